@@ -1,0 +1,30 @@
+# Socketfall: the two everyday commands are `make play` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: play test release asan bench deps-build deps-test clean
+
+play: deps-build release
+	@scripts/play.sh build/release/app/socketfall
+
+test: deps-test asan
+	cd build/asan && ctest --output-on-failure -j $(JOBS) --no-tests=error
+
+release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+bench: deps-build release
+	scripts/bench.sh
+
+deps-build:
+	@scripts/install-deps.sh build
+
+deps-test:
+	@scripts/install-deps.sh test
+
+clean:
+	rm -rf build

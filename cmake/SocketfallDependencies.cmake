@@ -1,0 +1,21 @@
+# Every dependency is a Debian package found on the build machine; nothing is downloaded.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+find_package(OpenGL COMPONENTS EGL)
+
+find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+add_library(socketfall_stb INTERFACE)
+target_include_directories(socketfall_stb SYSTEM INTERFACE "${STB_INCLUDE_DIR}")
+
+if(SOCKETFALL_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(SOCKETFALL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,11 @@
+# Compiler flags shared by every Socketfall target.
+add_library(socketfall_options INTERFACE)
+target_compile_options(socketfall_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-unused-parameter
+  # Replays and determinism hashes must match across builds: no fused multiply-add.
+  -ffp-contract=off)
+if(SOCKETFALL_SANITIZE)
+  target_compile_options(socketfall_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(socketfall_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,136 @@
+#pragma once
+// The running game: owns every piece of process-wide state and steps frames.
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+
+namespace Engine {
+
+class KeyValueStore;
+
+/// One extra piece of the frame (physics, tweens, input, rendering) plugged
+/// into the loop by the layer that provides it. Hooks run in the order the
+/// frame describes; each defaults to doing nothing.
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    /// Before anything else in the frame: poll input, ...
+    virtual void BeginFrame() {}
+    /// One physics step of `dt` game seconds, after the components' FixedUpdate.
+    virtual void PhysicsStep(float dt) {}
+    /// After routines resumed: tweens and timers advance here.
+    virtual void Animate(float scaledDt, float unscaledDt) {}
+    /// After LateUpdate: draw the frame.
+    virtual void Render() {}
+};
+
+/// Settings fixed when the application is created.
+struct ApplicationConfig {
+    /// Seed of the shared generator; unset means seeded from entropy.
+    bool seeded = false;
+    uint32_t seed = 0;
+    /// Echo log lines to the console.
+    bool consoleLog = true;
+};
+
+/// The application. Exactly one is current at a time (the newest alive);
+/// everything the game keeps "static" lives in it, so a new Application starts
+/// from a clean slate — tests rely on that.
+///
+/// A frame, in order: BeginFrame → pending scene operations → physics steps of
+/// fixedDeltaTime game seconds (FixedUpdate, then PhysicsStep) → Start of new
+/// components and Update → routines → Animate → LateUpdate → Render →
+/// deferred destroys.
+class Application {
+public:
+    explicit Application(ApplicationConfig config = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// The current application; throws std::logic_error when there is none.
+    static Application& Current();
+    static Application* CurrentOrNull();
+
+    /// Runs exactly one frame that took `realSeconds` of real time.
+    void Step(double realSeconds);
+
+    Time& GetTime() { return time_; }
+    SceneManager& Scenes() { return scenes_; }
+    Random& Rng() { return random_; }
+    Engine::Log& GetLog() { return log_; }
+    RoutineScheduler& Routines() { return routines_; }
+    ObjectRegistry& Registry() { return registry_; }
+
+    /// The persistent key-value store; throws std::logic_error when none was set.
+    KeyValueStore& Store();
+    void SetStore(std::unique_ptr<KeyValueStore> store);
+
+    /// Adds a frame system; the application owns it. Returns a reference to it.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+
+    /// State that the game keeps per run (singleton instances, lists of
+    /// cancelled delays, ...): created on first use, freed with the application.
+    template <class T>
+    T& Statics() {
+        auto it = statics_.find(std::type_index(typeid(T)));
+        if (it == statics_.end()) {
+            auto holder = std::make_unique<Holder<T>>();
+            T& ref = holder->value;
+            statics_.emplace(std::type_index(typeid(T)), std::move(holder));
+            return ref;
+        }
+        return static_cast<Holder<T>*>(it->second.get())->value;
+    }
+
+    /// Asks the platform loop to stop after this frame; sets the quitting flag.
+    void Quit();
+    bool IsQuitting() const { return quitting_; }
+    /// Called when the application is about to quit (before Quit returns).
+    void AddQuitListener(std::function<void()> listener) { quitListeners_.push_back(std::move(listener)); }
+
+private:
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
+    template <class T>
+    struct Holder : HolderBase {
+        T value{};
+    };
+
+    void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+    void CollectLiveComponents();
+
+    ObjectRegistry registry_;
+    ObjectRegistry* previousRegistry_ = nullptr;
+    Application* previous_ = nullptr;
+    Time time_;
+    Random random_;
+    Engine::Log log_;
+    RoutineScheduler routines_;
+    SceneManager scenes_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> statics_;
+    std::vector<std::function<void()>> quitListeners_;
+    std::vector<Handle<Component>> frameComponents_;
+    double physicsAccumulator_ = 0.0;
+    double lastRemainder_ = 0.0;
+    bool quitting_ = false;
+};
+
+}  // namespace Engine

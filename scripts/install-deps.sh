@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Socketfall needs, and only those that are missing.
+# Usage: scripts/install-deps.sh [build|test|play]
+set -euo pipefail
+
+set_name="${1:-build}"
+
+build_pkgs=(cmake ninja-build g++ pkg-config
+            libbullet-dev libsdl2-dev nlohmann-json3-dev libsqlite3-dev
+            libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+            libgles-dev libegl-dev fonts-comfortaa)
+test_pkgs=(xvfb xauth)
+play_pkgs=()
+
+case "$set_name" in
+  build) wanted=("${build_pkgs[@]}") ;;
+  test)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test or play)" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
