@@ -1,0 +1,19 @@
+#pragma once
+// What the game's command line offers testers for looking at and editing a save.
+
+#include <string>
+#include <string_view>
+
+#include "engine/storage/key_value_store.h"
+
+namespace Engine {
+
+/// Every entry of `store` as one JSON object, keys sorted, each value tagged with its type:
+/// {"Currency0":{"int":40},"Vol":{"float":0.5}}. Floats are printed so they read back exactly.
+std::string EntriesToJson(const KeyValueStore& store);
+
+/// Applies one tester edit to `store`: KEY=int:N, KEY=float:X, KEY=string:TEXT (TEXT may hold
+/// '=' and ':') or KEY=delete. Throws std::invalid_argument naming the fault and the accepted forms.
+void ApplyAssignment(KeyValueStore& store, std::string_view text);
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#pragma once
+// The save on disk: one small SQLite file, read once at open and written through on every change.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/storage/key_value_store.h"
+#include "engine/storage/memory_store.h"
+#include "engine/storage/storage_error.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+/// KeyValueStore backed by a SQLite file. Every write is its own committed
+/// transaction, so a crash or a killed process loses at most the write in flight.
+/// Reads come from a copy loaded at open. One store per file; main thread only.
+class SqliteStore final : public KeyValueStore {
+public:
+    /// Opens the save at `path`, creating the file and missing parent folders.
+    /// Throws StorageError if it is not a save, is damaged or cannot be opened.
+    explicit SqliteStore(std::filesystem::path path);
+    /// Closes the file; every write is already on disk.
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    /// Served from memory, no file access; valid until the next write to this store.
+    const StoredValue* Find(std::string_view key) const override { return cache_.Find(key); }
+    /// Writes through to the file before returning; throws StorageError if the write fails,
+    /// leaving the stored value as it was.
+    void Set(std::string_view key, StoredValue value) override;
+    /// Writes through to the file; throws StorageError if the write fails.
+    void DeleteKey(std::string_view key) override;
+    /// Writes through to the file, dropping damaged rows too; throws StorageError on failure.
+    void DeleteAll() override;
+    /// Every entry loaded or written since open, sorted by key; no file access.
+    std::vector<StoredEntry> Entries() const override { return cache_.Entries(); }
+
+    /// One line per damaged row skipped at open, naming its key; empty for a healthy save.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    /// The file this store reads and writes.
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    struct CloseDatabase {
+        void operator()(sqlite3* db) const;
+    };
+    struct FinalizeStatement {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+    [[noreturn]] void ThrowOpenError(int code) const;
+    void Execute(const char* sql);
+    Statement Prepare(const char* sql);
+    void CheckIntegrity();
+    void CheckTableShape();
+    void LoadRows();
+    void RunWrite(sqlite3_stmt* statement, const char* verb, std::optional<std::string_view> key);
+
+    std::filesystem::path path_;
+    // Declared before the statements so they are finalised before the database closes.
+    std::unique_ptr<sqlite3, CloseDatabase> db_;
+    Statement upsert_;
+    Statement deleteOne_;
+    Statement deleteEvery_;
+    MemoryStore cache_;
+    std::vector<std::string> warnings_;
+};
+
+/// Where the game keeps its save: $XDG_DATA_HOME/socketfall/save.sqlite, else
+/// $HOME/.local/share/socketfall/save.sqlite. Throws StorageError if neither is set.
+std::filesystem::path DefaultSavePath();
+
+}  // namespace Engine
