@@ -1,0 +1,52 @@
+#pragma once
+// Stand-in for the publisher's analytics and adverts SDK. It keeps the reports
+// it is sent, so tests and tools can read what a real SDK would have received.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Application;
+
+/// One per application (Application::Statics); main thread only.
+class PublisherSdk {
+public:
+    enum class ReportKind { LevelStarted, LevelCompleted, LevelFailed };
+    struct Report {
+        ReportKind kind;
+        int64_t level;
+        std::string customText;
+        long frame;
+    };
+
+    /// The SDK of the current application.
+    static PublisherSdk& Current();
+
+    /// `listener` runs once the SDK is ready (at once if it already is).
+    void AddReadyListener(std::function<void()> listener);
+    /// Starts the SDK; it reports ready on the next frame.
+    void Initialize();
+    bool IsReady() const { return ready_; }
+    bool IsInitializeRequested() const { return initializeRequested_; }
+
+    /// Fire-and-forget level reports; `callback` (may be empty) runs at once.
+    void LevelStarted(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
+    void LevelCompleted(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
+    void LevelFailed(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
+
+    const std::vector<Report>& Reports() const { return reports_; }
+
+private:
+    void Record(ReportKind kind, int64_t level, const std::function<void()>& callback, std::string customText);
+    void BecomeReady();
+
+    bool initializeRequested_ = false;
+    bool ready_ = false;
+    std::vector<std::function<void()>> readyListeners_;
+    std::vector<Report> reports_;
+};
+
+}  // namespace Engine

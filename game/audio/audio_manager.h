@@ -1,0 +1,30 @@
+#pragma once
+// Sound effects and music through a mixer with named float parameters.
+
+#include <map>
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace Corvanta::Managers::Audio {
+
+/// The sound effects the game plays.
+enum class AudioID : int32_t { Collect = 0, Put = 1, Throw = 2 };
+
+/// A scene component of the manager scene, owned by it.
+class AudioManager : public Engine::Component {
+public:
+    /// Applies the stored sound and music switches to the mixer groups.
+    void Initialize();
+    /// Moves a mixer parameter ("SoundVolume", "MusicVolume" in dB) to `decibels` over `seconds` of real time.
+    void FadeGroupVolume(const std::string& parameter, float decibels, float seconds);
+    /// The parameter's current target value; 0 when never set.
+    float Parameter(const std::string& parameter) const;
+    /// Plays a sound effect once.
+    void PlaySound(AudioID id);
+
+private:
+    std::map<std::string, float> parameters_;
+};
+
+}  // namespace Corvanta::Managers::Audio

@@ -1,0 +1,74 @@
+#pragma once
+// The game's event bus: one handler chain per event, plus the fast chain of the drag input.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/core/event_handler.h"
+#include "game/core/event_types.h"
+
+namespace Corvanta::Managers::Events {
+
+/// Owned by the hub for the whole run; main thread only.
+///
+/// Delivery takes a snapshot of the chain when a raise begins: a handler
+/// registered during the delivery is first called by the next raise, one
+/// unregistered during it is still called by this one. Raises may nest.
+/// A handler whose receiver object has been destroyed is never called, and
+/// its registrations are dropped when the receiver goes.
+class EventManager {
+public:
+    using Chain = std::vector<EventHandler>;
+
+    EventManager();
+    ~EventManager();
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
+
+    /// Seeds every chain empty and registers the sweep first on LevelFinish and LevelRestart.
+    void Initialize();
+    /// Appends `callback` to the chain of `eventType`; with `autoUnregister`
+    /// it is dropped at the next LevelFinish or LevelRestart.
+    void Register(EventTypes eventType, EventHandler callback, bool autoUnregister);
+    /// Removes the last entry equal to `callback` from the chain; nothing if there is none.
+    void Unregister(EventTypes eventType, EventHandler callback);
+    /// Calls the chain's handlers in order with `eventArgs` (may be null).
+    void InvokeEvent(EventTypes eventType, EventArgs* eventArgs);
+    /// The sweep handler: drops every registration made with the flag.
+    void AutoUnregister(EventArgs* args);
+
+    void RegisterOnStationary(EventHandler callback, bool autoUnregister);
+    /// Removes the last entry equal to `callback` from the fast chain, then the
+    /// first entry of the fast sweep list whatever callback it records.
+    void UnregisterOnStationary(EventHandler callback);
+    void RunOnStationary(Vector3Args* args);
+
+    /// Handlers currently in the chain of `eventType` (for tests and tools).
+    size_t HandlerCount(EventTypes eventType) const;
+    size_t StationaryHandlerCount() const { return onStationary->size(); }
+    const std::vector<EventCallback>& AutoUnregisterEvents() const { return autoUnregisterEvents; }
+    const std::vector<EventCallback>& FastEvents() const { return fastEvents; }
+
+    /// Every raise is also reported here (event, payload) before delivery; for the events log.
+    void SetRaiseObserver(std::function<void(EventTypes, EventArgs*)> observer) { raiseObserver_ = std::move(observer); }
+
+    std::vector<EventCallback> autoUnregisterEvents;
+    std::vector<EventCallback> fastEvents;
+
+private:
+    using SharedChain = std::shared_ptr<const Chain>;
+    static void Deliver(const SharedChain& chain, EventArgs* args, bool& sawDead);
+    static SharedChain WithAdded(const SharedChain& chain, const EventHandler& handler);
+    static SharedChain WithLastRemoved(const SharedChain& chain, const EventHandler& handler);
+    void DropDeadReceivers();
+
+    std::array<SharedChain, kEventTypeCount> events;
+    SharedChain onStationary;
+    bool initialized_ = false;
+    uint64_t destroyListener_ = 0;
+    std::function<void(EventTypes, EventArgs*)> raiseObserver_;
+};
+
+}  // namespace Corvanta::Managers::Events

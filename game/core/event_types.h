@@ -1,0 +1,53 @@
+#pragma once
+// The events of the game's bus. The values are fixed: saved logs and tools refer to them.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace Corvanta::Managers::Events {
+
+enum class EventTypes : int32_t {
+    LevelStart = 0,
+    LevelFail = 1,
+    LevelSuccess = 2,
+    LevelFinish = 3,
+    LevelRestart = 4,
+    LoadSceneStart = 5,
+    LoadSceneFinish = 6,
+    ProgressChange = 7,
+    VibrationChange = 8,
+    CurrencyEarned = 9,
+    CurrencySpent = 10,
+    BoughtItem = 11,
+    LevelLoaded = 12,
+    OnStationary = 13,
+    OnHoldStart = 14,
+    OnHoldFinish = 15,
+    OnPause = 16,
+    OnResume = 17,
+    OnRestartClick = 18,
+    CheckPins = 19,
+    StageDropped = 20,
+    TimeFreeze = 21,
+    TimeUnfreeze = 22,
+    CheckBuy = 23,
+    CrashTime = 24,
+    CrashDone = 25,
+};
+
+inline constexpr int kEventTypeCount = 26;
+
+/// The event's name as written in the code, e.g. "CheckPins".
+constexpr std::string_view EventTypeName(EventTypes type) {
+    constexpr std::array<std::string_view, kEventTypeCount> names = {
+        "LevelStart",     "LevelFail",      "LevelSuccess",  "LevelFinish",    "LevelRestart",  "LoadSceneStart",
+        "LoadSceneFinish", "ProgressChange", "VibrationChange", "CurrencyEarned", "CurrencySpent", "BoughtItem",
+        "LevelLoaded",    "OnStationary",   "OnHoldStart",   "OnHoldFinish",   "OnPause",       "OnResume",
+        "OnRestartClick", "CheckPins",      "StageDropped",  "TimeFreeze",     "TimeUnfreeze",  "CheckBuy",
+        "CrashTime",      "CrashDone"};
+    const auto index = static_cast<int>(type);
+    return index >= 0 && index < kEventTypeCount ? names[static_cast<size_t>(index)] : std::string_view("?");
+}
+
+}  // namespace Corvanta::Managers::Events

@@ -1,0 +1,20 @@
+#pragma once
+// The game's authored settings asset.
+
+#include "game/input/controller_type.h"
+
+namespace Corvanta::Managers {
+
+/// Read-only after loading.
+struct EditorGameSettings {
+    /// The touch scheme; picks the tutorial shown.
+    InputSystem::ControllerType controllerType = InputSystem::ControllerType::Swerve;
+    bool startFromGameScene = false;
+    bool ActivateDebugger = false;
+    /// Seconds from LevelFail to the fail panel.
+    float failPanelAppearTime = 1.0f;
+    /// Seconds from LevelSuccess to the win panel.
+    float successPanelAppearTime = 1.0f;
+};
+
+}  // namespace Corvanta::Managers

@@ -1,0 +1,84 @@
+#pragma once
+// The hub: holds every manager, waits for the publisher SDK, then starts them in a fixed order.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_settings.h"
+#include "game/core/singleton.h"
+
+namespace Corvanta::Managers {
+
+class GameManager;
+class InputManager;
+class CurrencyManager;
+class AssetManager;
+class SDKManager;
+class SettingsManager;
+class PoolingManager;
+class CurrencyDropManager;
+namespace Menu {
+class MenuManager;
+}
+namespace Audio {
+class AudioManager;
+}
+
+/// An empty data asset nothing reads.
+class ShopManager {};
+/// A plain class whose Initialize does nothing; the hub never sets it.
+class UtilityManager {
+public:
+    void Initialize() {}
+};
+/// A plain class with no members, created with the hub.
+class RemoteConfigManager {};
+
+/// The one hub of the manager scene. Its fields point at objects of the
+/// manager scene, which outlive it; the bus is its own.
+class MainManager : public SceneSingleton<MainManager> {
+public:
+    MainManager();
+    ~MainManager() override;
+
+    EditorGameSettings* editorGameSettings = nullptr;
+    GameManager* gameManager = nullptr;
+    InputManager* inputManager = nullptr;
+    CurrencyManager* currencyManager = nullptr;
+    AssetManager* assetManager = nullptr;
+    ShopManager* shopManager = nullptr;
+    SDKManager* sdkManager = nullptr;
+    SettingsManager* settingsManager = nullptr;
+    PoolingManager* poolingManager = nullptr;
+    Audio::AudioManager* audioManager = nullptr;
+    CurrencyDropManager* currencyDropManager = nullptr;
+    Menu::MenuManager* menuManager = nullptr;
+    std::unique_ptr<Events::EventManager> eventManager;
+    UtilityManager* utilityManager = nullptr;
+    std::unique_ptr<RemoteConfigManager> remoteConfigManager;
+    std::string lastLoadedScene;
+    Engine::Handle<Engine::GameObject> lastLoadedScenePrefab;
+    /// Which start path the build uses: the SDK's ready notification (true), or
+    /// a SceneUnloader in "EmptyScene" that calls Initialize itself (false).
+    bool initializeOnSdkReady = true;
+
+    /// Registers the ready listener, asks the SDK to initialize, sets 60 fps and no vertical sync.
+    void Awake() override;
+    /// The SDK's ready notification.
+    void OnVantrelReady();
+    /// Initializes the managers in the fixed order and loads "LevelLoaderScene".
+    void Initialize();
+    /// Unloads `sceneName` one second of game time from now.
+    void UnloadScene(std::string sceneName);
+    /// True once Initialize() has run.
+    bool IsInitialized() const { return initialized_; }
+
+private:
+    Engine::Routine UnloadRoutine(std::string sceneName);
+    bool initialized_ = false;
+};
+
+}  // namespace Corvanta::Managers

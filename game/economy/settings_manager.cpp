@@ -1,0 +1,48 @@
+#include "game/economy/settings_manager.h"
+
+#include "engine/core/application.h"
+#include "engine/storage/key_value_store.h"
+#include "game/audio/audio_manager.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+
+namespace Corvanta::Managers {
+
+namespace {
+Engine::KeyValueStore& Store() { return Engine::Application::Current().Store(); }
+bool ReadFlag(const char* key) { return Store().GetInt(key, 1) == 1; }
+
+constexpr float kOnDecibels = 0.0f;
+constexpr float kOffDecibels = -80.0f;
+constexpr float kFadeSeconds = 0.5f;
+}  // namespace
+
+void SettingsManager::Initialize() {
+    vibOn = ReadFlag("VibrationState");
+    soundFx = ReadFlag("SoundFxState");
+    music = ReadFlag("MusicState");
+    Events::BoolArgs args(vibOn);
+    MainManager::Instance()->eventManager->InvokeEvent(Events::EventTypes::VibrationChange, &args);
+}
+
+void SettingsManager::SetSoundFx(bool value) {
+    Store().SetInt("SoundFxState", value ? 1 : 0);
+    soundFx = value;
+    if (auto* audio = MainManager::Instance()->audioManager)
+        audio->FadeGroupVolume("SoundVolume", value ? kOnDecibels : kOffDecibels, kFadeSeconds);
+}
+
+void SettingsManager::SetMusic(bool value) {
+    Store().SetInt("MusicState", value ? 1 : 0);
+    music = value;
+    if (auto* audio = MainManager::Instance()->audioManager)
+        audio->FadeGroupVolume("MusicVolume", value ? kOnDecibels : kOffDecibels, kFadeSeconds);
+}
+
+void SettingsManager::ChangeVib(bool newVib) {
+    vibOn = newVib;
+    Store().SetInt("VibrationState", newVib ? 1 : 0);
+    Events::EventRunner::ChangeVibMode(vibOn);
+}
+
+}  // namespace Corvanta::Managers

@@ -1,0 +1,7 @@
+#include "game/input/input_manager.h"
+
+namespace Corvanta::Managers {
+
+void InputManager::Initialize() {}
+
+}  // namespace Corvanta::Managers

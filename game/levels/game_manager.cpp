@@ -1,0 +1,89 @@
+#include "game/levels/game_manager.h"
+
+#include "engine/core/application.h"
+#include "engine/services/publisher_sdk.h"
+#include "engine/storage/key_value_store.h"
+#include "game/core/event_runner.h"
+#include "game/core/hx_behaviour.h"
+#include "game/core/main_manager.h"
+#include "game/ui/menu_manager.h"
+#include "game/util/list_extension.h"
+
+namespace Corvanta::Managers {
+
+using Events::EventTypes;
+
+void GameManager::Initialize() {
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::LevelRestart, Events::Bind(this, &GameManager::LoadLevel), false);
+    bus->Register(EventTypes::LevelFinish, Events::Bind(this, &GameManager::LoadLevel), false);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind(this, &GameManager::LevelSuccess), false);
+    bus->Register(EventTypes::LevelLoaded, Events::Bind(this, &GameManager::LevelLoaded), false);
+}
+
+void GameManager::LevelLoaded(Events::EventArgs* args) {
+    if (auto* loaded = dynamic_cast<Events::LevelLoadedArgs*>(args)) {
+        if (!loaded->useManagerSceneLightSettings) {
+            auto& scenes = Engine::Application::Current().Scenes();
+            scenes.SetActiveScene(scenes.Find(MainManager::Instance()->lastLoadedScene));
+        }
+        tutorialLevelCount = loaded->tutorialLevelCount;
+        totalLevelCount = loaded->totalLevelCount;
+        shuffle = loaded->shuffle;
+    }
+    Game::HXBehaviour::Initialize();
+    Events::EventRunner::LevelStart();
+}
+
+void GameManager::LoadLevel(Events::EventArgs*) {
+    Engine::Application::Current().Scenes().LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
+    if (auto* menu = MainManager::Instance()->menuManager)
+        if (auto* timeOut = menu->gamePanel.TimeOut.Get()) timeOut->SetActive(true);
+}
+
+void GameManager::LevelSuccess(Events::EventArgs*) {
+    auto& app = Engine::Application::Current();
+    auto& store = app.Store();
+    const int32_t level = store.GetInt("Level", 0) + 1;
+    store.SetInt("Level", level);
+
+    Scene::LevelList stored;
+    std::string error;
+    if (!Scene::LevelList::FromJson(store.GetString("LevelList"), stored, error)) {
+        // The loader repairs a damaged list at every load; one damaged since
+        // then is read as the natural order rather than stopping the game.
+        app.GetLog().Warning("stored \"LevelList\" is unreadable (" + error + "); using the natural order");
+        stored = CreateLevelList();
+    }
+    const int32_t n = static_cast<int32_t>(stored.levels.size());
+    bool passEnded;
+    if (level == n)
+        passEnded = true;
+    else if (level < 1)
+        passEnded = false;
+    else
+        passEnded = (n == 0 ? level - totalLevelCount : (level - totalLevelCount) % n) == 0;
+    if (!passEnded) return;
+
+    Scene::LevelList next = CreateLevelList();
+    const auto drop = std::min<size_t>(static_cast<size_t>(std::max(tutorialLevelCount, 0)), next.levels.size());
+    next.levels.erase(next.levels.begin(), next.levels.begin() + static_cast<long>(drop));
+    if (shuffle) Extensions::ListExtension::Shuffle(next.levels);
+    store.SetString("LevelList", next.ToJson());
+}
+
+Scene::LevelList GameManager::CreateLevelList() const {
+    Scene::LevelList list;
+    for (int32_t i = 0; i < totalLevelCount; ++i) list.levels.push_back(i);
+    return list;
+}
+
+void GameManager::StartGame(Events::EventArgs*) {
+    auto& store = Engine::Application::Current().Store();
+    Engine::PublisherSdk::Current().LevelStarted(store.GetInt("Level", 0), {}, "");
+    Events::EventRunner::LevelStart();
+    MainManager::Instance()->eventManager->Unregister(EventTypes::OnHoldStart,
+                                                      Events::Bind(this, &GameManager::StartGame));
+}
+
+}  // namespace Corvanta::Managers

@@ -1,0 +1,36 @@
+#pragma once
+// Level progression: which level comes next, stored under "Level" and "LevelList".
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "game/core/event_args.h"
+#include "game/levels/level_list.h"
+
+namespace Corvanta::Managers {
+
+/// A component of the manager scene, referenced by the hub.
+class GameManager : public Engine::Component {
+public:
+    /// Leading catalogue levels played only in the first pass.
+    int32_t tutorialLevelCount = 0;
+    /// Levels in the catalogue.
+    int32_t totalLevelCount = 0;
+    /// Whether each later pass is put in random order.
+    bool shuffle = false;
+
+    /// Registers LevelRestart, LevelFinish → LoadLevel; LevelSuccess; LevelLoaded.
+    void Initialize();
+    /// Initializes the level's components, then raises LevelStart.
+    void LevelLoaded(Events::EventArgs* args);
+    /// Loads the loader scene again, which picks the level from the stored keys.
+    void LoadLevel(Events::EventArgs* args);
+    /// Advances "Level" and, at the end of a pass, stores a new "LevelList".
+    void LevelSuccess(Events::EventArgs* args);
+    /// 0, 1, ..., totalLevelCount - 1.
+    Scene::LevelList CreateLevelList() const;
+    /// An OnHoldStart handler nothing registers: reports a level start to the SDK and raises LevelStart.
+    void StartGame(Events::EventArgs* args);
+};
+
+}  // namespace Corvanta::Managers

@@ -1,0 +1,200 @@
+#include "game/levels/level_manager.h"
+
+#include "engine/core/application.h"
+#include "engine/storage/key_value_store.h"
+#include "game/core/event_args.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+
+namespace Corvanta::Utility {
+
+void SceneLoader::OnEnable() {
+    if (done_ || sceneNames.empty()) return;
+    done_ = true;
+    auto& app = Engine::Application::Current();
+    const auto n = static_cast<int32_t>(sceneNames.size());
+    size_t index = 0;
+    if (app.Store().HasKey("Level")) index = static_cast<size_t>(((app.Store().GetInt("Level") % n) + n) % n);
+    app.Scenes().LoadScene(sceneNames[index], Engine::LoadSceneMode::Single);
+}
+
+}  // namespace Corvanta::Utility
+
+namespace Corvanta::Managers {
+
+namespace {
+Engine::Application& App() { return Engine::Application::Current(); }
+// A stored "Level" is never negative in play, but a hand-edited save may hold
+// one; a floor modulo keeps the index inside the list instead of crashing.
+int32_t FloorMod(int32_t a, int32_t n) { return ((a % n) + n) % n; }
+}  // namespace
+
+int32_t LevelManager::CatalogueLength() const {
+    switch (levelType) {
+        case LevelTypes::Scene: return static_cast<int32_t>(scenes.size());
+        case LevelTypes::Prefab: return static_cast<int32_t>(levelPrefabs.size());
+        case LevelTypes::None: return 0;
+    }
+    return 0;
+}
+
+void LevelManager::Initialize() {
+    auto& store = App().Store();
+    levelId = store.GetInt("Level", 0);
+    const int32_t c = CatalogueLength();
+    if (store.HasKey("LevelList")) {
+        std::string error;
+        Scene::LevelList parsed;
+        const bool ok = Scene::LevelList::FromJson(store.GetString("LevelList"), parsed, error);
+        if (ok && parsed.levels.empty()) error = "its \"levels\" array is empty";
+        if (ok && !parsed.levels.empty())
+            for (int32_t entry : parsed.levels)
+                if (entry < 0) error = "\"levels\" holds the negative index " + std::to_string(entry);
+        if (!error.empty()) {
+            App().GetLog().Warning("stored \"LevelList\" is damaged (" + error +
+                                   "); rebuilding the natural order as at a first start");
+            CreateLevelList();
+        } else {
+            levelList = std::move(parsed);
+            const bool playable = levelType == LevelTypes::Scene || levelType == LevelTypes::Prefab;
+            if (playable && static_cast<int32_t>(levelList.levels.size()) != c && levelId < c) CreateLevelList();
+        }
+    } else {
+        App().GetLog().Info("Create level List");
+        CreateLevelList();
+    }
+    LoadLevel();
+}
+
+void LevelManager::CreateLevelList() {
+    levelList.levels.clear();
+    const int32_t c = (levelType == LevelTypes::None) ? 0 : CatalogueLength();
+    for (int32_t i = 0; i < c; ++i) levelList.levels.push_back(i);
+    App().Store().SetString("LevelList", levelList.ToJson());
+}
+
+std::string LevelManager::NameFromPath(const std::string& buildPath) {
+    const auto slash = buildPath.find_last_of('/');
+    std::string rest = slash == std::string::npos ? buildPath : buildPath.substr(slash + 1);
+    const auto dot = rest.find_last_of('.');
+    return dot == std::string::npos ? rest : rest.substr(0, dot);
+}
+
+int32_t LevelManager::ChosenIndex() const {
+    const auto n = static_cast<int32_t>(levelList.levels.size());
+    const int32_t c = CatalogueLength();
+    if (n == 0 || c == 0)
+        throw std::logic_error("level catalogue: no level to load (catalogue holds " + std::to_string(c) +
+                               " levels, the play order " + std::to_string(n) + ")");
+    return FloorMod(levelList.levels[static_cast<size_t>(FloorMod(levelId, n))], c);
+}
+
+void LevelManager::LoadLevel() {
+    auto& scenesApi = App().Scenes();
+    levelLoader = scenesApi.FindObjectOfType<Scene::LevelLoader>();
+    Scene::LevelLoader* loader = levelLoader.Get();
+    if (!loader) throw std::logic_error("LevelManager::LoadLevel: no active LevelLoader in the loaded scenes");
+    MainManager* hub = MainManager::Instance();
+
+    Utility::SceneReference toLoad;
+    std::function<void()> completion;
+    if (levelType == LevelTypes::Scene) {
+        if (!hub->lastLoadedScene.empty()) scenesApi.UnloadSceneAsync(hub->lastLoadedScene);
+        const int32_t i = ChosenIndex();
+        hub->lastLoadedScene = scenes[static_cast<size_t>(i)].scenePath;
+        toLoad = scenes[static_cast<size_t>(i)];
+        completion = [this] { SceneCompletion(); };
+    } else {
+        if (hub->lastLoadedScenePrefab.IsValid()) {
+            scenesApi.UnloadScene(NameFromPath(prefabLevelScene.scenePath));
+            if (auto* old = hub->lastLoadedScenePrefab.Get()) scenesApi.Destroy(*old);
+        }
+        toLoad = prefabLevelScene;
+        completion = [this] { TemplateCompletion(); };
+    }
+    loader->LoadLevel(toLoad, Engine::LoadSceneMode::Additive, std::move(completion));
+    loader->UnloadLevel();
+}
+
+void LevelManager::SceneCompletion() {
+    Events::LevelLoadedArgs args(loopStartIndex, static_cast<int32_t>(scenes.size()), isRandomAfterFinish, true,
+                                 useManagerSceneLightingSettings);
+    MainManager::Instance()->eventManager->InvokeEvent(Events::EventTypes::LevelLoaded, &args);
+}
+
+void LevelManager::TemplateCompletion() {
+    auto& scenesApi = App().Scenes();
+    for (Scene::LevelPrefab* prefab : scenesApi.FindObjectsOfType<Scene::LevelPrefab>()) {
+        // Dispose comes first: after an immediate destroy the component is freed memory.
+        prefab->Dispose();
+        scenesApi.DestroyImmediate(prefab->GetGameObject());
+    }
+    MainManager* hub = MainManager::Instance();
+    const int32_t i = ChosenIndex();
+    const auto& tmpl = levelPrefabs[static_cast<size_t>(i)];
+    Engine::GameObject& copy = scenesApi.Instantiate(*tmpl);
+    hub->lastLoadedScenePrefab = &copy;
+    hub->lastLoadedScene = prefabLevelScene.scenePath;
+    if (Engine::Scene* levelScene = scenesApi.Find(NameFromPath(prefabLevelScene.scenePath)))
+        scenesApi.MoveGameObjectToScene(copy, *levelScene);
+    Events::LevelLoadedArgs args(loopStartIndex, static_cast<int32_t>(levelPrefabs.size()), isRandomAfterFinish,
+                                 false, useManagerSceneLightingSettings);
+    hub->eventManager->InvokeEvent(Events::EventTypes::LevelLoaded, &args);
+}
+
+namespace Scene {
+
+void LevelLoader::Awake() {
+    if (!levelManager) throw std::logic_error("LevelLoader: 'levelManager' is not set in the loader scene");
+    levelManager->Initialize();
+}
+
+void LevelLoader::LoadLevel(const Utility::SceneReference& scene, Engine::LoadSceneMode mode,
+                            std::function<void()> callback) {
+    App().Routines().Start(LoadLevelRoutine(scene, mode, std::move(callback)));
+}
+
+void LevelLoader::UnloadLevel() { StartRoutine(UnloadLevelRoutine()); }
+
+Engine::Routine LevelLoader::LoadLevelRoutine(Utility::SceneReference scene, Engine::LoadSceneMode mode,
+                                              std::function<void()> callback) {
+    co_await Engine::Wait(App().Scenes().LoadSceneAsync(scene.scenePath, mode));
+    if (callback) callback();
+}
+
+Engine::Routine LevelLoader::UnloadLevelRoutine() {
+    co_await Engine::Seconds(1.0f);
+    App().Scenes().UnloadSceneAsync("LevelLoaderScene");
+    Events::EventRunner::LoadSceneFinish();
+}
+
+void LevelPrefab::OnSceneLoadComplete() { App().GetLog().Info("Initalized Level: " + GetGameObject().Name()); }
+
+void SceneUnloader::OnEnable() {
+    if (started_) return;
+    started_ = true;
+    StartRoutine(UnloadScenes());
+}
+
+Engine::Routine SceneUnloader::UnloadScenes() {
+    auto& scenesApi = App().Scenes();
+    size_t p = 0;
+    bool managerFound = false;
+    while (p < scenesApi.SceneCount()) {
+        const std::string name = scenesApi.SceneAt(p).Name();
+        if (name == "EmptyScene") {
+            ++p;
+        } else if (name == "ManagerScene") {
+            ++p;
+            managerFound = true;
+        } else {
+            co_await Engine::Wait(scenesApi.UnloadSceneAsync(name));
+        }
+    }
+    if (!managerFound) co_await Engine::Wait(scenesApi.LoadSceneAsync("ManagerScene", Engine::LoadSceneMode::Additive));
+    MainManager::Instance()->Initialize();
+    scenesApi.UnloadSceneAsync("EmptyScene");
+}
+
+}  // namespace Scene
+}  // namespace Corvanta::Managers

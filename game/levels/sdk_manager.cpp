@@ -1,0 +1,35 @@
+#include "game/levels/sdk_manager.h"
+
+#include "engine/services/publisher_sdk.h"
+#include "engine/storage/key_value_store.h"
+#include "game/core/main_manager.h"
+
+namespace Corvanta::Managers {
+
+using Events::EventTypes;
+
+namespace {
+// Read before the level progression advances it: the 0-based position of the level that just ended.
+int64_t StoredLevel() { return Engine::Application::Current().Store().GetInt("Level", 0); }
+}  // namespace
+
+void SDKManager::Initialize() {
+    if (isInitialized) return;
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::LevelStart, Events::Bind(this, &SDKManager::LogLevelStartEvent), false);
+    bus->Register(EventTypes::LevelFail, Events::Bind(this, &SDKManager::LogLevelFailEvent), false);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind(this, &SDKManager::LogLevelCompleteEvent), false);
+    isInitialized = true;
+}
+
+void SDKManager::LogLevelStartEvent(Events::EventArgs*) {}
+
+void SDKManager::LogLevelFailEvent(Events::EventArgs*) {
+    Engine::PublisherSdk::Current().LevelFailed(StoredLevel(), {}, "");
+}
+
+void SDKManager::LogLevelCompleteEvent(Events::EventArgs*) {
+    Engine::PublisherSdk::Current().LevelCompleted(StoredLevel(), {}, "");
+}
+
+}  // namespace Corvanta::Managers

@@ -1,0 +1,7 @@
+#include "game/pool/pooling_manager.h"
+
+namespace Corvanta::Managers {
+
+void PoolingManager::Initialize() {}
+
+}  // namespace Corvanta::Managers
