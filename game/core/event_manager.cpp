@@ -13,7 +13,14 @@ const std::shared_ptr<const EventManager::Chain>& EmptyChain() {
     static const auto empty = std::make_shared<const EventManager::Chain>();
     return empty;
 }
+struct DefaultObserver {
+    EventManager::RaiseObserver observer;
+};
 }  // namespace
+
+void EventManager::SetDefaultRaiseObserver(RaiseObserver observer) {
+    Engine::Application::Current().Statics<DefaultObserver>().observer = std::move(observer);
+}
 
 EventManager::EventManager() : onStationary(EmptyChain()) {}
 
@@ -27,6 +34,7 @@ void EventManager::Initialize() {
     // The table's OnStationary chain and the fast chain are separate from here on.
     onStationary = events[static_cast<size_t>(EventTypes::OnStationary)];
     initialized_ = true;
+    raiseObserver_ = Engine::Application::Current().Statics<DefaultObserver>().observer;
     if (destroyListener_ == 0)
         destroyListener_ = Engine::Application::Current().Scenes().AddAfterDestroyListener([this] { DropDeadReceivers(); });
     Register(EventTypes::LevelFinish, Bind(this, &EventManager::AutoUnregister), false);

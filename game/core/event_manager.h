@@ -51,8 +51,11 @@ public:
     const std::vector<EventCallback>& AutoUnregisterEvents() const { return autoUnregisterEvents; }
     const std::vector<EventCallback>& FastEvents() const { return fastEvents; }
 
+    using RaiseObserver = std::function<void(EventTypes, EventArgs*)>;
     /// Every raise is also reported here (event, payload) before delivery; for the events log.
-    void SetRaiseObserver(std::function<void(EventTypes, EventArgs*)> observer) { raiseObserver_ = std::move(observer); }
+    void SetRaiseObserver(RaiseObserver observer) { raiseObserver_ = std::move(observer); }
+    /// The observer every bus of the current application gets when it is initialized.
+    static void SetDefaultRaiseObserver(RaiseObserver observer);
 
     std::vector<EventCallback> autoUnregisterEvents;
     std::vector<EventCallback> fastEvents;

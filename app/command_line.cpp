@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Socketfall {
+
+const char* UsageText() {
+    return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
+           "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
+           "                  [--start-from-empty-scene]\n"
+           "       socketfall [--save-file PATH] --print-save\n"
+           "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
+}
+
+namespace {
+
+template <class T>
+T ParseNumber(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) throw UsageError(flag + " expects a number, got '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--frames") {
+            const long n = ParseNumber<long>(arg, value());
+            if (n < 0) throw UsageError("--frames must not be negative");
+            cl.frames = n;
+        } else if (arg == "--frame-time") {
+            cl.frameTime = ParseNumber<double>(arg, value());
+            if (!(cl.frameTime > 0.0) || !std::isfinite(cl.frameTime))
+                throw UsageError("--frame-time must be a positive number of seconds");
+        } else if (arg == "--save-file") {
+            cl.saveFile = value();
+        } else if (arg == "--memory-store") {
+            cl.memoryStore = true;
+        } else if (arg == "--seed") {
+            cl.seed = ParseNumber<uint32_t>(arg, value());
+        } else if (arg == "--print-save") {
+            cl.printSave = true;
+        } else if (arg == "--set-save") {
+            cl.setSave.push_back(value());
+        } else if (arg == "--data-dir") {
+            cl.dataDir = value();
+        } else if (arg == "--events-log") {
+            cl.eventsLog = value();
+        } else if (arg == "--start-from-empty-scene") {
+            cl.startFromEmptyScene = true;
+        } else if (arg == "--probe-display") {
+            cl.probeDisplay = true;
+        } else if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else {
+            throw UsageError("unknown argument '" + arg + "'");
+        }
+    }
+    if (cl.memoryStore && !cl.saveFile.empty()) throw UsageError("--memory-store and --save-file exclude each other");
+    if (cl.printSave && !cl.setSave.empty()) throw UsageError("--print-save and --set-save exclude each other");
+    return cl;
+}
+
+}  // namespace Socketfall

@@ -1,0 +1,47 @@
+#pragma once
+// The socketfall command line.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Socketfall {
+
+struct CommandLine {
+    /// No window, no audio device; frames stepped as fast as the machine allows.
+    bool headless = false;
+    /// Stop after this many frames (exit 0); unset runs until quit.
+    std::optional<long> frames;
+    /// Seconds of real time per headless frame.
+    double frameTime = 1.0 / 60.0;
+    /// The save file; empty means the default location.
+    std::string saveFile;
+    bool memoryStore = false;
+    /// Seed of the shared generator; unset means seeded from entropy.
+    std::optional<uint32_t> seed;
+    bool printSave = false;
+    std::vector<std::string> setSave;
+    /// Where the authored data is read from; empty means the data beside the executable.
+    std::string dataDir;
+    /// Every bus event raised, one JSON line each.
+    std::string eventsLog;
+    /// Start through "EmptyScene" and its unloader instead of "ManagerScene".
+    bool startFromEmptyScene = false;
+    /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
+    bool probeDisplay = false;
+    bool help = false;
+};
+
+/// Thrown for bad arguments; the message is one line saying what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+/// The usage text, several lines.
+const char* UsageText();
+
+}  // namespace Socketfall

@@ -1,0 +1,66 @@
+#pragma once
+// One level as authored in data/levels/NN.json: its stages front to back, the
+// sockets on each, and the plugs the player drags. See data/levels/README.md.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/scene.h"
+#include "game/gameplay/shape_type.h"
+
+namespace Socketfall {
+
+struct SocketData {
+    ShapeType shape = ShapeType::Cube;
+    /// Centre on the stage's face, stage-local x (right) and y (up), world units.
+    glm::vec2 position{0.0f};
+};
+
+struct StageData {
+    /// Distance behind the front of the stack along +z, world units.
+    float depth = 0.0f;
+    /// Width and height of the platform's face, world units.
+    glm::vec2 size{4.0f, 3.0f};
+    /// Body colour ("_BaseColor").
+    glm::vec4 color{0.85f, 0.88f, 0.95f, 1.0f};
+    std::vector<SocketData> sockets;
+};
+
+struct PlugData {
+    ShapeType shape = ShapeType::Cube;
+    /// World position where the plug lies at the start.
+    glm::vec3 position{0.0f};
+};
+
+struct LevelData {
+    /// Shown in logs ("Initalized Level: <name>").
+    std::string name;
+    /// The file it came from, relative to the data folder.
+    std::string file;
+    std::vector<StageData> stages;
+    std::vector<PlugData> plugs;
+    /// Where the in-game manager's object sits.
+    glm::vec3 managerPosition{0.0f};
+
+    /// Parses and checks a level file; throws ConfigError naming the file and field.
+    static LevelData Load(const std::string& dataDir, const std::string& relativePath);
+};
+
+/// The level's object tree: a root with LevelPrefab, the in-game manager's
+/// object, one object per stage with its sockets as direct children, and the plugs.
+std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level);
+
+/// The template that builds a fresh copy of the level.
+std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level);
+
+/// Resolves `relativePath` inside `dataDir`; throws ConfigError (naming `file`
+/// and `field`) when it is absolute or would leave the folder.
+std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath, const std::string& file,
+                            const std::string& field);
+
+}  // namespace Socketfall

@@ -1,0 +1,141 @@
+#include "game/scenes/game_config.h"
+
+#include "game/scenes/json_fields.h"
+#include "game/scenes/template_library.h"
+
+namespace Socketfall {
+
+using namespace Corvanta::Managers;
+
+namespace {
+
+std::string WithSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+void LoadSettings(GameConfig& config) {
+    const std::string file = "data/config/game_settings.json";
+    const auto doc = JsonFields::ParseFile(config.dataDir + "config/game_settings.json");
+    JsonFields f(doc, file);
+    const std::string controller = f.String("controllerType");
+    if (controller == "Joystick")
+        config.settings.controllerType = Corvanta::InputSystem::ControllerType::Joystick;
+    else if (controller == "Swerve")
+        config.settings.controllerType = Corvanta::InputSystem::ControllerType::Swerve;
+    else
+        f.Fail("controllerType", "is \"" + controller + "\"; expected \"Joystick\" or \"Swerve\"");
+    config.settings.startFromGameScene = f.Bool("startFromGameScene", false);
+    config.settings.ActivateDebugger = f.Bool("ActivateDebugger", false);
+    config.settings.failPanelAppearTime = f.Float("failPanelAppearTime");
+    config.settings.successPanelAppearTime = f.Float("successPanelAppearTime");
+    if (config.settings.failPanelAppearTime < 0) f.Fail("failPanelAppearTime", "must not be negative");
+    if (config.settings.successPanelAppearTime < 0) f.Fail("successPanelAppearTime", "must not be negative");
+}
+
+void LoadCurrencies(GameConfig& config) {
+    const std::string file = "data/config/currencies.json";
+    const auto doc = JsonFields::ParseFile(config.dataDir + "config/currencies.json");
+    JsonFields f(doc, file);
+    const auto& list = f.Array("currencies");
+    if (list.empty()) f.Fail("currencies", "is empty; the coins (currency 0) are required");
+    for (size_t i = 0; i < list.size(); ++i) {
+        JsonFields c = f.Element("currencies", i);
+        Currencies::Currency currency;
+        currency.currencySign = c.String("currencySign", "");
+        currency.currencyAmount = c.Int("currencyAmount", 0);
+        currency.resetOnLevelChange = c.Bool("resetOnLevelChange", false);
+        if (c.Has("currencyImage"))
+            currency.currencyImage = std::make_shared<Sprite>(Sprite{c.String("currencyImage"), ""});
+        config.currencies.push_back(std::move(currency));
+    }
+}
+
+void LoadAssets(GameConfig& config) {
+    const std::string file = "data/config/assets.json";
+    const auto doc = JsonFields::ParseFile(config.dataDir + "config/assets.json");
+    JsonFields f(doc, file);
+    auto rows = [&](const char* key, auto&& add) {
+        if (!f.Has(key)) return;
+        const auto& list = f.Array(key);
+        for (size_t i = 0; i < list.size(); ++i) {
+            JsonFields row = f.Element(key, i);
+            const std::string k = row.String("key");
+            if (k.empty()) row.Fail("key", "must not be empty");
+            add(row, k);
+        }
+    };
+    rows("sprites", [&](JsonFields& row, const std::string& key) {
+        config.assets.spriteData.push_back({key, std::make_shared<Sprite>(Sprite{key, row.String("path")})});
+    });
+    rows("prefabs", [&](JsonFields& row, const std::string& key) {
+        const std::string name = row.String("template");
+        auto tmpl = FindTemplate(name);
+        if (!tmpl) row.Fail("template", "names \"" + name + "\", which the game does not know");
+        config.assets.prefabData.push_back({key, tmpl});
+    });
+    rows("materials", [&](JsonFields& row, const std::string& key) {
+        auto material = std::make_shared<MaterialAsset>();
+        material->name = key;
+        material->shader = row.String("shader", "Lit");
+        material->baseColor = row.Color("baseColor", glm::vec4(1.0f));
+        config.assets.materialData.push_back({key, material});
+    });
+    rows("textures", [&](JsonFields& row, const std::string& key) {
+        config.assets.textureData.push_back({key, std::make_shared<Texture2D>(Texture2D{key, row.String("path")})});
+    });
+}
+
+void LoadCatalogue(GameConfig& config) {
+    const std::string file = "data/config/levels.json";
+    const auto doc = JsonFields::ParseFile(config.dataDir + "config/levels.json");
+    JsonFields f(doc, file);
+    LevelManager& c = config.catalogue;
+    const std::string type = f.String("levelType");
+    if (type == "Scene")
+        c.levelType = LevelTypes::Scene;
+    else if (type == "Prefab")
+        c.levelType = LevelTypes::Prefab;
+    else
+        f.Fail("levelType", "is \"" + type + "\"; expected \"Scene\" or \"Prefab\"");
+    c.prefabLevelScene.scenePath = f.String("prefabLevelScene");
+    c.managerScene.scenePath = f.String("managerScene", "Scenes/ManagerScene.scene");
+    c.useManagerSceneLightingSettings = f.Bool("useManagerSceneLightingSettings", true);
+    c.isRandomAfterFinish = f.Bool("isRandomAfterFinish");
+    c.loopStartIndex = f.Int("loopStartIndex");
+
+    const char* listKey = c.levelType == LevelTypes::Scene ? "scenes" : "levelPrefabs";
+    const auto& list = f.Array(listKey);
+    if (list.empty()) f.Fail(listKey, "is empty; the catalogue needs at least one level");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string field = std::string(listKey) + "[" + std::to_string(i) + "]";
+        if (!list[i].is_string()) f.Fail(field, "must be the path of a level file, not " + list[i].dump());
+        const std::string path = list[i].get<std::string>();
+        ResolveDataPath(config.dataDir, path, file, field);
+        auto level = std::make_shared<const LevelData>(LevelData::Load(config.dataDir, path));
+        config.levels.push_back(level);
+        if (c.levelType == LevelTypes::Scene)
+            c.scenes.push_back(Corvanta::Utility::SceneReference{path});
+        else
+            c.levelPrefabs.push_back(MakeLevelTemplate(level));
+    }
+    const int count = static_cast<int>(list.size());
+    if (c.loopStartIndex < 0 || c.loopStartIndex >= count)
+        f.Fail("loopStartIndex", "is " + std::to_string(c.loopStartIndex) + "; it must be between 0 and " +
+                                     std::to_string(count - 1) + " (the catalogue holds " + std::to_string(count) +
+                                     " levels)");
+}
+
+}  // namespace
+
+GameConfig GameConfig::Load(const std::string& dataDir) {
+    GameConfig config;
+    config.dataDir = WithSlash(dataDir);
+    LoadSettings(config);
+    LoadCurrencies(config);
+    LoadAssets(config);
+    LoadCatalogue(config);
+    return config;
+}
+
+}  // namespace Socketfall

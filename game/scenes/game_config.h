@@ -1,0 +1,32 @@
+#pragma once
+// The authored configuration in data/config/*.json, read and checked once at start-up.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/asset_manager.h"
+#include "game/core/game_settings.h"
+#include "game/economy/currency_manager.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_manager.h"
+
+namespace Socketfall {
+
+struct GameConfig {
+    /// The data folder everything was read from, with a trailing separator.
+    std::string dataDir;
+    Corvanta::Managers::EditorGameSettings settings;
+    std::vector<Corvanta::Managers::Currencies::Currency> currencies;
+    /// The asset lists as authored (prefab values name templates of the template library).
+    Corvanta::Managers::AssetManager assets;
+    /// The catalogue's authored fields; levelPrefabs are filled from `levels`.
+    Corvanta::Managers::LevelManager catalogue;
+    std::vector<std::shared_ptr<const LevelData>> levels;
+
+    /// Reads game_settings.json, currencies.json, assets.json and levels.json
+    /// (and every level file it lists). Throws ConfigError naming the file and field.
+    static GameConfig Load(const std::string& dataDir);
+};
+
+}  // namespace Socketfall
