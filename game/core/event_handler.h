@@ -3,10 +3,11 @@
 //
 // Two handlers are equal when they bind the same receiver and the same member
 // function, even when built separately — unregistering relies on that:
-//     bus.Register(EventTypes::LevelStart, Bind(this, &Hud::OnLevelStart), true);
-//     bus.Unregister(EventTypes::LevelStart, Bind(this, &Hud::OnLevelStart));
+//     bus.Register(EventTypes::LevelStart, Bind<&Hud::OnLevelStart>(this), true);
+//     bus.Unregister(EventTypes::LevelStart, Bind<&Hud::OnLevelStart>(this));
+// The member function is a template argument, so a call is one indirect jump
+// straight into it, as cheap as a plain function pointer.
 
-#include <cstring>
 #include <type_traits>
 
 #include "engine/core/object.h"
@@ -15,53 +16,67 @@
 
 namespace Corvanta::Managers::Events {
 
+namespace detail {
+template <class M>
+struct MemberOf;
+template <class R>
+struct MemberOf<void (R::*)(EventArgs*)> {
+    using Receiver = R;
+};
+}  // namespace detail
+
 class EventHandler {
 public:
     EventHandler() = default;
 
-    template <class R>
-    static EventHandler Bind(R* receiver, void (R::*method)(EventArgs*)) {
-        static_assert(sizeof(method) <= kMethodSize, "member function pointer larger than expected");
+    template <auto Method>
+    static EventHandler Bind(typename detail::MemberOf<decltype(Method)>::Receiver* receiver) {
+        using R = typename detail::MemberOf<decltype(Method)>::Receiver;
         EventHandler h;
         h.receiver_ = receiver;
-        h.thunk_ = &Call<R>;
-        std::memcpy(h.method_, &method, sizeof(method));
-        if constexpr (std::is_base_of_v<Engine::Object, R>) h.receiverId_ = static_cast<Engine::Object*>(receiver)->Id();
+        h.thunk_ = &Call<R, Method>;
+        h.identity_ = &Identity<R, Method>::tag;
+        if constexpr (std::is_base_of_v<Engine::Object, R>)
+            h.receiverId_ = static_cast<Engine::Object*>(receiver)->Id();
         return h;
     }
 
     /// Calls the bound member function.
-    void operator()(EventArgs* args) const { thunk_(*this, args); }
+    void operator()(EventArgs* args) const { thunk_(receiver_, args); }
     /// False once the receiver (an engine object) has been destroyed; plain receivers are always alive.
-    bool IsReceiverAlive() const { return receiverId_.IsNone() || Engine::CurrentRegistry().IsAlive(receiverId_); }
+    bool IsReceiverAlive() const { return IsReceiverAlive(Engine::CurrentRegistry()); }
+    bool IsReceiverAlive(const Engine::ObjectRegistry& registry) const {
+        return receiverId_.IsNone() || registry.IsAlive(receiverId_);
+    }
     bool IsBound() const { return thunk_ != nullptr; }
     const void* Receiver() const { return receiver_; }
 
     friend bool operator==(const EventHandler& a, const EventHandler& b) {
-        return a.receiver_ == b.receiver_ && a.thunk_ == b.thunk_ && std::memcmp(a.method_, b.method_, kMethodSize) == 0;
+        return a.receiver_ == b.receiver_ && a.identity_ == b.identity_;
     }
 
 private:
-    static constexpr size_t kMethodSize = 2 * sizeof(void*);
-    using Thunk = void (*)(const EventHandler&, EventArgs*);
-
-    template <class R>
-    static void Call(const EventHandler& self, EventArgs* args) {
-        void (R::*method)(EventArgs*);
-        std::memcpy(&method, self.method_, sizeof(method));
-        (static_cast<R*>(self.receiver_)->*method)(args);
+    template <class R, auto Method>
+    static void Call(void* receiver, EventArgs* args) {
+        (static_cast<R*>(receiver)->*Method)(args);
     }
+    // A variable per bound member function: its address tells operations apart
+    // even if the linker folds identical thunks into one.
+    template <class R, auto Method>
+    struct Identity {
+        static constexpr char tag = 0;
+    };
 
     void* receiver_ = nullptr;
-    Thunk thunk_ = nullptr;
-    alignas(void*) unsigned char method_[kMethodSize] = {};
+    void (*thunk_)(void*, EventArgs*) = nullptr;
+    const void* identity_ = nullptr;
     Engine::ObjectId receiverId_;
 };
 
-/// Shorthand for EventHandler::Bind.
-template <class R>
-EventHandler Bind(R* receiver, void (R::*method)(EventArgs*)) {
-    return EventHandler::Bind(receiver, method);
+/// Shorthand: Bind<&Type::Method>(receiver).
+template <auto Method>
+EventHandler Bind(typename detail::MemberOf<decltype(Method)>::Receiver* receiver) {
+    return EventHandler::Bind<Method>(receiver);
 }
 
 /// A registration remembered for the automatic sweep.

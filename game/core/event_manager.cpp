@@ -9,10 +9,6 @@
 namespace Corvanta::Managers::Events {
 
 namespace {
-const std::shared_ptr<const EventManager::Chain>& EmptyChain() {
-    static const auto empty = std::make_shared<const EventManager::Chain>();
-    return empty;
-}
 struct DefaultObserver {
     EventManager::RaiseObserver observer;
 };
@@ -22,58 +18,69 @@ void EventManager::SetDefaultRaiseObserver(RaiseObserver observer) {
     Engine::Application::Current().Statics<DefaultObserver>().observer = std::move(observer);
 }
 
-EventManager::EventManager() : onStationary(EmptyChain()) {}
+EventManager::EventManager() : onStationary(new SharedChain) {}
 
 EventManager::~EventManager() {
     if (destroyListener_ != 0)
         if (auto* app = Engine::Application::CurrentOrNull()) app->Scenes().RemoveAfterDestroyListener(destroyListener_);
+    for (SharedChain* chain : events)
+        if (chain) Release(chain);
+    Release(onStationary);
 }
 
 void EventManager::Initialize() {
-    for (auto& chain : events) chain = EmptyChain();
-    // The table's OnStationary chain and the fast chain are separate from here on.
-    onStationary = events[static_cast<size_t>(EventTypes::OnStationary)];
+    for (SharedChain*& chain : events) {
+        if (chain) Release(chain);
+        chain = new SharedChain;
+    }
+    // The table's OnStationary chain and the fast chain start out alike (empty)
+    // and are separate from here on.
+    Release(onStationary);
+    onStationary = new SharedChain;
     initialized_ = true;
-    raiseObserver_ = Engine::Application::Current().Statics<DefaultObserver>().observer;
-    if (destroyListener_ == 0)
-        destroyListener_ = Engine::Application::Current().Scenes().AddAfterDestroyListener([this] { DropDeadReceivers(); });
-    Register(EventTypes::LevelFinish, Bind(this, &EventManager::AutoUnregister), false);
-    Register(EventTypes::LevelRestart, Bind(this, &EventManager::AutoUnregister), false);
+    auto& app = Engine::Application::Current();
+    registry_ = &app.Registry();
+    raiseObserver_ = app.Statics<DefaultObserver>().observer;
+    if (destroyListener_ == 0) destroyListener_ = app.Scenes().AddAfterDestroyListener([this] { DropDeadReceivers(); });
+    Register(EventTypes::LevelFinish, Bind<&EventManager::AutoUnregister>(this), false);
+    Register(EventTypes::LevelRestart, Bind<&EventManager::AutoUnregister>(this), false);
 }
 
-EventManager::SharedChain EventManager::WithAdded(const SharedChain& chain, const EventHandler& handler) {
-    auto next = std::make_shared<Chain>(*chain);
-    next->push_back(handler);
-    return next;
+EventManager::Chain& EventManager::Writable(SharedChain*& chain) {
+    if (chain->refs > 1) {
+        auto* copy = new SharedChain{1, chain->handlers};
+        Release(chain);
+        chain = copy;
+    }
+    return chain->handlers;
 }
 
-EventManager::SharedChain EventManager::WithLastRemoved(const SharedChain& chain, const EventHandler& handler) {
-    auto it = std::find(chain->rbegin(), chain->rend(), handler);
-    if (it == chain->rend()) return chain;
-    auto next = std::make_shared<Chain>(*chain);
-    next->erase(next->begin() + (std::distance(it, chain->rend()) - 1));
-    return next;
+void EventManager::RemoveLast(SharedChain*& chain, const EventHandler& handler) {
+    const Chain& handlers = chain->handlers;
+    auto it = std::find(handlers.rbegin(), handlers.rend(), handler);
+    if (it == handlers.rend()) return;
+    const auto index = std::distance(it, handlers.rend()) - 1;
+    Chain& writable = Writable(chain);
+    writable.erase(writable.begin() + index);
 }
 
 void EventManager::Register(EventTypes eventType, EventHandler callback, bool autoUnregister) {
     if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
-    auto& chain = events.at(static_cast<size_t>(eventType));
-    chain = WithAdded(chain, callback);
+    Writable(events.at(static_cast<size_t>(eventType))).push_back(callback);
     if (autoUnregister) autoUnregisterEvents.emplace_back(eventType, callback);
 }
 
 void EventManager::Unregister(EventTypes eventType, EventHandler callback) {
     if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
-    auto& chain = events.at(static_cast<size_t>(eventType));
-    chain = WithLastRemoved(chain, callback);
+    RemoveLast(events.at(static_cast<size_t>(eventType)), callback);
 }
 
-void EventManager::Deliver(const SharedChain& chain, EventArgs* args, bool& sawDead) {
-    for (const EventHandler& handler : *chain) {
-        if (!handler.IsReceiverAlive()) {
-            sawDead = true;
-            continue;
-        }
+void EventManager::Deliver(const Chain& chain, EventArgs* args) {
+    // Receivers die only through the scene manager, which tells us (bumping the
+    // epoch); until then every receiver in the snapshot is known to be alive.
+    const uint64_t epoch = destroyEpoch_;
+    for (const EventHandler& handler : chain) {
+        if (destroyEpoch_ != epoch && !handler.IsReceiverAlive(*registry_)) continue;
         handler(args);
     }
 }
@@ -81,56 +88,53 @@ void EventManager::Deliver(const SharedChain& chain, EventArgs* args, bool& sawD
 void EventManager::InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
     if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
     if (raiseObserver_) raiseObserver_(eventType, eventArgs);
-    // Holding the chain keeps this delivery's snapshot alive whatever the handlers change.
-    const SharedChain chain = events.at(static_cast<size_t>(eventType));
-    if (chain->empty()) return;
-    bool sawDead = false;
-    Deliver(chain, eventArgs, sawDead);
-    if (sawDead) DropDeadReceivers();
+    SharedChain* chain = events[static_cast<size_t>(eventType)];
+    if (chain->handlers.empty()) return;
+    const ChainRef snapshot(chain);
+    Deliver(*snapshot, eventArgs);
 }
 
 void EventManager::AutoUnregister(EventArgs*) {
     for (const EventCallback& entry : autoUnregisterEvents) Unregister(entry.eventType, entry.callback);
-    for (const EventCallback& entry : fastEvents) onStationary = WithLastRemoved(onStationary, entry.callback);
+    for (const EventCallback& entry : fastEvents) RemoveLast(onStationary, entry.callback);
     autoUnregisterEvents.clear();
 }
 
 void EventManager::RegisterOnStationary(EventHandler callback, bool autoUnregister) {
-    onStationary = WithAdded(onStationary, callback);
+    Writable(onStationary).push_back(callback);
     if (autoUnregister) fastEvents.emplace_back(EventTypes::OnStationary, callback);
 }
 
 void EventManager::UnregisterOnStationary(EventHandler callback) {
-    onStationary = WithLastRemoved(onStationary, callback);
+    RemoveLast(onStationary, callback);
     // Every entry of the fast sweep list is an OnStationary one, so this drops
     // the oldest, whichever callback it records.
     if (!fastEvents.empty()) fastEvents.erase(fastEvents.begin());
 }
 
 void EventManager::RunOnStationary(Vector3Args* args) {
-    const SharedChain chain = onStationary;
-    if (chain->empty()) return;
-    bool sawDead = false;
-    Deliver(chain, args, sawDead);
-    if (sawDead) DropDeadReceivers();
+    if (onStationary->handlers.empty()) return;
+    const ChainRef snapshot(onStationary);
+    Deliver(*snapshot, args);
 }
 
 size_t EventManager::HandlerCount(EventTypes eventType) const {
-    const auto& chain = events.at(static_cast<size_t>(eventType));
-    return chain ? chain->size() : 0;
+    const SharedChain* chain = events.at(static_cast<size_t>(eventType));
+    return chain ? chain->handlers.size() : 0;
 }
 
 void EventManager::DropDeadReceivers() {
-    auto prune = [](SharedChain& chain) {
-        if (!chain || std::all_of(chain->begin(), chain->end(), [](auto& h) { return h.IsReceiverAlive(); })) return;
-        auto next = std::make_shared<Chain>(*chain);
-        std::erase_if(*next, [](auto& h) { return !h.IsReceiverAlive(); });
-        chain = next;
+    ++destroyEpoch_;
+    const auto& registry = *registry_;
+    auto dead = [&registry](const EventHandler& h) { return !h.IsReceiverAlive(registry); };
+    auto prune = [&](SharedChain*& chain) {
+        if (!chain || std::none_of(chain->handlers.begin(), chain->handlers.end(), dead)) return;
+        std::erase_if(Writable(chain), dead);
     };
-    for (auto& chain : events) prune(chain);
+    for (SharedChain*& chain : events) prune(chain);
     prune(onStationary);
-    std::erase_if(autoUnregisterEvents, [](auto& e) { return !e.callback.IsReceiverAlive(); });
-    std::erase_if(fastEvents, [](auto& e) { return !e.callback.IsReceiverAlive(); });
+    std::erase_if(autoUnregisterEvents, [&](const EventCallback& e) { return dead(e.callback); });
+    std::erase_if(fastEvents, [&](const EventCallback& e) { return dead(e.callback); });
 }
 
 }  // namespace Corvanta::Managers::Events

@@ -47,7 +47,7 @@ public:
 
     /// Handlers currently in the chain of `eventType` (for tests and tools).
     size_t HandlerCount(EventTypes eventType) const;
-    size_t StationaryHandlerCount() const { return onStationary->size(); }
+    size_t StationaryHandlerCount() const { return onStationary ? onStationary->handlers.size() : 0; }
     const std::vector<EventCallback>& AutoUnregisterEvents() const { return autoUnregisterEvents; }
     const std::vector<EventCallback>& FastEvents() const { return fastEvents; }
 
@@ -61,17 +61,41 @@ public:
     std::vector<EventCallback> fastEvents;
 
 private:
-    using SharedChain = std::shared_ptr<const Chain>;
-    static void Deliver(const SharedChain& chain, EventArgs* args, bool& sawDead);
-    static SharedChain WithAdded(const SharedChain& chain, const EventHandler& handler);
-    static SharedChain WithLastRemoved(const SharedChain& chain, const EventHandler& handler);
-    void DropDeadReceivers();
+    /// A handler chain shared between the table and the raises delivering it.
+    /// Counted by hand (main thread only): a raise costs two increments, no atomics.
+    struct SharedChain {
+        int refs = 1;
+        Chain handlers;
+    };
+    /// Holds a chain for the length of one delivery.
+    class ChainRef {
+    public:
+        explicit ChainRef(SharedChain* chain) : chain_(chain) { ++chain_->refs; }
+        ~ChainRef() { Release(chain_); }
+        ChainRef(const ChainRef&) = delete;
+        ChainRef& operator=(const ChainRef&) = delete;
+        const Chain& operator*() const { return chain_->handlers; }
 
-    std::array<SharedChain, kEventTypeCount> events;
-    SharedChain onStationary;
+    private:
+        SharedChain* chain_;
+    };
+    static void Release(SharedChain* chain) {
+        if (--chain->refs == 0) delete chain;
+    }
+    /// The chain, made private to the table first if a delivery still holds it.
+    static Chain& Writable(SharedChain*& chain);
+    void Deliver(const Chain& chain, EventArgs* args);
+    void DropDeadReceivers();
+    static void RemoveLast(SharedChain*& chain, const EventHandler& handler);
+
+    std::array<SharedChain*, kEventTypeCount> events{};
+    SharedChain* onStationary = nullptr;
+    const Engine::ObjectRegistry* registry_ = nullptr;
+    /// Bumped whenever receivers may have died; a delivery checks liveness only after a bump.
+    uint64_t destroyEpoch_ = 0;
     bool initialized_ = false;
     uint64_t destroyListener_ = 0;
-    std::function<void(EventTypes, EventArgs*)> raiseObserver_;
+    RaiseObserver raiseObserver_;
 };
 
 }  // namespace Corvanta::Managers::Events

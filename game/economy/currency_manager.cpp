@@ -16,7 +16,7 @@ Engine::KeyValueStore& Store() { return Engine::Application::Current().Store(); 
 
 void Currency::Initialize(int32_t cId) {
     if (resetOnLevelChange) {
-        MainManager::Instance()->eventManager->Register(EventTypes::LevelLoaded, Events::Bind(this, &Currency::Reset),
+        MainManager::Instance()->eventManager->Register(EventTypes::LevelLoaded, Events::Bind<&Currency::Reset>(this),
                                                         false);
         currencyId = cId;
         return;
@@ -51,8 +51,8 @@ using Events::EventTypes;
 
 void CurrencyManager::Initialize() {
     auto* bus = MainManager::Instance()->eventManager.get();
-    bus->Register(EventTypes::CurrencyEarned, Events::Bind(this, &CurrencyManager::EarnMoney), false);
-    bus->Register(EventTypes::CurrencySpent, Events::Bind(this, &CurrencyManager::SpendMoney), false);
+    bus->Register(EventTypes::CurrencyEarned, Events::Bind<&CurrencyManager::EarnMoney>(this), false);
+    bus->Register(EventTypes::CurrencySpent, Events::Bind<&CurrencyManager::SpendMoney>(this), false);
     for (size_t i = 0; i < currencies.size(); ++i) currencies[i].Initialize(static_cast<int32_t>(i));
 }
 

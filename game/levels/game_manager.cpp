@@ -15,10 +15,10 @@ using Events::EventTypes;
 
 void GameManager::Initialize() {
     auto* bus = MainManager::Instance()->eventManager.get();
-    bus->Register(EventTypes::LevelRestart, Events::Bind(this, &GameManager::LoadLevel), false);
-    bus->Register(EventTypes::LevelFinish, Events::Bind(this, &GameManager::LoadLevel), false);
-    bus->Register(EventTypes::LevelSuccess, Events::Bind(this, &GameManager::LevelSuccess), false);
-    bus->Register(EventTypes::LevelLoaded, Events::Bind(this, &GameManager::LevelLoaded), false);
+    bus->Register(EventTypes::LevelRestart, Events::Bind<&GameManager::LoadLevel>(this), false);
+    bus->Register(EventTypes::LevelFinish, Events::Bind<&GameManager::LoadLevel>(this), false);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind<&GameManager::LevelSuccess>(this), false);
+    bus->Register(EventTypes::LevelLoaded, Events::Bind<&GameManager::LevelLoaded>(this), false);
 }
 
 void GameManager::LevelLoaded(Events::EventArgs* args) {
@@ -83,7 +83,7 @@ void GameManager::StartGame(Events::EventArgs*) {
     Engine::PublisherSdk::Current().LevelStarted(store.GetInt("Level", 0), {}, "");
     Events::EventRunner::LevelStart();
     MainManager::Instance()->eventManager->Unregister(EventTypes::OnHoldStart,
-                                                      Events::Bind(this, &GameManager::StartGame));
+                                                      Events::Bind<&GameManager::StartGame>(this));
 }
 
 }  // namespace Corvanta::Managers

@@ -6,7 +6,7 @@ namespace Corvanta::Managers {
 
 void RemoteConfigGetter::Initialize() {
     MainManager::Instance()->eventManager->Register(Events::EventTypes::LevelLoaded,
-                                                    Events::Bind(this, &RemoteConfigGetter::OnLevelLoaded), false);
+                                                    Events::Bind<&RemoteConfigGetter::OnLevelLoaded>(this), false);
     GetVariablesFromRemote();
 }
 

@@ -16,9 +16,9 @@ int64_t StoredLevel() { return Engine::Application::Current().Store().GetInt("Le
 void SDKManager::Initialize() {
     if (isInitialized) return;
     auto* bus = MainManager::Instance()->eventManager.get();
-    bus->Register(EventTypes::LevelStart, Events::Bind(this, &SDKManager::LogLevelStartEvent), false);
-    bus->Register(EventTypes::LevelFail, Events::Bind(this, &SDKManager::LogLevelFailEvent), false);
-    bus->Register(EventTypes::LevelSuccess, Events::Bind(this, &SDKManager::LogLevelCompleteEvent), false);
+    bus->Register(EventTypes::LevelStart, Events::Bind<&SDKManager::LogLevelStartEvent>(this), false);
+    bus->Register(EventTypes::LevelFail, Events::Bind<&SDKManager::LogLevelFailEvent>(this), false);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind<&SDKManager::LogLevelCompleteEvent>(this), false);
     isInitialized = true;
 }
 

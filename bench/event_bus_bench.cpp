@@ -1,0 +1,96 @@
+// Raising bus events against a plain loop over std::function handlers.
+// Allocations per raise are counted through a replaced global operator new.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "game/core/event_manager.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Corvanta::Managers::Events;
+
+namespace {
+
+struct Listener : Engine::Component {
+    long hits = 0;
+    void OnEvent(EventArgs*) { benchmark::DoNotOptimize(++hits); }
+};
+
+struct BusFixture {
+    Engine::Application app{[] {
+        Engine::ApplicationConfig c;
+        c.consoleLog = false;
+        return c;
+    }()};
+    EventManager bus;
+    std::vector<Listener*> listeners;
+
+    explicit BusFixture(int handlers) {
+        app.Scenes().Register("Bench", "", [](Engine::Scene&) {});
+        Engine::Scene& scene = app.Scenes().LoadScene("Bench");
+        bus.Initialize();
+        for (int i = 0; i < handlers; ++i) {
+            auto& l = scene.CreateObject("L").AddComponent<Listener>();
+            listeners.push_back(&l);
+            bus.Register(EventTypes::CheckPins, Bind<&Listener::OnEvent>(&l), false);
+            bus.RegisterOnStationary(Bind<&Listener::OnEvent>(&l), false);
+        }
+    }
+};
+
+void ReportAllocations(benchmark::State& state, long before) {
+    state.counters["allocs_per_raise"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_BusRaise(benchmark::State& state) {
+    BusFixture f(static_cast<int>(state.range(0)));
+    IntArgs args(1);
+    const long before = gAllocations.load();
+    for (auto _ : state) f.bus.InvokeEvent(EventTypes::CheckPins, &args);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_BusRaise)->Arg(0)->Arg(1)->Arg(8);
+
+void BM_FastChain(benchmark::State& state) {
+    BusFixture f(static_cast<int>(state.range(0)));
+    Vector3Args args(1, 2, 3);
+    const long before = gAllocations.load();
+    for (auto _ : state) f.bus.RunOnStationary(&args);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_FastChain)->Arg(0)->Arg(1)->Arg(8);
+
+void BM_PlainFunctionLoop(benchmark::State& state) {
+    BusFixture f(static_cast<int>(state.range(0)));
+    std::vector<std::function<void(EventArgs*)>> handlers;
+    for (Listener* l : f.listeners) handlers.emplace_back([l](EventArgs* a) { l->OnEvent(a); });
+    IntArgs args(1);
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        for (auto& h : handlers) h(&args);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_PlainFunctionLoop)->Arg(0)->Arg(1)->Arg(8);
+
+}  // namespace
+
+BENCHMARK_MAIN();
