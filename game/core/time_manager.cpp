@@ -1,0 +1,55 @@
+#include "game/core/time_manager.h"
+
+#include "engine/core/application.h"
+#include "engine/rx/timer_system.h"
+#include "engine/tween/tween_system.h"
+
+namespace Corvanta::Utility {
+
+namespace {
+struct TimeState {
+    Engine::TweenHandle timeTween;
+};
+TimeState& State() { return Engine::Application::Current().Statics<TimeState>(); }
+}  // namespace
+
+void TimeManager::SetTime(float timeScale) {
+    State().timeTween.Kill(false);
+    Engine::Application::Current().GetTime().timeScale = timeScale;
+}
+
+void TimeManager::SetTime(float timeScale, float duration, Engine::Ease ease) {
+    TimeState& state = State();
+    state.timeTween.Kill(false);
+    auto& time = Engine::Application::Current().GetTime();
+    state.timeTween = Engine::Tweens()
+                          .To<float>([&time] { return time.timeScale; }, [&time](float s) { time.timeScale = s; },
+                                     timeScale, duration)
+                          .SetEase(ease)
+                          .SetUpdate(true);
+}
+
+Engine::TweenHandle TimeManager::TimeTween() { return State().timeTween; }
+
+Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action) {
+    return Engine::Timers().After(second, std::move(action));
+}
+
+Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action) {
+    return Engine::Timers().Every(second, std::move(action));
+}
+
+Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action, const Engine::Object& owner) {
+    Engine::Subscription s = Engine::Timers().After(second, std::move(action));
+    s.BindOwner(owner.Id());
+    return s;
+}
+
+Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action,
+                                             const Engine::Object& owner) {
+    Engine::Subscription s = Engine::Timers().Every(second, std::move(action));
+    s.BindOwner(owner.Id());
+    return s;
+}
+
+}  // namespace Corvanta::Utility

@@ -1,0 +1,38 @@
+#pragma once
+// Sets or smoothly changes the game's time scale (the pause panel tweens it to 0).
+
+#include "engine/tween/ease.h"
+#include "engine/core/object.h"
+#include "engine/rx/subscription.h"
+#include "engine/tween/tween_handle.h"
+
+#include <functional>
+
+namespace Corvanta::Utility {
+
+class TimeManager {
+public:
+    /// Kills the running time-scale tween (without completing it) and sets the scale at once.
+    static void SetTime(float timeScale);
+    /// Kills the running time-scale tween (without completing it) and tweens the
+    /// scale from its current value to `timeScale` over `duration` real seconds,
+    /// so it keeps moving while the scale approaches 0.
+    static void SetTime(float timeScale, float duration, Engine::Ease ease);
+    /// The tween that last changed the time scale (may have ended).
+    static Engine::TweenHandle TimeTween();
+};
+
+/// One-shot and repeating timers. Keep the returned subscription: disposing
+/// or destroying it stops the timer. Timers run on game time.
+class ReactiveUtils {
+public:
+    [[nodiscard]] static Engine::Subscription Delay(float second, std::function<void()> action);
+    [[nodiscard]] static Engine::Subscription Interval(float second, std::function<void()> action);
+    /// The same, and the timer also stops when `owner` is destroyed.
+    [[nodiscard]] static Engine::Subscription Delay(float second, std::function<void()> action,
+                                                    const Engine::Object& owner);
+    [[nodiscard]] static Engine::Subscription Interval(float second, std::function<void()> action,
+                                                       const Engine::Object& owner);
+};
+
+}  // namespace Corvanta::Utility
