@@ -5,5 +5,5 @@ exe="$1"; shift || true
 if "$exe" --probe-display >/dev/null 2>&1; then
   exec "$exe" "$@"
 fi
-echo "No display available: playing headless (the autoplay bot plays 3 levels)."
-exec "$exe" --headless --autoplay 3 --memory-store "$@"
+echo "No display available: playing headless for 10 seconds instead."
+exec "$exe" --headless --frames 600 "$@"

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+using Socketfall::CommandLine;
+using Socketfall::ParseCommandLine;
+using Socketfall::UsageError;
+
+TEST(CommandLineParsing, ReadsEveryOption) {
+    const CommandLine cl = ParseCommandLine({"--headless", "--frames", "120", "--frame-time", "0.02", "--seed", "7",
+                                             "--save-file", "s.sqlite", "--data-dir", "d", "--events-log", "e.jsonl"});
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.frames, 120);
+    EXPECT_DOUBLE_EQ(cl.frameTime, 0.02);
+    EXPECT_EQ(cl.seed, 7u);
+    EXPECT_EQ(cl.saveFile, "s.sqlite");
+    EXPECT_EQ(cl.dataDir, "d");
+    EXPECT_EQ(cl.eventsLog, "e.jsonl");
+    EXPECT_EQ(ParseCommandLine({"--set-save", "A=int:1", "--set-save", "B=delete"}).setSave.size(), 2u);
+}
+
+TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"},          {"--frames", "ten"},     {"--frames", "-3"},          {"--frame-time", "0"},
+        {"--seed", "-1"},      {"--wat"},               {"--memory-store", "--save-file", "x"},
+        {"--print-save", "--set-save", "A=int:1"},      {"--frame-time", "nan"},
+    };
+    for (const auto& args : bad) {
+        try {
+            ParseCommandLine(args);
+            ADD_FAILURE() << "accepted: " << args.front();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+    }
+}

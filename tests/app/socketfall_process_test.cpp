@@ -1,0 +1,164 @@
+// The socketfall executable driven as a tester would: real processes, real save files.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output;
+    bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+ProcessRun Socketfall(const std::string& args) {
+    const std::string command = std::string(SOCKETFALL_EXE) + " " + args + " 2>&1";
+    ProcessRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+class SocketfallProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("socketfall-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        save = (dir / "save.sqlite").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// A copy of the shipped data to damage.
+    std::string CopyData() {
+        const fs::path data = dir / "data";
+        fs::copy(SOCKETFALL_DATA, data, fs::copy_options::recursive);
+        return data.string();
+    }
+    static void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        const auto at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+        s.replace(at, from.size(), to);
+        std::ofstream(file) << s;
+    }
+
+    fs::path dir;
+    std::string save;
+};
+
+}  // namespace
+
+TEST_F(SocketfallProcess, HeadlessRunOnAFreshSaveCreatesTheNaturalOrderAndNoLevel) {
+    const ProcessRun run = Socketfall("--headless --frames 300 --seed 1 --save-file " + save);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "Create level List\n"), 1u);
+    EXPECT_TRUE(run.Has("Initalized Level: Level 1\n"));
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_EQ(printed.output, "{\"LevelList\":{\"string\":\"{\\\"levels\\\":[0,1,2,3,4,5,6,7]}\"}}\n");
+}
+
+TEST_F(SocketfallProcess, MemoryStoreRunExitsZeroAndKeepsNothing) {
+    const ProcessRun run = Socketfall("--headless --frames 120 --memory-store");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(save));
+}
+
+TEST_F(SocketfallProcess, SaveEditsAreReadBackByTheNextRun) {
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Level=int:3 --set-save Currency0=int:40").exitCode, 0);
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Vol=float:0.5 --set-save Name=string:a=b:c").exitCode, 0);
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Vol=delete").exitCode, 0);
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_EQ(printed.output, "{\"Currency0\":{\"int\":40},\"Level\":{\"int\":3},\"Name\":{\"string\":\"a=b:c\"}}\n");
+    const ProcessRun bad = Socketfall("--save-file " + save + " --set-save Level=int:x");
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
+TEST_F(SocketfallProcess, DamagedLevelListIsRepairedWithOneLineAndLosesNothingElse) {
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save LevelList=string:{\\\"levels\\\":[}" +
+                         " --set-save Level=int:2 --set-save Currency0=int:70")
+                  .exitCode,
+              0);
+    const ProcessRun run = Socketfall("--headless --frames 100 --seed 1 --save-file " + save);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "\"LevelList\""), 1u) << run.output;
+    EXPECT_TRUE(run.Has("Initalized Level: Level 3")) << "Level 2 with the natural order plays catalogue level 2";
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_TRUE(printed.Has("{\"Currency0\":{\"int\":70},\"Level\":{\"int\":2},"));
+    EXPECT_TRUE(printed.Has("[0,1,2,3,4,5,6,7]"));
+}
+
+TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndField) {
+    struct Case {
+        std::string file, from, to, expected;
+    };
+    const std::vector<Case> cases = {
+        {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 8",
+         "data/config/levels.json: field 'loopStartIndex' is 8"},
+        {"config/levels.json", "\"levels/01.json\"", "\"../../x.json\"", "field 'levelPrefabs[0]' leaves the data folder"},
+        {"levels/01.json", "\"Cube\"", "\"Cubee\"", "data/levels/01.json: field 'stages[0].sockets[0].shape'"},
+        {"levels/02.json", "\"name\"", "\"title\"", "data/levels/02.json: field 'name' is missing"},
+        {"config/game_settings.json", "\"failPanelAppearTime\": 1.0", "\"failPanelAppearTime\": \"soon\"",
+         "data/config/game_settings.json: field 'failPanelAppearTime' must be a number"},
+        {"config/levels.json", "\"levelPrefabs\": [", "\"levelPrefabs\": [], \"x\": [",
+         "field 'levelPrefabs' is empty"},
+    };
+    for (const auto& c : cases) {
+        const std::string data = CopyData();
+        Replace(fs::path(data) / c.file, c.from, c.to);
+        const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --data-dir " + data);
+        EXPECT_EQ(run.exitCode, 1) << c.file;
+        EXPECT_TRUE(run.Has(c.expected)) << run.output;
+        EXPECT_EQ(Count(run.output, "\n"), 1u) << run.output;
+        fs::remove_all(data);
+    }
+}
+
+TEST_F(SocketfallProcess, BadArgumentsPrintWhatIsWrongAndTheUsage) {
+    const ProcessRun run = Socketfall("--frames");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.Has("socketfall: --frames needs a value\nusage: socketfall"));
+}
+
+TEST_F(SocketfallProcess, EventsLogHasOneJsonLinePerRaise) {
+    const std::string log = (dir / "events.jsonl").string();
+    ASSERT_EQ(Socketfall("--headless --frames 120 --memory-store --events-log " + log).exitCode, 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string lines = text.str();
+    EXPECT_TRUE(lines.find("\"event\":\"LevelLoaded\"}") != std::string::npos) << lines;
+    EXPECT_LT(lines.find("\"event\":\"LevelLoaded\""), lines.find("\"event\":\"LevelStart\""));
+    EXPECT_TRUE(lines.find("\"event\":\"LoadSceneFinish\"}") != std::string::npos);
+}
+
+TEST_F(SocketfallProcess, EmptySceneStartPathStartsTheHubOnce) {
+    const ProcessRun run = Socketfall("--headless --frames 200 --memory-store --start-from-empty-scene");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "Create level List\n"), 1u);
+    EXPECT_EQ(Count(run.output, "Initalized Level: Level 1\n"), 1u);
+}
