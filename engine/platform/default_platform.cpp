@@ -1,0 +1,22 @@
+// CreatePlatform() for the backend CMake chose; exactly one SOCKETFALL_PLATFORM_* is defined.
+#include "engine/platform/platform.h"
+
+#if defined(SOCKETFALL_PLATFORM_SDL2)
+#include "engine/platform/sdl2/sdl2_platform.h"
+#elif defined(SOCKETFALL_PLATFORM_HEADLESS)
+#include "engine/platform/headless/headless_platform.h"
+#else
+#error "No platform backend selected: set SOCKETFALL_PLATFORM to sdl2 or headless"
+#endif
+
+namespace Engine {
+
+std::unique_ptr<Platform> CreatePlatform() {
+#if defined(SOCKETFALL_PLATFORM_SDL2)
+    return CreateSdl2Platform();
+#else
+    return CreateHeadlessPlatform();
+#endif
+}
+
+}  // namespace Engine

@@ -1,0 +1,147 @@
+#pragma once
+// The contract between the game and the machine it runs on: one window with a
+// GLES 3.0 (or WebGL2) context, input events, a real clock and the data folder.
+//
+// A new backend (Android, web, ...) supplies exactly these:
+//   - a class deriving from Platform that implements every pure virtual below
+//     (Open, Close, HasGraphics, GlLoader, DrawableSize, SwapBuffers,
+//     PumpEvents, DataDirectory);
+//   - a factory `std::unique_ptr<Platform> Create<Name>Platform()` declared in
+//     its own header, which engine/platform/default_platform.cpp returns from
+//     CreatePlatform() when CMake selects that backend.
+// RealTimeSeconds and SleepSeconds are plain C++ and shared by every backend.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+/// Keys the game reacts to. Backends map their native key codes onto these;
+/// anything else arrives as Unknown.
+enum class Key : uint16_t {
+    Unknown = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Space, Escape, Enter, Backspace, Tab,
+    Left, Right, Up, Down,
+};
+
+/// Kinds of Event.
+enum class EventType : uint8_t {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    WindowResized,
+    Quit,
+};
+
+/// Pointer id of the mouse; touch fingers get ids from 1 upwards, reused once lifted.
+inline constexpr int kMousePointerId = 0;
+
+/// A mouse or finger position in drawable pixels, origin at the lower-left corner.
+struct PointerEvent {
+    /// kMousePointerId for the mouse, 1.. for touch fingers (stable while the finger is down).
+    int id = kMousePointerId;
+    /// Drawable pixels from the left edge.
+    float x = 0.0f;
+    /// Drawable pixels from the bottom edge.
+    float y = 0.0f;
+    /// For PointerMove: true while the button or finger is down (mouse hover sends false).
+    bool pressed = false;
+};
+
+/// A key press or release.
+struct KeyEvent {
+    Key key = Key::Unknown;
+    /// True for auto-repeated presses while the key is held.
+    bool repeat = false;
+};
+
+/// The drawable's new size in pixels.
+struct ResizeEvent {
+    int width = 0;
+    int height = 0;
+};
+
+/// One input or window event. Only the member matching `type` is meaningful.
+struct Event {
+    EventType type = EventType::Quit;
+    PointerEvent pointer;
+    KeyEvent key;
+    ResizeEvent resize;
+};
+
+/// Window and context request. Sizes are in window units (pixels on non-HiDPI screens).
+struct WindowConfig {
+    /// Title bar text where there is one.
+    std::string title = "Socketfall";
+    /// Portrait phone proportions by default.
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    /// Hidden windows still render (offscreen previews, GL tests).
+    bool hidden = false;
+};
+
+/// Width and height in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// Resolves a GL entry point by name; returns nullptr when it is missing.
+using GlProcLoader = void* (*)(const char* name);
+
+/// One window, its GL context and its event stream. Owned by the application;
+/// main thread only. Destroying it closes the window.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    /// Opens the window and makes its GLES 3.0 context current (no GL for
+    /// headless backends). On failure returns false and fills `error`.
+    virtual bool Open(const WindowConfig& config, std::string& error) = 0;
+    /// Destroys the context and window; safe to call twice.
+    virtual void Close() = 0;
+    /// True when a GL context is current on this thread.
+    virtual bool HasGraphics() const = 0;
+    /// Loader for GL entry points of the current context; nullptr without graphics.
+    virtual GlProcLoader GlLoader() const = 0;
+    /// Size of the default framebuffer in pixels (can exceed the window size on HiDPI screens).
+    virtual PixelSize DrawableSize() const = 0;
+    /// Presents the back buffer. Swap interval is 0: pacing is the caller's job.
+    virtual void SwapBuffers() = 0;
+    /// Moves pending native events into the queue (through Enqueue).
+    virtual void PumpEvents() = 0;
+    /// Folder of shipped game data ("data" beside the executable), with a trailing separator.
+    virtual std::string DataDirectory() const = 0;
+
+    /// Takes the next event; pumps native events first when the queue is empty.
+    /// Returns false when there is nothing left this frame.
+    virtual bool PollEvent(Event& out);
+    /// Appends an event as if the system had sent it (tests, replays).
+    void InjectEvent(const Event& event) { Enqueue(event); }
+
+protected:
+    /// Backends deliver translated events here.
+    void Enqueue(const Event& event) { queue_.push_back(event); }
+
+private:
+    std::deque<Event> queue_;
+};
+
+/// The backend CMake selected for this build (SOCKETFALL_PLATFORM), not yet opened.
+std::unique_ptr<Platform> CreatePlatform();
+
+/// Seconds on a steady clock since the first call in this process; never goes backwards.
+double RealTimeSeconds();
+/// Blocks the calling thread for about `seconds` (no-op for zero or negative values).
+void SleepSeconds(double seconds);
+/// Folder holding the running executable, with a trailing separator ("" when unknown).
+std::string ExecutableDirectory();
+
+}  // namespace Engine

@@ -1,0 +1,193 @@
+#include "engine/platform/sdl2/sdl2_platform.h"
+
+#include <SDL.h>
+
+#include "engine/platform/sdl2/sdl2_input.h"
+
+namespace Engine {
+
+namespace {
+
+void* LoadGlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+class Sdl2Platform final : public Platform {
+public:
+    ~Sdl2Platform() override { Close(); }
+
+    bool Open(const WindowConfig& config, std::string& error) override {
+        Close();
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("SDL_Init failed: ") + SDL_GetError();
+            return false;
+        }
+        sdlStarted_ = true;
+        // Touch and mouse are translated separately; SDL's cross-synthesised
+        // copies would arrive twice.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config.width, config.height, flags);
+        if (!window_) {
+            error = std::string("SDL_CreateWindow failed (video driver '") + DriverName() + "'): " + SDL_GetError();
+            Close();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = std::string("could not create an OpenGL ES 3.0 context (video driver '") + DriverName() +
+                    "'): " + SDL_GetError();
+            Close();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(0);
+        return true;
+    }
+
+    void Close() override {
+        if (context_) SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (sdlStarted_) SDL_Quit();
+        sdlStarted_ = false;
+    }
+
+    bool HasGraphics() const override { return context_ != nullptr; }
+    GlProcLoader GlLoader() const override { return context_ ? &LoadGlProc : nullptr; }
+
+    PixelSize DrawableSize() const override {
+        PixelSize size;
+        if (window_) SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+        return size;
+    }
+
+    void SwapBuffers() override {
+        if (window_) SDL_GL_SwapWindow(window_);
+    }
+
+    void PumpEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Translate(e);
+    }
+
+    std::string DataDirectory() const override {
+        std::string base;
+        if (char* path = SDL_GetBasePath()) {
+            base = path;
+            SDL_free(path);
+        } else {
+            base = ExecutableDirectory();
+        }
+        return base + "data/";
+    }
+
+private:
+    static const char* DriverName() {
+        const char* name = SDL_GetCurrentVideoDriver();
+        return name ? name : "none";
+    }
+
+    PixelSize WindowSize() const {
+        PixelSize size;
+        if (window_) SDL_GetWindowSize(window_, &size.width, &size.height);
+        return size;
+    }
+
+    void EnqueuePointer(EventType type, int id, float x, float y, bool pressed) {
+        Event out;
+        out.type = type;
+        out.pointer = {id, x, y, pressed};
+        Enqueue(out);
+    }
+
+    void Translate(const SDL_Event& e) {
+        using namespace Sdl2Input;
+        float x = 0.0f, y = 0.0f;
+        switch (e.type) {
+            case SDL_QUIT: {
+                Event out;
+                out.type = EventType::Quit;
+                Enqueue(out);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    Event out;
+                    out.type = EventType::WindowResized;
+                    const PixelSize size = DrawableSize();
+                    out.resize = {size.width, size.height};
+                    Enqueue(out);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                WindowToPointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y), WindowSize(),
+                                DrawableSize(), x, y);
+                mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+                EnqueuePointer(mouseDown_ ? EventType::PointerDown : EventType::PointerUp, kMousePointerId, x, y,
+                               mouseDown_);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                WindowToPointer(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), WindowSize(),
+                                DrawableSize(), x, y);
+                EnqueuePointer(EventType::PointerMove, kMousePointerId, x, y, mouseDown_);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                int id = 0;
+                EventType type = EventType::PointerMove;
+                if (e.type == SDL_FINGERDOWN) {
+                    id = fingers_.Press(e.tfinger.fingerId);
+                    type = EventType::PointerDown;
+                } else if (e.type == SDL_FINGERUP) {
+                    id = fingers_.Release(e.tfinger.fingerId);
+                    type = EventType::PointerUp;
+                } else {
+                    id = fingers_.Find(e.tfinger.fingerId);
+                }
+                if (id == 0) break;
+                FingerToPointer(e.tfinger.x, e.tfinger.y, DrawableSize(), x, y);
+                EnqueuePointer(type, id, x, y, e.type != SDL_FINGERUP);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                Event out;
+                out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+                out.key = {KeyFromKeycode(e.key.keysym.sym), e.key.repeat != 0};
+                Enqueue(out);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool sdlStarted_ = false;
+    bool mouseDown_ = false;
+    Sdl2Input::FingerIds fingers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdl2Platform() { return std::make_unique<Sdl2Platform>(); }
+
+}  // namespace Engine

@@ -1,0 +1,208 @@
+#include "engine/render/font.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace Engine {
+
+namespace {
+// Glyphs are rasterised at this size; the distance field keeps edges smooth
+// when scaled up to about three times and down to a fraction of it.
+constexpr float kBasePixels = 48.0f;
+constexpr int kPadding = 6;
+// 0.5 at the edge, falling by 1/kPadding of the range per base pixel outwards.
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistanceScale = 128.0f / kPadding;
+}  // namespace
+
+struct Font::FaceInfo {
+    stbtt_fontinfo info{};
+};
+
+std::u32string DecodeUtf8(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        bool valid = i + static_cast<size_t>(extra) < utf8.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+Font::Font() : face_(std::make_unique<FaceInfo>()) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open font file '" + path + "'";
+        return nullptr;
+    }
+    std::shared_ptr<Font> font(new Font());
+    font->fileData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const unsigned char* data = font->fileData_.data();
+    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (font->fileData_.size() < 12 || offset < 0 || !stbtt_InitFont(&font->face_->info, data, offset)) {
+        error = "'" + path + "' is not a TrueType font";
+        return nullptr;
+    }
+    const stbtt_fontinfo& info = font->face_->info;
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    font->ascent_ = static_cast<float>(ascent);
+    font->descent_ = static_cast<float>(descent);
+    font->lineGap_ = static_cast<float>(lineGap);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    font->capHeight_ = stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) ? static_cast<float>(y1)
+                                                                              : 0.7f * font->ascent_;
+    font->baseScale_ = stbtt_ScaleForPixelHeight(&info, kBasePixels);
+    font->atlas_.assign(static_cast<size_t>(font->atlasSize_) * font->atlasSize_, 0);
+    return font;
+}
+
+float Font::LineHeight(float pixelSize) const {
+    return (ascent_ - descent_ + lineGap_) * baseScale_ * (pixelSize / kBasePixels);
+}
+
+float Font::CapHeight(float pixelSize) const { return capHeight_ * baseScale_ * (pixelSize / kBasePixels); }
+
+float Font::LineWidth(const std::u32string& line, float scale) const {
+    float width = 0.0f;
+    for (size_t i = 0; i < line.size(); ++i) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
+        width += static_cast<float>(advance) * scale;
+        if (i + 1 < line.size()) {
+            width += static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(line[i]),
+                                                                      static_cast<int>(line[i + 1]))) *
+                     scale;
+        }
+    }
+    return width;
+}
+
+glm::vec2 Font::Measure(std::string_view utf8, float pixelSize) const {
+    if (utf8.empty()) return glm::vec2(0.0f);
+    const float scale = baseScale_ * (pixelSize / kBasePixels);
+    const std::u32string text = DecodeUtf8(utf8);
+    float widest = 0.0f;
+    int lines = 1;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == U'\n') {
+            widest = std::max(widest, LineWidth(text.substr(start, i - start), scale));
+            if (i < text.size()) ++lines;
+            start = i + 1;
+        }
+    }
+    return {widest, static_cast<float>(lines) * LineHeight(pixelSize)};
+}
+
+const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
+    auto it = glyphs_.find(codepoint);
+    if (it != glyphs_.end()) return it->second;
+    Glyph glyph;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetCodepointSDF(&face_->info, baseScale_, static_cast<int>(codepoint), kPadding,
+                                               kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+    if (sdf && w > 0 && h > 0) {
+        if (shelfX_ + w + 1 > atlasSize_) {
+            shelfX_ = 0;
+            shelfY_ += shelfHeight_ + 1;
+            shelfHeight_ = 0;
+        }
+        // A full atlas draws further new glyphs as blanks rather than failing the frame.
+        if (shelfY_ + h + 1 <= atlasSize_) {
+            for (int row = 0; row < h; ++row) {
+                std::memcpy(&atlas_[static_cast<size_t>(shelfY_ + row) * atlasSize_ + shelfX_],
+                            &sdf[static_cast<size_t>(row) * w], static_cast<size_t>(w));
+            }
+            const float inv = 1.0f / static_cast<float>(atlasSize_);
+            glyph.uvMin = glm::vec2(static_cast<float>(shelfX_), static_cast<float>(shelfY_)) * inv;
+            glyph.uvMax = glm::vec2(static_cast<float>(shelfX_ + w), static_cast<float>(shelfY_ + h)) * inv;
+            glyph.offset = glm::vec2(static_cast<float>(xoff), static_cast<float>(yoff));
+            glyph.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+            glyph.visible = true;
+            shelfX_ += w + 1;
+            shelfHeight_ = std::max(shelfHeight_, h);
+            ++atlasRevision_;
+        }
+    }
+    if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    return glyphs_.emplace(codepoint, glyph).first->second;
+}
+
+void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align, std::vector<Quad>& out) {
+    const float scale = baseScale_ * (pixelSize / kBasePixels);
+    const float toPixels = pixelSize / kBasePixels;
+    const std::u32string text = DecodeUtf8(utf8);
+    float baseline = anchor.y - CapHeight(pixelSize) * 0.5f;
+    size_t start = 0;
+    for (size_t end = 0; end <= text.size(); ++end) {
+        if (end < text.size() && text[end] != U'\n') continue;
+        const std::u32string line = text.substr(start, end - start);
+        const float width = LineWidth(line, scale);
+        float pen = anchor.x;
+        if (align == TextAlign::Center) pen -= width * 0.5f;
+        if (align == TextAlign::Right) pen -= width;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const Glyph& g = GlyphFor(line[i]);
+            if (g.visible) {
+                Quad q;
+                // Glyph offsets point down from the baseline; screen y points up.
+                q.min = {pen + g.offset.x * toPixels, baseline - (g.offset.y + g.size.y) * toPixels};
+                q.max = {pen + (g.offset.x + g.size.x) * toPixels, baseline - g.offset.y * toPixels};
+                q.uvMin = {g.uvMin.x, g.uvMax.y};
+                q.uvMax = {g.uvMax.x, g.uvMin.y};
+                out.push_back(q);
+            }
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
+            pen += static_cast<float>(advance) * scale;
+            if (i + 1 < line.size()) {
+                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(line[i]),
+                                                                        static_cast<int>(line[i + 1]))) *
+                       scale;
+            }
+        }
+        baseline -= LineHeight(pixelSize);
+        start = end + 1;
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,84 @@
+#pragma once
+// TrueType text through signed-distance glyphs: each glyph is rasterised once
+// at a base size into a single-channel atlas and drawn crisp at any pixel size.
+// Glyphs are added to the atlas the first time a string uses them.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+/// Horizontal placement of a text line relative to its anchor point.
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+/// A loaded font face with its glyph atlas (CPU side; the renderer uploads it).
+class Font {
+public:
+    /// One glyph rectangle ready to draw: pixels relative to the layout origin
+    /// (y up) and atlas texture coordinates.
+    struct Quad {
+        glm::vec2 min{0.0f}, max{0.0f};
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+    };
+
+    /// Loads a .ttf file. Returns nullptr and fills `error` when the file is missing or not a font.
+    static std::shared_ptr<Font> Load(const std::string& path, std::string& error);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// Width of the widest line and total height (lines x line height) in pixels.
+    glm::vec2 Measure(std::string_view utf8, float pixelSize) const;
+    /// Distance between baselines of consecutive lines, in pixels.
+    float LineHeight(float pixelSize) const;
+    /// Height of capital letters above the baseline, in pixels.
+    float CapHeight(float pixelSize) const;
+
+    /// Appends one quad per visible glyph. `anchor` is in pixels (y up); the
+    /// first line is centred vertically on the anchor's y at cap height, and
+    /// each line is aligned horizontally to the anchor's x. Adds missing
+    /// glyphs to the atlas.
+    void Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align, std::vector<Quad>& out);
+
+    /// Atlas side length in texels (square, one byte per texel, top row first).
+    int AtlasSize() const { return atlasSize_; }
+    const std::vector<uint8_t>& AtlasPixels() const { return atlas_; }
+    /// Bumped whenever glyphs are added; the renderer re-uploads when it changes.
+    uint32_t AtlasRevision() const { return atlasRevision_; }
+    /// Distance-field value at the glyph edge, 0..1 (the text shader's threshold).
+    static constexpr float kEdgeValue = 0.5f;
+
+private:
+    struct Glyph {
+        glm::vec2 offset{0.0f};  // top-left corner from the pen position, base pixels, y down
+        glm::vec2 size{0.0f};    // base pixels
+        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+        bool visible = false;
+    };
+    struct FaceInfo;
+
+    Font();
+    const Glyph& GlyphFor(char32_t codepoint);
+    float LineWidth(const std::u32string& line, float scale) const;
+
+    std::unique_ptr<FaceInfo> face_;
+    std::vector<uint8_t> fileData_;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::vector<uint8_t> atlas_;
+    int atlasSize_ = 1024;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    uint32_t atlasRevision_ = 0;
+    float baseScale_ = 0.0f;
+    float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f, capHeight_ = 0.0f;  // font units
+};
+
+/// Decodes UTF-8; malformed bytes become U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
+
+}  // namespace Engine

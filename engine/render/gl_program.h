@@ -1,0 +1,34 @@
+#pragma once
+// A linked GLSL program with its uniform locations looked up once.
+// Internal to engine/render.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/gl_api.h"
+
+namespace Engine {
+
+/// Owns one GL program object; requires a current context for its whole life.
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    /// Compiles and links; on failure returns false with the driver's log and `name` in `error`.
+    bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    void Destroy();
+    void Use() const;
+    /// Uniform location, -1 when the program has no such (active) uniform.
+    GLint Uniform(const char* name);
+    GLuint Handle() const { return program_; }
+
+private:
+    GLuint program_ = 0;
+    std::unordered_map<std::string, GLint> uniforms_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,484 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/renderer_impl.h"
+#include "engine/render/shaders.h"
+
+namespace Engine {
+
+using namespace GlApi;
+
+namespace {
+
+// Meshes not drawn for this many frames lose their GPU copy (about five
+// seconds at 60 fps); a mesh drawn again is simply uploaded again.
+constexpr uint64_t kEvictAfterFrames = 300;
+
+SurfaceUniforms LookUpSurfaceUniforms(GlProgram& p) {
+    SurfaceUniforms u;
+    u.model = p.Uniform("uModel");
+    u.normalMatrix = p.Uniform("uNormalMatrix");
+    u.viewProj = p.Uniform("uViewProj");
+    u.lightViewProj = p.Uniform("uLightViewProj");
+    u.baseColor = p.Uniform("_BaseColor");
+    u.hColor = p.Uniform("_HColor");
+    u.smoothness = p.Uniform("_Smoothness");
+    u.rim = p.Uniform("_Rim");
+    u.shadowStrength = p.Uniform("_ShadowStrength");
+    u.lightDir = p.Uniform("uLightDir");
+    u.lightColor = p.Uniform("uLightColor");
+    u.ambientSky = p.Uniform("uAmbientSky");
+    u.ambientGround = p.Uniform("uAmbientGround");
+    u.cameraPos = p.Uniform("uCameraPos");
+    u.shadowMap = p.Uniform("uShadowMap");
+    u.shadowTexel = p.Uniform("uShadowTexel");
+    u.shadowEnabled = p.Uniform("uShadowEnabled");
+    return u;
+}
+
+void SetVec3(GLint location, glm::vec3 v) {
+    if (location >= 0) glUniform3f(location, v.x, v.y, v.z);
+}
+void SetVec4(GLint location, glm::vec4 v) {
+    if (location >= 0) glUniform4f(location, v.x, v.y, v.z, v.w);
+}
+void SetFloat(GLint location, float v) {
+    if (location >= 0) glUniform1f(location, v);
+}
+
+}  // namespace
+
+bool Renderer::Impl::BuildPrograms(std::string& error) {
+    using namespace Shaders;
+    if (!lit.Build("lit", kLitVertex, kLitFragment, error)) return false;
+    if (!unlit.Build("unlit", kLitVertex, kUnlitFragment, error)) return false;
+    if (!shadow.Build("shadow", kShadowVertex, kShadowFragment, error)) return false;
+    if (!gradient.Build("gradient", kFullscreenVertex, kGradientFragment, error)) return false;
+    if (!composite.Build("composite", kFullscreenVertex, kCompositeFragment, error)) return false;
+    if (!particle.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
+    if (!ui.Build("ui", kUiVertex, kUiFragment, error)) return false;
+    litUniforms = LookUpSurfaceUniforms(lit);
+    unlitUniforms = LookUpSurfaceUniforms(unlit);
+    return true;
+}
+
+void Renderer::Impl::DestroyTargets() {
+    const GLuint fbos[] = {msaaFbo, resolveFbo};
+    glDeleteFramebuffers(2, fbos);
+    const GLuint rbos[] = {msaaColor, msaaDepth, resolveDepth};
+    glDeleteRenderbuffers(3, rbos);
+    glDeleteTextures(1, &resolveTexture);
+    msaaFbo = resolveFbo = msaaColor = msaaDepth = resolveDepth = resolveTexture = 0;
+    targetWidth = targetHeight = 0;
+}
+
+void Renderer::Impl::EnsureTargets(int width, int height) {
+    if (width == targetWidth && height == targetHeight) return;
+    DestroyTargets();
+    targetWidth = width;
+    targetHeight = height;
+
+    glGenTextures(1, &resolveTexture);
+    glBindTexture(GL_TEXTURE_2D, resolveTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
+
+    if (samples > 0) {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Some drivers refuse multisampled RGBA8; fall back to a plain target.
+            glDeleteFramebuffers(1, &msaaFbo);
+            const GLuint rbos[] = {msaaColor, msaaDepth};
+            glDeleteRenderbuffers(2, rbos);
+            msaaFbo = msaaColor = msaaDepth = 0;
+            samples = 0;
+        }
+    }
+    if (samples == 0) {
+        glGenRenderbuffers(1, &resolveDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GpuMesh* Renderer::Impl::Acquire(const Mesh& mesh) {
+    if (mesh.indices.empty() || mesh.normals.size() != mesh.positions.size()) return nullptr;
+    auto [it, inserted] = meshes.try_emplace(mesh.Id());
+    GpuMesh& gpu = it->second;
+    gpu.lastUsedFrame = frameIndex;
+    if (!inserted && gpu.revision == mesh.Revision()) return &gpu;
+
+    if (inserted) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    const GLsizeiptr positionBytes = static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(glm::vec3));
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, positionBytes * 2, nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, mesh.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, positionBytes, positionBytes, mesh.normals.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), reinterpret_cast<const void*>(positionBytes));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.revision = mesh.Revision();
+    gpu.bounds = mesh.ComputeBounds();
+    ++stats.meshUploads;
+    return &gpu;
+}
+
+void Renderer::Impl::RenderShadows(const FrameDescription& frame) {
+    shadowValid = false;
+    if (config.shadowMapSize <= 0) return;
+    Bounds scene;
+    bool any = false;
+    for (const auto* list : {&opaque, &transparent}) {
+        for (const auto& [item, gpu] : *list) {
+            const Bounds world = gpu->bounds.Transformed(item->model);
+            scene.min = any ? glm::min(scene.min, world.min) : world.min;
+            scene.max = any ? glm::max(scene.max, world.max) : world.max;
+            any = true;
+        }
+    }
+    if (!any) return;
+
+    const glm::vec3 dir = glm::normalize(frame.light.direction);
+    const glm::vec3 centre = scene.Center();
+    const float radius = std::max(0.5f * glm::length(scene.Size()), 0.5f);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(centre - dir * (radius * 2.0f), centre, up);
+    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    lightViewProj = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Back faces into the map, plus a small slope bias: lit faces never shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow.Use();
+    const GLint model = shadow.Uniform("uModel");
+    glUniformMatrix4fv(shadow.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const auto& [item, gpu] : opaque) {
+        if (!item->castShadows) continue;
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    shadowValid = true;
+}
+
+void Renderer::Impl::DrawSurface(const FrameDescription& frame, const DrawItem& item, const GpuMesh& gpu) {
+    const Material& m = *item.material;
+    const bool isLit = m.Kind() == ShaderKind::Lit;
+    GlProgram& program = isLit ? lit : unlit;
+    const SurfaceUniforms& u = isLit ? litUniforms : unlitUniforms;
+    program.Use();
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    if (u.normalMatrix >= 0) glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const glm::mat4 viewProj = frame.camera.ViewProjection();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetVec4(u.baseColor, m.GetColor("_BaseColor", glm::vec4(1.0f)));
+    if (isLit) {
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        SetVec4(u.hColor, m.GetColor("_HColor"));
+        SetFloat(u.smoothness, m.GetFloat("_Smoothness", 0.5f));
+        SetFloat(u.rim, m.GetFloat("_Rim", 0.35f));
+        SetFloat(u.shadowStrength, m.GetFloat("_ShadowStrength", 0.55f));
+        SetVec3(u.lightDir, -glm::normalize(frame.light.direction));
+        SetVec3(u.lightColor, frame.light.color);
+        SetVec3(u.ambientSky, frame.ambientSky);
+        SetVec3(u.ambientGround, frame.ambientGround);
+        SetVec3(u.cameraPos, frame.camera.Position());
+        if (u.shadowTexel >= 0) glUniform2f(u.shadowTexel, 1.0f / shadowSize, 1.0f / shadowSize);
+        SetFloat(u.shadowEnabled, shadowValid ? 1.0f : 0.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 0);
+    }
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += gpu.indexCount / 3;
+}
+
+void Renderer::Impl::Destroy() {
+    if (!glDeleteBuffers) return;
+    for (auto& [id, gpu] : meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    meshes.clear();
+    if (targetWidth) DestroyTargets();
+    glDeleteFramebuffers(1, &shadowFbo);
+    const GLuint textures[] = {shadowTexture, atlasTexture};
+    glDeleteTextures(2, textures);
+    const GLuint vaos[] = {emptyVao, particleVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {particleVbo, particleIbo, uiVbo};
+    glDeleteBuffers(3, buffers);
+    shadowFbo = shadowTexture = atlasTexture = emptyVao = particleVao = uiVao = 0;
+    particleVbo = particleIbo = uiVbo = 0;
+    particleCapacity = 0;
+    atlasRevision = UINT32_MAX;
+    for (GlProgram* p : {&lit, &unlit, &shadow, &gradient, &composite, &particle, &ui}) p->Destroy();
+    ready = false;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() { Shutdown(); }
+
+bool Renderer::IsReady() const { return impl_->ready; }
+void Renderer::SetFont(std::shared_ptr<Font> font) {
+    impl_->font = std::move(font);
+    impl_->atlasRevision = UINT32_MAX;
+}
+const std::shared_ptr<Font>& Renderer::GetFont() const { return impl_->font; }
+const RenderStats& Renderer::LastStats() const { return impl_->stats; }
+
+void Renderer::Shutdown() {
+    if (impl_->ready) impl_->Destroy();
+}
+
+bool Renderer::Initialize(GlLoaderFunction loader, std::string& error, const RendererConfig& config) {
+    Shutdown();
+    Impl& r = *impl_;
+    r.config = config;
+    if (!GlApi::Load(loader, error)) return false;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        error = "no GL context is current on this thread";
+        return false;
+    }
+    if (!r.BuildPrograms(error)) return false;
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    r.samples = std::clamp(config.msaaSamples, 0, static_cast<int>(maxSamples));
+    glGenVertexArrays(1, &r.emptyVao);
+
+    // A 1x1 map stands in when shadows are off, so the lit shader always samples a complete texture.
+    r.shadowSize = config.shadowMapSize > 0 ? config.shadowMapSize : 1;
+    glGenTextures(1, &r.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, r.shadowSize, r.shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &r.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "shadow map framebuffer is incomplete on this GPU";
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        r.ready = true;
+        Shutdown();
+        return false;
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(glError) + " while creating renderer resources";
+        r.ready = true;
+        Shutdown();
+        return false;
+    }
+    r.ready = true;
+    return true;
+}
+
+std::string Renderer::DeviceDescription() const {
+    if (!impl_->ready) return "no GL context";
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+}
+
+void Renderer::Render(const FrameDescription& frame) {
+    Impl& r = *impl_;
+    if (!r.ready) return;
+    const auto start = std::chrono::steady_clock::now();
+    r.stats = RenderStats{};
+    ++r.frameIndex;
+    const int width = std::max(frame.camera.ViewportWidth(), 1);
+    const int height = std::max(frame.camera.ViewportHeight(), 1);
+    r.EnsureTargets(width, height);
+    r.lastWidth = width;
+    r.lastHeight = height;
+
+    r.opaque.clear();
+    r.transparent.clear();
+    for (const DrawItem& item : frame.items) {
+        if (!item.mesh || !item.material || item.material->Kind() == ShaderKind::Gradient) continue;
+        GpuMesh* gpu = r.Acquire(*item.mesh);
+        if (!gpu) continue;
+        (item.material->IsTransparent() ? r.transparent : r.opaque).emplace_back(&item, gpu);
+    }
+    // Far to near along the view direction, judged by each item's box centre.
+    const glm::vec3 eye = frame.camera.Position(), forward = frame.camera.Forward();
+    r.transparentDepth.resize(r.transparent.size());
+    for (size_t i = 0; i < r.transparent.size(); ++i) {
+        const auto& [item, gpu] = r.transparent[i];
+        r.transparentDepth[i] = glm::dot(gpu->bounds.Transformed(item->model).Center() - eye, forward);
+    }
+    std::vector<size_t> order(r.transparent.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return r.transparentDepth[a] > r.transparentDepth[b]; });
+
+    r.RenderShadows(frame);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.samples > 0 ? r.msaaFbo : r.resolveFbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (frame.background) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        r.gradient.Use();
+        SetVec4(r.gradient.Uniform("_BottomColor"), frame.background->GetColor("_BottomColor"));
+        SetVec4(r.gradient.Uniform("_TopColor"), frame.background->GetColor("_TopColor"));
+        glUniform2f(r.gradient.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++r.stats.drawCalls;
+    }
+
+    // The view matrix mirrors Z (the camera looks down +Z), which flips screen winding.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    for (const auto& [item, gpu] : r.opaque) r.DrawSurface(frame, *item, *gpu);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t i : order) r.DrawSurface(frame, *r.transparent[i].first, *r.transparent[i].second);
+    r.DrawParticles(frame);
+    glDepthMask(GL_TRUE);
+
+    if (r.samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const GLenum discard[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    r.composite.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.resolveTexture);
+    glUniform1i(r.composite.Uniform("uScene"), 0);
+    glUniform1f(r.composite.Uniform("uVignette"), frame.vignette);
+    SetVec3(r.composite.Uniform("uVignetteColor"), frame.vignetteColor);
+    glUniform2f(r.composite.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++r.stats.drawCalls;
+
+    r.DrawUi(frame, width, height);
+    glBindVertexArray(0);
+
+    if (r.frameIndex % 60 == 0) {
+        for (auto it = r.meshes.begin(); it != r.meshes.end();) {
+            if (it->second.lastUsedFrame + kEvictAfterFrames < r.frameIndex) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = r.meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    r.stats.cachedMeshes = static_cast<int>(r.meshes.size());
+    r.stats.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::Finish() const {
+    if (impl_->ready) glFinish();
+}
+
+Image Renderer::ReadPixels() const {
+    Image image;
+    if (!impl_->ready || impl_->lastWidth <= 0) return image;
+    image.width = impl_->lastWidth;
+    image.height = impl_->lastHeight;
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> bottomUp(row * image.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(&bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row, &image.rgba[y * row]);
+    }
+    return image;
+}
+
+}  // namespace Engine

@@ -1,0 +1,153 @@
+// Particles and UI: geometry rebuilt on the CPU every frame and streamed into
+// dynamic buffers.
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/renderer_impl.h"
+
+namespace Engine {
+
+using namespace GlApi;
+
+void Renderer::Impl::DrawParticles(const FrameDescription& frame) {
+    particleVertices.clear();
+    for (const ParticleSystem* system : frame.particles) {
+        if (!system) continue;
+        for (const Particle& p : system->Particles()) {
+            const glm::vec4 color = p.Color();
+            const float size = p.Size();
+            if (color.a <= 0.0f || size <= 0.0f) continue;
+            for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                particleVertices.push_back({p.position, corner, color, size});
+            }
+        }
+    }
+    if (particleVertices.empty()) return;
+
+    const size_t count = particleVertices.size() / 4;
+    if (!particleVao) {
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleVbo);
+        glGenBuffers(1, &particleIbo);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, center)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, corner)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ParticleVertex, size)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+    }
+    glBindVertexArray(particleVao);
+    if (count > particleCapacity) {
+        particleCapacity = std::max(count, particleCapacity * 2);
+        std::vector<uint32_t> indices;
+        indices.reserve(particleCapacity * 6);
+        for (uint32_t i = 0; i < particleCapacity; ++i) {
+            const uint32_t b = i * 4;
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    // Orphaning the buffer lets the driver keep drawing last frame's copy.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
+                 particleVertices.data(), GL_STREAM_DRAW);
+
+    glDisable(GL_CULL_FACE);
+    particle.Use();
+    const glm::mat4 viewProj = frame.camera.ViewProjection();
+    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 right = frame.camera.Right(), up = frame.camera.Up();
+    glUniform3f(particle.Uniform("uCameraRight"), right.x, right.y, right.z);
+    glUniform3f(particle.Uniform("uCameraUp"), up.x, up.y, up.z);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height) {
+    uiVertices.clear();
+    auto addQuad = [&](glm::vec2 lo, glm::vec2 hi, glm::vec2 centre, glm::vec4 color, glm::vec4 shape,
+                       glm::vec2 uvLo, glm::vec2 uvHi, float mode) {
+        const UiVertex a{lo, lo - centre, color, shape, {uvLo.x, uvLo.y, mode}};
+        const UiVertex b{{hi.x, lo.y}, glm::vec2(hi.x, lo.y) - centre, color, shape, {uvHi.x, uvLo.y, mode}};
+        const UiVertex c{hi, hi - centre, color, shape, {uvHi.x, uvHi.y, mode}};
+        const UiVertex d{{lo.x, hi.y}, glm::vec2(lo.x, hi.y) - centre, color, shape, {uvLo.x, uvHi.y, mode}};
+        uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
+    };
+    for (const UiItem& item : frame.ui.Items()) {
+        if (item.kind == UiItem::Kind::Text) {
+            if (!font || item.text.empty()) continue;
+            glyphQuads.clear();
+            font->Layout(item.text, item.pixelSize, item.position, item.align, glyphQuads);
+            for (const Font::Quad& q : glyphQuads) {
+                addQuad(q.min, q.max, (q.min + q.max) * 0.5f, item.color, glm::vec4(0.0f), q.uvMin, q.uvMax, 1.0f);
+            }
+            continue;
+        }
+        const glm::vec2 half = item.size * 0.5f;
+        const glm::vec2 centre = item.kind == UiItem::Kind::Circle ? item.position : item.position + half;
+        const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
+        // Grow the quad so anti-aliasing and soft edges are not cut off.
+        const glm::vec2 grow(item.softness + 1.5f);
+        addQuad(centre - half - grow, centre + half + grow, centre, item.color,
+                glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 0.0f);
+    }
+    if (uiVertices.empty()) return;
+
+    if (font && font->AtlasRevision() != atlasRevision) {
+        if (!atlasTexture) glGenTextures(1, &atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasSize(), font->AtlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font->AtlasPixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlasRevision = font->AtlasRevision();
+    }
+
+    if (!uiVao) {
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, local)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, shape)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uvMode)));
+    }
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                 GL_STREAM_DRAW);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui.Use();
+    glUniform2f(ui.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glUniform1i(ui.Uniform("uAtlas"), 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices.size()));
+    ++stats.drawCalls;
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace Engine

@@ -1,0 +1,26 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs (also valid WebGL2).
+// Internal to engine/render.
+
+namespace Engine::Shaders {
+
+/// Lit meshes: wrapped diffuse, soft specular, rim light, highlight, shadow map.
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+/// Unlit meshes: _BaseColor only.
+extern const char* const kUnlitFragment;
+/// Depth-only pass into the shadow map.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+/// Full-screen triangle from gl_VertexID, shared by the background and post passes.
+extern const char* const kFullscreenVertex;
+extern const char* const kGradientFragment;
+extern const char* const kCompositeFragment;
+/// Camera-facing particle discs.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+/// UI: rounded rectangles and circles by distance function, text from the glyph atlas.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace Engine::Shaders
