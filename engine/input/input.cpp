@@ -1,0 +1,202 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/game_object.h"
+#include "engine/input/pointer_event.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+
+namespace Engine {
+
+namespace {
+
+struct InputSlot {
+    Input* input = nullptr;
+};
+
+bool Contains(const std::vector<Key>& keys, Key key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void AddOnce(std::vector<Key>& keys, Key key) {
+    if (!Contains(keys, key)) keys.push_back(key);
+}
+
+glm::vec2 PositionOf(const PointerEvent& pointer) {
+    return {pointer.x, pointer.y};
+}
+
+// Every live component of the object hears the pointer; one of them may
+// destroy the object or its siblings, so each is looked up again.
+template <class Fn>
+void Dispatch(const Handle<GameObject>& target, Fn&& fn) {
+    GameObject* object = target.Get();
+    if (!object) return;
+    std::vector<Handle<Component>> receivers;
+    receivers.reserve(object->ComponentCount());
+    for (size_t i = 0; i < object->ComponentCount(); ++i) receivers.emplace_back(&object->ComponentAt(i));
+    for (const Handle<Component>& handle : receivers) {
+        GameObject* still = target.Get();
+        if (!still) return;
+        Component* receiver = handle.Get();
+        if (!receiver || receiver->IsDestroyRequested() || !receiver->IsActiveAndEnabled()) continue;
+        fn(*receiver, *still);
+    }
+}
+
+}  // namespace
+
+Input::Input(Application& app) : app_(app) {
+    app_.Statics<InputSlot>().input = this;
+}
+
+Input::~Input() {
+    InputSlot& slot = app_.Statics<InputSlot>();
+    if (slot.input == this) slot.input = nullptr;
+}
+
+Input& Input::Current() {
+    Input* input = CurrentOrNull();
+    if (!input) throw std::logic_error("the application has no Input system; add one with AddSystem");
+    return *input;
+}
+
+Input* Input::CurrentOrNull() {
+    Application* app = Application::CurrentOrNull();
+    return app ? app->Statics<InputSlot>().input : nullptr;
+}
+
+void Input::Push(const Event& event) {
+    queue_.push_back(event);
+}
+
+bool Input::GetKeyDown(Key key) const {
+    return Contains(keysDown_, key);
+}
+bool Input::GetKey(Key key) const {
+    return Contains(keysHeld_, key);
+}
+bool Input::GetKeyUp(Key key) const {
+    return Contains(keysUp_, key);
+}
+
+GameObject* Input::PressedObject() const {
+    return pressed_.Get();
+}
+
+Input::TouchState* Input::FindTouch(int fingerId) {
+    for (TouchState& state : touches_)
+        if (state.touch.fingerId == fingerId && state.touch.phase != TouchPhase::Ended && !state.liftPending)
+            return &state;
+    return nullptr;
+}
+
+void Input::BeginFrame() {
+    primaryDown_ = primaryUp_ = false;
+    keysDown_.clear();
+    keysUp_.clear();
+    std::erase_if(touches_, [](const TouchState& s) { return s.touch.phase == TouchPhase::Ended; });
+    for (TouchState& state : touches_) {
+        state.touch.phase = state.liftPending ? TouchPhase::Ended : TouchPhase::Stationary;
+        state.liftPending = false;
+        state.touch.deltaPosition = glm::vec2(0.0f);
+        state.frameStart = state.touch.position;
+    }
+
+    if (eventSource_) {
+        Event event;
+        while (eventSource_(event)) queue_.push_back(event);
+    }
+    // A callback may push further events; they wait for the next frame.
+    std::deque<Event> now;
+    now.swap(queue_);
+    for (const Event& event : now) Apply(event);
+}
+
+void Input::Apply(const Event& event) {
+    switch (event.type) {
+        case EventType::PointerDown:
+            OnPointerDown(event.pointer);
+            break;
+        case EventType::PointerMove:
+            OnPointerMove(event.pointer);
+            break;
+        case EventType::PointerUp:
+            OnPointerUp(event.pointer);
+            break;
+        case EventType::KeyDown:
+            if (!event.key.repeat && !GetKey(event.key.key)) AddOnce(keysDown_, event.key.key);
+            AddOnce(keysHeld_, event.key.key);
+            break;
+        case EventType::KeyUp:
+            if (GetKey(event.key.key)) AddOnce(keysUp_, event.key.key);
+            std::erase(keysHeld_, event.key.key);
+            break;
+        case EventType::WindowResized:
+        case EventType::Quit:
+            break;
+    }
+}
+
+void Input::OnPointerDown(const PointerEvent& pointer) {
+    const glm::vec2 position = PositionOf(pointer);
+    if (pointer.id != kMousePointerId && !FindTouch(pointer.id)) {
+        TouchState state;
+        state.touch = Touch{pointer.id, position, glm::vec2(0.0f), TouchPhase::Began};
+        state.frameStart = position;
+        touches_.push_back(state);
+    }
+    if (primaryId_ >= 0) return;
+    primaryId_ = pointer.id;
+    primaryDown_ = true;
+    mousePosition_ = position;
+    pressed_ = nullptr;
+
+    if (uiHitTest_ && uiHitTest_(position)) return;
+    PhysicsSystem* physics = PhysicsSystem::CurrentOrNull();
+    if (!screenRay_ || !physics) return;
+    const PointerRay ray = screenRay_(position);
+    const std::optional<ColliderHit> hit = physics->Raycast(ray.origin, ray.direction, pickDistance_, false);
+    if (!hit) return;
+    pressed_ = &hit->collider->GetGameObject();
+    Dispatch(pressed_, [&](Component& c, GameObject& object) {
+        c.OnPointerDown(PointerEventData{position, pointer.id, &object});
+    });
+}
+
+void Input::OnPointerMove(const PointerEvent& pointer) {
+    const glm::vec2 position = PositionOf(pointer);
+    if (TouchState* state = FindTouch(pointer.id)) {
+        state->touch.position = position;
+        state->touch.deltaPosition = position - state->frameStart;
+        if (state->touch.phase == TouchPhase::Stationary) state->touch.phase = TouchPhase::Moved;
+    }
+    // A hovering mouse still moves the pointer, unless a finger holds it.
+    if (pointer.id == primaryId_ || (primaryId_ < 0 && pointer.id == kMousePointerId))
+        mousePosition_ = position;
+}
+
+void Input::OnPointerUp(const PointerEvent& pointer) {
+    const glm::vec2 position = PositionOf(pointer);
+    if (TouchState* state = FindTouch(pointer.id)) {
+        state->touch.deltaPosition = position - state->frameStart;
+        state->touch.position = position;
+        if (state->touch.phase == TouchPhase::Began)
+            state->liftPending = true;
+        else
+            state->touch.phase = TouchPhase::Ended;
+    }
+    if (pointer.id != primaryId_) return;
+    primaryId_ = -1;
+    primaryUp_ = true;
+    mousePosition_ = position;
+    const Handle<GameObject> released = pressed_;
+    pressed_ = nullptr;
+    Dispatch(released, [&](Component& c, GameObject& object) {
+        c.OnPointerUp(PointerEventData{position, pointer.id, &object});
+    });
+}
+
+}  // namespace Engine

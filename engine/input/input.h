@@ -1,0 +1,145 @@
+#pragma once
+// Per-frame input state built from platform events, and the pointer presses
+// that reach objects in the world: press a plug, drag it, let go anywhere.
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/handle.h"
+#include "engine/platform/platform.h"
+
+namespace Engine {
+
+class GameObject;
+
+/// A world-space ray from the camera through a pixel; `direction` may have any length.
+struct PointerRay {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+/// Where a finger is in its life this frame.
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
+
+/// One finger on the screen.
+struct Touch {
+    /// Platform finger id (1..), stable while the finger is down.
+    int fingerId = 1;
+    /// Drawable pixels, origin lower-left.
+    glm::vec2 position{0.0f};
+    /// Movement since the previous frame, in pixels.
+    glm::vec2 deltaPosition{0.0f};
+    /// A touch stays listed, as Ended, for the frame it lifts; a tap that starts
+    /// and lifts within one frame shows Began, then Ended the frame after.
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// The input state of one Application. Add it with
+/// `app.AddSystem(std::make_unique<Input>(app))`; events pushed (or drained
+/// from the platform) between frames are applied in order at the start of
+/// the next frame, so a press and release within one frame both register.
+///
+/// The mouse and the first finger down share one primary pointer, read
+/// through the mouse calls (button 0). A primary press first asks the UI
+/// hit test; if the UI does not take it, a ray from the camera through the
+/// pointer picks a collider, and every component of its object gets
+/// OnPointerDown, then OnPointerUp on release wherever the pointer is.
+class Input : public FrameSystem {
+public:
+    /// Registers itself as `app`'s input (Input::Current).
+    explicit Input(Application& app);
+    /// Unregisters itself from its application.
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    /// The current application's input; throws std::logic_error when it has none.
+    static Input& Current();
+    /// Same, or nullptr when there is no application or no input system.
+    static Input* CurrentOrNull();
+
+    /// Queues an event for the next frame.
+    void Push(const Event& event);
+    /// Drained at every frame start until it returns false (nullptr: none).
+    void SetEventSource(std::function<bool(Event&)> poll) { eventSource_ = std::move(poll); }
+    /// Drains this platform at every frame start; not owned, must outlive the input or be unset.
+    /// Inline so that only the caller, who has the backend, links the platform library.
+    void SetPlatform(Platform* platform) {
+        if (platform)
+            SetEventSource([platform](Event& event) { return platform->PollEvent(event); });
+        else
+            SetEventSource(nullptr);
+    }
+    /// Decides whether the UI takes a press at a pixel; true keeps it from the world.
+    void SetUiHitTest(std::function<bool(glm::vec2)> hitTest) { uiHitTest_ = std::move(hitTest); }
+    /// Turns a pixel into a camera ray; without it presses reach no object.
+    void SetScreenRay(std::function<PointerRay(glm::vec2)> screenRay) { screenRay_ = std::move(screenRay); }
+    /// How far presses reach into the world, in metres.
+    void SetPickDistance(float metres) { pickDistance_ = metres; }
+
+    /// The primary pointer went down this frame. Only button 0 exists.
+    bool GetMouseButtonDown(int button) const { return button == 0 && primaryDown_; }
+    /// The primary pointer is held now.
+    bool GetMouseButton(int button) const { return button == 0 && primaryId_ >= 0; }
+    /// The primary pointer was released this frame.
+    bool GetMouseButtonUp(int button) const { return button == 0 && primaryUp_; }
+    /// Primary pointer (or hovering mouse) position in drawable pixels, origin lower-left.
+    glm::vec2 MousePosition() const { return mousePosition_; }
+    /// Id of the held primary pointer (0 mouse, 1.. finger), or -1 when none is held.
+    int PrimaryPointerId() const { return primaryId_; }
+
+    /// The key went down this frame (auto-repeats do not count).
+    bool GetKeyDown(Key key) const;
+    /// The key is held now.
+    bool GetKey(Key key) const;
+    /// The key was released this frame.
+    bool GetKeyUp(Key key) const;
+
+    /// Fingers down this frame, plus those lifted this frame.
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    /// The touch at `index` (0 .. TouchCount()-1), in the order the fingers went down.
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)).touch; }
+
+    /// The object the held primary pointer pressed, or nullptr.
+    GameObject* PressedObject() const;
+
+    /// Applies the events queued since the last frame.
+    void BeginFrame() override;
+
+private:
+    void Apply(const Event& event);
+    void OnPointerDown(const PointerEvent& pointer);
+    void OnPointerMove(const PointerEvent& pointer);
+    void OnPointerUp(const PointerEvent& pointer);
+    struct TouchState {
+        Touch touch;
+        glm::vec2 frameStart{0.0f};
+        bool liftPending = false;
+    };
+    TouchState* FindTouch(int fingerId);
+
+    Application& app_;
+    std::function<bool(Event&)> eventSource_;
+    std::deque<Event> queue_;
+    std::function<bool(glm::vec2)> uiHitTest_;
+    std::function<PointerRay(glm::vec2)> screenRay_;
+    float pickDistance_ = 1000.0f;
+
+    glm::vec2 mousePosition_{0.0f};
+    int primaryId_ = -1;
+    bool primaryDown_ = false;
+    bool primaryUp_ = false;
+    Handle<GameObject> pressed_;
+
+    std::vector<Key> keysHeld_;
+    std::vector<Key> keysDown_;
+    std::vector<Key> keysUp_;
+    std::vector<TouchState> touches_;
+};
+
+}  // namespace Engine
