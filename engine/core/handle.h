@@ -40,6 +40,8 @@ public:
     bool IsAlive(ObjectId id) const { return Find(id) != nullptr; }
     /// Number of live objects.
     size_t Count() const { return live_; }
+    /// How many objects have been freed so far; a change means some handle may have gone empty.
+    uint64_t ReleaseCount() const { return releases_; }
 
 private:
     struct Slot {
@@ -49,6 +51,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     size_t live_ = 0;
+    uint64_t releases_ = 0;
 };
 
 /// The registry of the running application (see Application::Current).

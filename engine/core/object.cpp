@@ -34,6 +34,7 @@ void ObjectRegistry::Release(ObjectId id) {
     if (++slot.generation == 0) slot.generation = 1;
     free_.push_back(id.index);
     --live_;
+    ++releases_;
 }
 
 ObjectRegistry* SetCurrentRegistry(ObjectRegistry* registry) {

@@ -185,21 +185,6 @@ void SceneManager::AddDestroyListener(std::function<void(GameObject&)> listener)
     destroyListeners_.push_back(std::move(listener));
 }
 
-uint64_t SceneManager::AddAfterDestroyListener(std::function<void()> listener) {
-    afterDestroyListeners_.emplace_back(nextListenerId_, std::move(listener));
-    return nextListenerId_++;
-}
-
-void SceneManager::RemoveAfterDestroyListener(uint64_t id) {
-    std::erase_if(afterDestroyListeners_, [id](auto& entry) { return entry.first == id; });
-}
-
-void SceneManager::NotifyAfterDestroy() {
-    // A listener may remove itself while being told.
-    auto listeners = afterDestroyListeners_;
-    for (auto& entry : listeners) entry.second();
-}
-
 void SceneManager::Destroy(GameObject& object) {
     if (object.destroyRequested_) return;
     object.destroyRequested_ = true;
@@ -259,7 +244,6 @@ void SceneManager::DestroyImmediate(GameObject& object) {
         std::unique_ptr<GameObject> owned = DetachFromOwner(*o);
         owned.reset();
     }
-    NotifyAfterDestroy();
 }
 
 void SceneManager::DestroyImmediate(Component& component) {
@@ -277,7 +261,6 @@ void SceneManager::DestroyImmediate(Component& component) {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
     }
-    NotifyAfterDestroy();
 }
 
 void SceneManager::FlushDestroyed() {

@@ -97,9 +97,6 @@ public:
 
     /// Called for every game object just before it is freed.
     void AddDestroyListener(std::function<void(GameObject&)> listener);
-    /// Called after an object tree or a component has been freed. Returns an id for removal.
-    uint64_t AddAfterDestroyListener(std::function<void()> listener);
-    void RemoveAfterDestroyListener(uint64_t id);
 
 private:
     struct Entry {
@@ -126,9 +123,6 @@ private:
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
-    std::vector<std::pair<uint64_t, std::function<void()>>> afterDestroyListeners_;
-    uint64_t nextListenerId_ = 1;
-    void NotifyAfterDestroy();
 };
 
 }  // namespace Engine

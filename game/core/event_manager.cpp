@@ -21,8 +21,6 @@ void EventManager::SetDefaultRaiseObserver(RaiseObserver observer) {
 EventManager::EventManager() : onStationary(new SharedChain) {}
 
 EventManager::~EventManager() {
-    if (destroyListener_ != 0)
-        if (auto* app = Engine::Application::CurrentOrNull()) app->Scenes().RemoveAfterDestroyListener(destroyListener_);
     for (SharedChain* chain : events)
         if (chain) Release(chain);
     Release(onStationary);
@@ -41,7 +39,7 @@ void EventManager::Initialize() {
     auto& app = Engine::Application::Current();
     registry_ = &app.Registry();
     raiseObserver_ = app.Statics<DefaultObserver>().observer;
-    if (destroyListener_ == 0) destroyListener_ = app.Scenes().AddAfterDestroyListener([this] { DropDeadReceivers(); });
+    seenReleases_ = registry_->ReleaseCount();
     Register(EventTypes::LevelFinish, Bind<&EventManager::AutoUnregister>(this), false);
     Register(EventTypes::LevelRestart, Bind<&EventManager::AutoUnregister>(this), false);
 }
@@ -76,22 +74,33 @@ void EventManager::Unregister(EventTypes eventType, EventHandler callback) {
 }
 
 void EventManager::Deliver(const Chain& chain, EventArgs* args) {
-    // Receivers die only through the scene manager, which tells us (bumping the
-    // epoch); until then every receiver in the snapshot is known to be alive.
-    const uint64_t epoch = destroyEpoch_;
+    // Receivers are known alive when the delivery starts (see SkipDead); only
+    // an object freed by a handler of this very delivery makes checks needed.
+    const uint64_t releases = registry_->ReleaseCount();
     for (const EventHandler& handler : chain) {
-        if (destroyEpoch_ != epoch && !handler.IsReceiverAlive(*registry_)) continue;
+        if (registry_->ReleaseCount() != releases && !handler.IsReceiverAlive(*registry_)) continue;
         handler(args);
     }
+}
+
+void EventManager::SkipDead() {
+    // Objects can be freed anywhere (a scene unload, a detached tree dropped by
+    // its owner); the registry counts every release, so a changed count is the
+    // one sign that some receiver may have gone.
+    if (registry_->ReleaseCount() != seenReleases_) DropDeadReceivers();
 }
 
 void EventManager::InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
     if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
     if (raiseObserver_) raiseObserver_(eventType, eventArgs);
+    SkipDead();
     SharedChain* chain = events[static_cast<size_t>(eventType)];
     if (chain->handlers.empty()) return;
-    const ChainRef snapshot(chain);
-    Deliver(*snapshot, eventArgs);
+    {
+        const ChainRef snapshot(chain);
+        Deliver(*snapshot, eventArgs);
+    }
+    SkipDead();
 }
 
 void EventManager::AutoUnregister(EventArgs*) {
@@ -113,9 +122,13 @@ void EventManager::UnregisterOnStationary(EventHandler callback) {
 }
 
 void EventManager::RunOnStationary(Vector3Args* args) {
+    SkipDead();
     if (onStationary->handlers.empty()) return;
-    const ChainRef snapshot(onStationary);
-    Deliver(*snapshot, args);
+    {
+        const ChainRef snapshot(onStationary);
+        Deliver(*snapshot, args);
+    }
+    SkipDead();
 }
 
 size_t EventManager::HandlerCount(EventTypes eventType) const {
@@ -124,7 +137,7 @@ size_t EventManager::HandlerCount(EventTypes eventType) const {
 }
 
 void EventManager::DropDeadReceivers() {
-    ++destroyEpoch_;
+    seenReleases_ = registry_->ReleaseCount();
     const auto& registry = *registry_;
     auto dead = [&registry](const EventHandler& h) { return !h.IsReceiverAlive(registry); };
     auto prune = [&](SharedChain*& chain) {

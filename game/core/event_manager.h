@@ -85,16 +85,17 @@ private:
     /// The chain, made private to the table first if a delivery still holds it.
     static Chain& Writable(SharedChain*& chain);
     void Deliver(const Chain& chain, EventArgs* args);
+    /// Drops the registrations of receivers freed since the last look.
+    void SkipDead();
     void DropDeadReceivers();
     static void RemoveLast(SharedChain*& chain, const EventHandler& handler);
 
     std::array<SharedChain*, kEventTypeCount> events{};
     SharedChain* onStationary = nullptr;
     const Engine::ObjectRegistry* registry_ = nullptr;
-    /// Bumped whenever receivers may have died; a delivery checks liveness only after a bump.
-    uint64_t destroyEpoch_ = 0;
+    /// The registry's release count when dead receivers were last dropped.
+    uint64_t seenReleases_ = 0;
     bool initialized_ = false;
-    uint64_t destroyListener_ = 0;
     RaiseObserver raiseObserver_;
 };
 
