@@ -8,7 +8,7 @@ namespace Socketfall {
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene]\n"
+           "                  [--start-from-empty-scene] [--screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
 }
@@ -58,6 +58,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = value();
         } else if (arg == "--events-log") {
             cl.eventsLog = value();
+        } else if (arg == "--screenshot") {
+            cl.screenshot = value();
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
         } else if (arg == "--probe-display") {
@@ -69,6 +71,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (cl.memoryStore && !cl.saveFile.empty()) throw UsageError("--memory-store and --save-file exclude each other");
+    if (cl.headless && !cl.screenshot.empty()) throw UsageError("--screenshot needs the window; drop --headless");
     if (cl.printSave && !cl.setSave.empty()) throw UsageError("--print-save and --set-save exclude each other");
     return cl;
 }

@@ -1,20 +1,16 @@
 // socketfall: the game's one executable.
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <memory>
 
 #include "app/command_line.h"
-#include "engine/core/application.h"
-#include "engine/platform/platform.h"
+#include "app/desktop_loop.h"
+#include "app/game_session.h"
 #include "engine/storage/memory_store.h"
 #include "engine/storage/save_tools.h"
 #include "engine/storage/sqlite_store.h"
 #include "engine/storage/storage_error.h"
-#include "game/core/event_manager.h"
 #include "game/scenes/config_error.h"
-#include "game/scenes/game_scenes.h"
 
 namespace {
 
@@ -26,41 +22,21 @@ std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
     return std::make_unique<Engine::SqliteStore>(path);
 }
 
-std::string DataDirectory(const CommandLine& cl) {
-    if (!cl.dataDir.empty()) return cl.dataDir;
-    return Engine::ExecutableDirectory() + "data/";
-}
-
-int RunGame(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store) {
-    auto config = std::make_shared<const Socketfall::GameConfig>(Socketfall::GameConfig::Load(DataDirectory(cl)));
-
-    Engine::ApplicationConfig appConfig;
-    appConfig.seeded = cl.seed.has_value();
-    appConfig.seed = cl.seed.value_or(0);
-    Engine::Application app(appConfig);
-    app.SetStore(std::move(store));
-
-    std::ofstream eventsLog;
-    if (!cl.eventsLog.empty()) {
-        eventsLog.open(cl.eventsLog, std::ios::trunc);
-        if (!eventsLog) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
-        Corvanta::Managers::Events::EventManager::SetDefaultRaiseObserver(
-            [&eventsLog, &app](Corvanta::Managers::Events::EventTypes type, Corvanta::Managers::Events::EventArgs*) {
-                eventsLog << "{\"frame\":" << app.GetTime().frameCount << ",\"event\":\""
-                          << Corvanta::Managers::Events::EventTypeName(type) << "\"}\n";
-            });
-    }
-
-    const auto start = cl.startFromEmptyScene ? Socketfall::StartPath::EmptyScene : Socketfall::StartPath::ManagerScene;
-    Socketfall::RegisterGameScenes(app.Scenes(), config, start);
-    Socketfall::StartGame(app.Scenes(), start);
-
+int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
+    session.Start();
+    Engine::Application& app = session.App();
     for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
         app.Step(cl.frameTime);
         if (app.IsQuitting()) break;
     }
-    std::fflush(stdout);
     return 0;
+}
+
+int RunGame(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store) {
+    Socketfall::GameSession session(cl, std::move(store));
+    const int code = cl.headless ? RunHeadless(session, cl) : Socketfall::RunDesktop(session, cl);
+    std::fflush(stdout);
+    return code;
 }
 
 }  // namespace
@@ -77,7 +53,12 @@ int main(int argc, char** argv) {
         std::fputs(Socketfall::UsageText(), stdout);
         return 0;
     }
-    if (cl.probeDisplay) return 1;
+    if (cl.probeDisplay) {
+        std::string reason;
+        if (Socketfall::ProbeDisplay(reason)) return 0;
+        std::fprintf(stderr, "socketfall: %s\n", reason.c_str());
+        return 1;
+    }
     try {
         auto store = OpenStore(cl);
         if (cl.printSave) {

@@ -1,0 +1,60 @@
+#include "app/game_session.h"
+
+#include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/camera_component.h"
+#include "game/core/event_manager.h"
+#include "game/scenes/game_scenes.h"
+
+namespace Socketfall {
+
+namespace Events = Corvanta::Managers::Events;
+
+std::string DataDirectory(const CommandLine& cl) {
+    if (!cl.dataDir.empty()) return cl.dataDir;
+    return Engine::ExecutableDirectory() + "data/";
+}
+
+GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
+    : cl_(cl), config_(std::make_shared<const GameConfig>(GameConfig::Load(DataDirectory(cl)))) {
+    Engine::ApplicationConfig appConfig;
+    appConfig.seeded = cl.seed.has_value();
+    appConfig.seed = cl.seed.value_or(0);
+    app_ = std::make_unique<Engine::Application>(appConfig);
+    app_->SetStore(std::move(store));
+
+    if (!cl.eventsLog.empty()) {
+        eventsLog_.open(cl.eventsLog, std::ios::trunc);
+        if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
+        Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
+            eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\"" << Events::EventTypeName(type)
+                       << "\"}\n";
+        });
+    }
+
+    app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
+    input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
+    input_->SetScreenRay([](glm::vec2 pixel) {
+        Engine::PointerRay ray;
+        if (Engine::CameraComponent* camera = Engine::CameraComponent::Main()) {
+            const Engine::Ray r = camera->ScreenPointToRay(pixel);
+            ray.origin = r.origin;
+            ray.direction = r.direction;
+        }
+        return ray;
+    });
+}
+
+GameSession::~GameSession() {
+    // The application goes first: its teardown may still raise events into the log.
+    app_.reset();
+}
+
+void GameSession::Start() {
+    const auto start = cl_.startFromEmptyScene ? StartPath::EmptyScene : StartPath::ManagerScene;
+    RegisterGameScenes(app_->Scenes(), config_, start);
+    StartGame(app_->Scenes(), start);
+}
+
+}  // namespace Socketfall

@@ -1,0 +1,43 @@
+#pragma once
+// One run of the game: the application, its save, its scenes and its systems.
+
+#include <fstream>
+#include <memory>
+
+#include "app/command_line.h"
+#include "engine/core/application.h"
+#include "engine/storage/key_value_store.h"
+#include "game/scenes/game_config.h"
+
+namespace Engine {
+class Input;
+class PhysicsSystem;
+}  // namespace Engine
+
+namespace Socketfall {
+
+/// Everything a run needs, in the order it must be torn down.
+class GameSession {
+public:
+    /// Reads the data (throws ConfigError), makes the application with `store`
+    /// and installs physics and input. Nothing is loaded until Start().
+    GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
+    ~GameSession();
+
+    /// Loads the first scene of the chosen start path.
+    void Start();
+    Engine::Application& App() { return *app_; }
+    Engine::Input& Input() { return *input_; }
+
+private:
+    const CommandLine& cl_;
+    std::shared_ptr<const GameConfig> config_;
+    std::ofstream eventsLog_;
+    std::unique_ptr<Engine::Application> app_;
+    Engine::Input* input_ = nullptr;
+};
+
+/// The data folder: --data-dir, else the data installed beside the executable.
+std::string DataDirectory(const CommandLine& cl);
+
+}  // namespace Socketfall

@@ -1,0 +1,44 @@
+#pragma once
+// Turns the loaded scenes into the renderer's frame description, once per frame.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/render/frame.h"
+
+namespace Engine {
+
+class Renderer;
+
+/// Collects the main camera, mesh renderers, particles, the background and
+/// the post-process volume of every active object, then lets UI layers add
+/// their shapes and hands the frame to the renderer. Without a renderer
+/// (headless) it does nothing unless `buildWithoutRenderer` is set.
+class SceneRenderer final : public FrameSystem {
+public:
+    /// `renderer` may be null; it is not owned and must outlive this system.
+    explicit SceneRenderer(Renderer* renderer) : renderer_(renderer) {}
+
+    /// The scene renderer of the current application, or nullptr.
+    static SceneRenderer* Current();
+    /// Adds one to the current application (once) and returns it.
+    static SceneRenderer& Install(Renderer* renderer);
+
+    void Render() override;
+    /// Builds the frame from the scenes without drawing it.
+    void Build();
+    const FrameDescription& LastFrame() const { return frame_; }
+
+    /// Called in order after the scene is collected, to draw screen-space UI.
+    void AddUiLayer(std::function<void(UiList&)> layer) { uiLayers_.push_back(std::move(layer)); }
+    /// Build frames even with no renderer (benchmarks of the draw-list work).
+    bool buildWithoutRenderer = false;
+
+private:
+    Renderer* renderer_;
+    FrameDescription frame_;
+    std::vector<std::function<void(UiList&)>> uiLayers_;
+};
+
+}  // namespace Engine
