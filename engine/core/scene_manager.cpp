@@ -73,7 +73,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
         throw std::invalid_argument("scene '" + std::string(nameOrPath) +
                                     "' is not registered; register a builder for it with SceneManager::Register");
     auto op = std::make_shared<AsyncOperation>();
-    pending_.push_back(Pending{Pending::Kind::Load, std::string(nameOrPath), mode, op});
+    pending_.push_back(Pending{Pending::Kind::Load, std::string(nameOrPath), mode, op, asyncFrames_});
     return op;
 }
 
@@ -93,7 +93,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
         op->isDone = true;
         return op;
     }
-    pending_.push_back(Pending{Pending::Kind::Unload, std::string(nameOrPath), LoadSceneMode::Additive, op});
+    pending_.push_back(Pending{Pending::Kind::Unload, std::string(nameOrPath), LoadSceneMode::Additive, op, asyncFrames_});
     return op;
 }
 
@@ -103,6 +103,10 @@ void SceneManager::ProcessPending() {
     std::vector<Pending> now;
     now.swap(pending_);
     for (auto& p : now) {
+        if (--p.framesLeft > 0) {
+            pending_.push_back(std::move(p));
+            continue;
+        }
         if (p.kind == Pending::Kind::Load)
             p.operation->scene = &LoadScene(p.target, p.mode);
         else

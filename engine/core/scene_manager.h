@@ -78,8 +78,12 @@ public:
         return all.empty() ? nullptr : all.front();
     }
 
-    /// Runs the pending asynchronous operations; called by the frame loop.
+    /// Runs the pending asynchronous operations that are due; called by the frame loop.
     void ProcessPending();
+    /// Frames an asynchronous load or unload takes (at least 1). Real devices
+    /// take longer than one frame to stream a level; tests use this to be sure
+    /// nothing depends on a load finishing quickly.
+    void SetAsyncFrames(int frames) { asyncFrames_ = frames < 1 ? 1 : frames; }
 
     /// Destroys an object (and its tree) at the end of the frame.
     void Destroy(GameObject& object);
@@ -109,6 +113,7 @@ private:
         std::string target;
         LoadSceneMode mode;
         std::shared_ptr<AsyncOperation> operation;
+        int framesLeft = 1;
     };
     const Entry* FindEntry(std::string_view nameOrPath) const;
     void UnloadAt(size_t index);
@@ -120,6 +125,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     std::vector<Pending> pending_;
+    int asyncFrames_ = 1;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "game/core/time_manager.h"
+#include "tests/game/game_test_support.h"
+
+namespace {
+
+using Corvanta::Utility::ReactiveUtils;
+using Corvanta::Utility::TimeManager;
+
+class TimeScale : public ::testing::Test {
+protected:
+    Engine::Application app{GameTest::QuietConfig()};
+    float Scale() { return app.GetTime().timeScale; }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) app.Step(GameTest::kFrame);
+    }
+};
+
+TEST_F(TimeScale, TweenRunsInRealTimeSoItReachesZero) {
+    TimeManager::SetTime(0.0f, 0.3f, Engine::Ease::OutCirc);
+    Step(9);
+    EXPECT_GT(Scale(), 0.0f);
+    EXPECT_LT(Scale(), 0.5f) << "OutCirc drops fast";
+    Step(12);
+    EXPECT_FLOAT_EQ(Scale(), 0.0f) << "a scaled tween would have frozen itself on the way down";
+}
+
+TEST_F(TimeScale, ReplacingAHalfWayTweenContinuesFromTheCurrentScale) {
+    TimeManager::SetTime(0.0f, 0.3f, Engine::Ease::OutCirc);
+    Step(6);
+    const float reached = Scale();
+    ASSERT_GT(reached, 0.0f);
+    ASSERT_LT(reached, 1.0f);
+    TimeManager::SetTime(1.0f, 0.3f, Engine::Ease::OutCirc);
+    Step(1);
+    EXPECT_GE(Scale(), reached) << "it goes back up from where the first one stopped, not from 0";
+    EXPECT_LT(Scale(), 1.0f);
+    Step(30);
+    EXPECT_FLOAT_EQ(Scale(), 1.0f);
+}
+
+TEST_F(TimeScale, SettingAtOnceKillsTheRunningTween) {
+    TimeManager::SetTime(0.0f, 0.3f, Engine::Ease::OutCirc);
+    Step(3);
+    TimeManager::SetTime(0.5f);
+    EXPECT_FLOAT_EQ(Scale(), 0.5f);
+    Step(30);
+    EXPECT_FLOAT_EQ(Scale(), 0.5f);
+    EXPECT_FALSE(TimeManager::TimeTween().IsActive());
+}
+
+TEST_F(TimeScale, ReactiveTimersStopWithTheirSubscriptionOrTheirOwner) {
+    app.Scenes().Register("Main", "", [](Engine::Scene&) {});
+    Engine::Scene& scene = app.Scenes().LoadScene("Main");
+    int once = 0, repeated = 0, owned = 0;
+    Engine::GameObject& owner = scene.CreateObject("Owner");
+    {
+        Engine::Subscription a = ReactiveUtils::Delay(0.5f, [&] { ++once; });
+        Engine::Subscription b = ReactiveUtils::Interval(0.25f, [&] { ++repeated; });
+        Engine::Subscription c = ReactiveUtils::Interval(0.25f, [&] { ++owned; }, owner);
+        Step(31);
+        EXPECT_EQ(once, 1);
+        EXPECT_EQ(repeated, 2);
+        EXPECT_EQ(owned, 2);
+        app.Scenes().DestroyImmediate(owner);
+        Step(30);
+        EXPECT_EQ(owned, 2) << "the owner is gone";
+        EXPECT_EQ(repeated, 4);
+    }
+    Step(30);
+    EXPECT_EQ(repeated, 4) << "disposed with its subscription";
+}
+
+}  // namespace
