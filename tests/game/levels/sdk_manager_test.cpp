@@ -50,11 +50,12 @@ TEST_F(SdkBridge, LevelStartIsNotReported) {
 }
 
 TEST_F(SdkBridge, SecondInitializeRegistersNothing) {
+    const size_t starts = Bus().HandlerCount(EventTypes::LevelStart);
     Sdk().Initialize();
     EventRunner::LevelFail();
     EventRunner::LevelSuccess();
     EXPECT_EQ(Reports().size(), 2u);
-    EXPECT_EQ(Bus().HandlerCount(EventTypes::LevelStart), 1u);
+    EXPECT_EQ(Bus().HandlerCount(EventTypes::LevelStart), starts);
 }
 
 }  // namespace
