@@ -7,7 +7,7 @@ play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
 
 test: deps-test asan
-	cd build/asan && ctest --output-on-failure -j $(JOBS) --no-tests=error
+	JOBS=$(JOBS) scripts/run-tests.sh
 
 release:
 	cmake --preset release >/dev/null

@@ -9,6 +9,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
+#include "engine/scene/canvas_renderer.h"
 #include "engine/scene/scene_renderer.h"
 
 namespace Socketfall {
@@ -66,7 +67,7 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
         renderer.SetFont(font);
     else
         std::fprintf(stderr, "socketfall: text will not show: %s\n", error.c_str());
-    Engine::SceneRenderer::Install(&renderer);
+    Engine::SceneRenderer::Install(&renderer).AddUiLayer(Engine::UI::DrawCanvas);
 
     Engine::Platform* raw = platform.get();
     session.Input().SetEventSource([raw, &app](Engine::Event& event) {

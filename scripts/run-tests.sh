@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the whole test suite of the sanitizer build. Screenshot tests need a
+# display: when none is set, a private Xvfb is started for the run.
+set -euo pipefail
+cd "$(dirname "$0")/../build/asan"
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X${n}-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      break
+    fi
+    xvfb_pid=""
+  done
+fi
+export LP_NUM_THREADS="${LP_NUM_THREADS:-$(nproc)}"
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" --no-tests=error
