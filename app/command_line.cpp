@@ -8,7 +8,7 @@ namespace Socketfall {
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene] [--screenshot FILE.png]\n"
+           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
 }
@@ -60,6 +60,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.eventsLog = value();
         } else if (arg == "--screenshot") {
             cl.screenshot = value();
+        } else if (arg == "--autoplay") {
+            const int n = ParseNumber<int>(arg, value());
+            if (n < 1) throw UsageError("--autoplay needs at least one level");
+            cl.autoplay = n;
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
         } else if (arg == "--probe-display") {
@@ -72,6 +76,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (cl.memoryStore && !cl.saveFile.empty()) throw UsageError("--memory-store and --save-file exclude each other");
     if (cl.headless && !cl.screenshot.empty()) throw UsageError("--screenshot needs the window; drop --headless");
+    if (cl.autoplay && !cl.headless) throw UsageError("--autoplay plays headless; add --headless");
     if (cl.printSave && !cl.setSave.empty()) throw UsageError("--print-save and --set-save exclude each other");
     return cl;
 }

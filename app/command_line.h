@@ -29,6 +29,8 @@ struct CommandLine {
     std::string eventsLog;
     /// Start through "EmptyScene" and its unloader instead of "ManagerScene".
     bool startFromEmptyScene = false;
+    /// Headless only: a bot plays this many levels through touch input, printing one line per level.
+    std::optional<int> autoplay;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).

@@ -6,7 +6,6 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/font.h"
-#include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/canvas_renderer.h"
@@ -17,12 +16,6 @@ namespace Socketfall {
 namespace {
 
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"); }
-
-// A screenshot needs no screen: SDL's offscreen driver gives a real GLES
-// context on Mesa with no X server.
-void UseOffscreenDriverIfNoDisplay() {
-    if (!HaveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-}
 
 }  // namespace
 
@@ -41,67 +34,96 @@ bool ProbeDisplay(std::string& reason) {
     return ok;
 }
 
-int RunDesktop(GameSession& session, const CommandLine& cl) {
-    const bool screenshot = !cl.screenshot.empty();
-    if (screenshot) UseOffscreenDriverIfNoDisplay();
+DesktopWindow::DesktopWindow() = default;
 
-    auto platform = Engine::CreatePlatform();
+DesktopWindow::~DesktopWindow() {
+    if (session_) session_->Input().SetEventSource(nullptr);
+    if (renderer_) renderer_->Shutdown();
+}
+
+bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidden, std::string& error) {
+    // A hidden window needs no screen: SDL's offscreen driver gives a real
+    // GLES context on Mesa with no X server.
+    if (hidden && !HaveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    session_ = &session;
+    hidden_ = hidden;
+    platform_ = Engine::CreatePlatform();
     Engine::WindowConfig window;
-    window.hidden = screenshot;
-    std::string error;
-    if (!platform->Open(window, error) || !platform->HasGraphics()) {
-        std::fprintf(stderr, "socketfall: cannot open the game window: %s\n", error.c_str());
-        return 1;
+    window.hidden = hidden;
+    if (!platform_->Open(window, error)) return false;
+    if (!platform_->HasGraphics()) {
+        error = "the window has no GL context";
+        return false;
     }
-    Engine::Application& app = session.App();
-    const Engine::PixelSize size = platform->DrawableSize();
+    const Engine::PixelSize size = platform_->DrawableSize();
     Engine::Screen::SetSize(size.width, size.height);
 
-    Engine::Renderer renderer;
-    if (!renderer.Initialize(platform->GlLoader(), error)) {
-        std::fprintf(stderr, "socketfall: cannot start the renderer: %s\n", error.c_str());
-        return 1;
-    }
-    const std::string fontPath = DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf";
-    if (auto font = Engine::Font::Load(fontPath, error))
-        renderer.SetFont(font);
+    renderer_ = std::make_unique<Engine::Renderer>();
+    if (!renderer_->Initialize(platform_->GlLoader(), error)) return false;
+    std::string fontError;
+    if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError))
+        renderer_->SetFont(font);
     else
-        std::fprintf(stderr, "socketfall: text will not show: %s\n", error.c_str());
-    Engine::SceneRenderer::Install(&renderer).AddUiLayer(Engine::UI::DrawCanvas);
+        std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
+    Engine::SceneRenderer::Install(renderer_.get()).AddUiLayer(Engine::UI::DrawCanvas);
 
-    Engine::Platform* raw = platform.get();
-    session.Input().SetEventSource([raw, &app](Engine::Event& event) {
+    Engine::Platform* raw = platform_.get();
+    Engine::Application* app = &session.App();
+    session.Input().SetEventSource([raw, app](Engine::Event& event) {
         if (!raw->PollEvent(event)) return false;
-        if (event.type == Engine::EventType::Quit) app.Quit();
-        if (event.type == Engine::EventType::WindowResized) Engine::Screen::SetSize(event.resize.width, event.resize.height);
+        if (event.type == Engine::EventType::Quit) app->Quit();
+        if (event.type == Engine::EventType::WindowResized)
+            Engine::Screen::SetSize(event.resize.width, event.resize.height);
         return true;
     });
     session.Start();
+    return true;
+}
 
-    const long frames = cl.frames.value_or(screenshot ? 60 : -1);
+void DesktopWindow::Frame(double seconds) {
+    session_->App().Step(seconds);
+    if (!hidden_) platform_->SwapBuffers();
+}
+
+void DesktopWindow::Run(long frames) {
+    Engine::Application& app = session_->App();
     double last = Engine::RealTimeSeconds();
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         const double now = Engine::RealTimeSeconds();
-        // A screenshot steps fixed frames so the picture is the same every run.
-        app.Step(screenshot ? cl.frameTime : now - last);
+        Frame(now - last);
         last = now;
         if (app.IsQuitting()) break;
-        if (!screenshot) {
-            raw->SwapBuffers();
-            const int fps = app.GetTime().targetFrameRate;
-            if (fps > 0) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
-        }
+        const int fps = app.GetTime().targetFrameRate;
+        // Sleep, don't spin: a phone's battery and a laptop's fan both notice.
+        if (fps > 0) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
     }
-    if (screenshot) {
-        renderer.Finish();
-        const Engine::Image image = renderer.ReadPixels();
-        if (!Engine::WritePng(cl.screenshot, image.width, image.height, image.rgba, error)) {
-            std::fprintf(stderr, "socketfall: %s\n", error.c_str());
-            return 1;
-        }
+}
+
+Engine::Image DesktopWindow::Capture() {
+    renderer_->Finish();
+    return renderer_->ReadPixels();
+}
+
+int RunDesktop(GameSession& session, const CommandLine& cl) {
+    const bool screenshot = !cl.screenshot.empty();
+    DesktopWindow window;
+    std::string error;
+    if (!window.Open(session, cl, screenshot, error)) {
+        std::fprintf(stderr, "socketfall: cannot open the game window: %s\n", error.c_str());
+        return 1;
     }
-    session.Input().SetEventSource(nullptr);
-    renderer.Shutdown();
+    if (!screenshot) {
+        window.Run(cl.frames.value_or(-1));
+        return 0;
+    }
+    // Fixed frames, so the picture is the same on every run.
+    const long frames = cl.frames.value_or(60);
+    for (long frame = 0; frame < frames; ++frame) window.Frame(cl.frameTime);
+    const Engine::Image image = window.Capture();
+    if (!Engine::WritePng(cl.screenshot, image.width, image.height, image.rgba, error)) {
+        std::fprintf(stderr, "socketfall: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 

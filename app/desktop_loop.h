@@ -1,14 +1,46 @@
 #pragma once
 // The game in a window: events in, frames stepped in real time, frames presented.
 
+#include <memory>
 #include <string>
 
 #include "app/game_session.h"
+#include "engine/render/image_io.h"
+
+namespace Engine {
+class Platform;
+class Renderer;
+}  // namespace Engine
 
 namespace Socketfall {
 
 /// Tries to open a (hidden) window with a GL context here; false with a reason when it can't.
 bool ProbeDisplay(std::string& reason);
+
+/// A window with its renderer, showing one game session.
+class DesktopWindow {
+public:
+    DesktopWindow();
+    ~DesktopWindow();
+
+    /// Opens the window (hidden for screenshots: then SDL's offscreen driver
+    /// serves when there is no display), starts the renderer and loads the
+    /// session's first scene. False with a reason in `error`.
+    bool Open(GameSession& session, const CommandLine& cl, bool hidden, std::string& error);
+    /// Steps one frame of `seconds` real time and presents it unless hidden.
+    void Frame(double seconds);
+    /// Frames in real time, paced to the target frame rate, until the window
+    /// closes or `frames` have run (negative: no limit).
+    void Run(long frames);
+    /// The last frame as top-down RGBA.
+    Engine::Image Capture();
+
+private:
+    GameSession* session_ = nullptr;
+    bool hidden_ = false;
+    std::unique_ptr<Engine::Platform> platform_;
+    std::unique_ptr<Engine::Renderer> renderer_;
+};
 
 /// Runs the session in a window until it is closed (or --frames runs out);
 /// with --screenshot writes the last frame as PNG. Returns the exit code.

@@ -6,6 +6,8 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
+#include "engine/input/input.h"
+#include "game/autoplay/autoplay_player.h"
 #include "engine/storage/memory_store.h"
 #include "engine/storage/save_tools.h"
 #include "engine/storage/sqlite_store.h"
@@ -22,9 +24,27 @@ std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
     return std::make_unique<Engine::SqliteStore>(path);
 }
 
+// The bot plays until it has reported every level; a run that somehow never
+// ends a level is cut off after the bot's own time limit per level.
+int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
+    Engine::Application& app = session.App();
+    Socketfall::AutoplayPlayer bot(app, session.Input(), *cl.autoplay,
+                                   [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
+    const long limit = static_cast<long>((*cl.autoplay * perLevel + 10.0) / cl.frameTime);
+    for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
+        bot.BeforeFrame();
+        app.Step(cl.frameTime);
+        if (app.IsQuitting()) break;
+    }
+    std::printf("%s\n", bot.Summary().c_str());
+    return bot.Won() == *cl.autoplay ? 0 : 1;
+}
+
 int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
     session.Start();
     Engine::Application& app = session.App();
+    if (cl.autoplay) return RunAutoplay(session, cl);
     for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
         app.Step(cl.frameTime);
         if (app.IsQuitting()) break;

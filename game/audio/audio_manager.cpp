@@ -22,4 +22,14 @@ float AudioManager::Parameter(const std::string& parameter) const {
 
 void AudioManager::PlaySound(AudioID) {}
 
+void AudioManager::PlayAudio(AudioID audioEnum) {
+    ++plays_[audioEnum];
+    PlaySound(audioEnum);
+}
+
+int AudioManager::PlayCount(AudioID id) const {
+    auto it = plays_.find(id);
+    return it == plays_.end() ? 0 : it->second;
+}
+
 }  // namespace Corvanta::Managers::Audio

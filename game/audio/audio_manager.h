@@ -22,9 +22,14 @@ public:
     float Parameter(const std::string& parameter) const;
     /// Plays a sound effect once.
     void PlaySound(AudioID id);
+    /// Plays the sound table's entry for `audioEnum`.
+    void PlayAudio(AudioID audioEnum);
+    /// How many times `id` was played through PlayAudio this run.
+    int PlayCount(AudioID id) const;
 
 private:
     std::map<std::string, float> parameters_;
+    std::map<AudioID, int> plays_;
 };
 
 }  // namespace Corvanta::Managers::Audio

@@ -1,7 +1,9 @@
 #include "game/levels/level_data.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "game/gameplay/level_layout.h"
 #include "game/levels/level_manager.h"
 #include "game/scenes/json_fields.h"
 
@@ -49,6 +51,7 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
         JsonFields s = root.Element("stages", i);
         StageData stage;
         stage.depth = s.Float("depth");
+        stage.height = s.Float("height", 0.0f);
         stage.size = s.Vec2("size");
         if (stage.size.x <= 0 || stage.size.y <= 0) s.Fail("size", "must be positive");
         stage.color = s.Color("color", stage.color);
@@ -62,32 +65,37 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     const auto& plugs = root.Array("plugs");
     for (size_t i = 0; i < plugs.size(); ++i) {
         JsonFields p = root.Element("plugs", i);
-        level.plugs.push_back(PlugData{ReadShape(p, "shape"), p.Vec3("position")});
+        PlugData plug{ReadShape(p, "shape"), p.Vec3("position"), p.Float("moveSpeed", 1250.0f)};
+        if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
+        level.plugs.push_back(plug);
+    }
+    if (root.Has("tray")) {
+        JsonFields t = root.Object("tray");
+        level.tray.position = t.Vec3("position");
+        level.tray.size = t.Vec2("size");
+        if (level.tray.size.x <= 0 || level.tray.size.y <= 0) t.Fail("size", "must be positive");
+        level.trayAuthored = true;
+    } else {
+        level.tray = DefaultTray(level);
     }
     return level;
 }
 
-std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
-    auto root = std::make_unique<Engine::GameObject>(level.name);
-    root->AddComponent<Corvanta::Managers::Scene::LevelPrefab>();
-    Engine::GameObject& manager = root->AddChild("IGM");
-    manager.GetTransform().SetLocalPosition(level.managerPosition);
-    for (size_t i = 0; i < level.stages.size(); ++i) {
-        const StageData& data = level.stages[i];
-        Engine::GameObject& stage = root->AddChild("Stage " + std::to_string(i));
-        stage.GetTransform().SetLocalPosition({0.0f, 0.0f, data.depth});
-        for (size_t k = 0; k < data.sockets.size(); ++k) {
-            Engine::GameObject& socket = stage.AddChild("Socket " + std::to_string(k));
-            socket.GetTransform().SetLocalPosition({data.sockets[k].position, 0.0f});
-        }
+TrayData DefaultTray(const LevelData& level) {
+    TrayData tray;
+    if (level.plugs.empty()) return tray;
+    float minX = level.plugs[0].position.x, maxX = minX, minY = level.plugs[0].position.y, sumZ = 0.0f;
+    for (const PlugData& plug : level.plugs) {
+        minX = std::min(minX, plug.position.x);
+        maxX = std::max(maxX, plug.position.x);
+        minY = std::min(minY, plug.position.y);
+        sumZ += plug.position.z;
     }
-    Engine::GameObject& plugs = root->AddChild("Plugs");
-    for (size_t i = 0; i < level.plugs.size(); ++i) {
-        Engine::GameObject& plug = plugs.AddChild("Plug " + std::to_string(i));
-        plug.SetTag("Pin");
-        plug.GetTransform().SetLocalPosition(level.plugs[i].position);
-    }
-    return root;
+    // Half a plug below the lowest plug's centre, and a centimetre of drop so it settles.
+    constexpr float kHalfPlug = LevelLayout::kPlugSize * 0.5f;
+    tray.position = {(minX + maxX) * 0.5f, minY - kHalfPlug - 0.01f, sumZ / static_cast<float>(level.plugs.size())};
+    tray.size = {maxX - minX + 1.6f, 1.2f};
+    return tray;
 }
 
 std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level) {

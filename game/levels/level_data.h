@@ -24,6 +24,8 @@ struct SocketData {
 struct StageData {
     /// Distance behind the front of the stack along +z, world units.
     float depth = 0.0f;
+    /// Height of the platform's centre, world units (0 when not authored).
+    float height = 0.0f;
     /// Width and height of the platform's face, world units.
     glm::vec2 size{4.0f, 3.0f};
     /// Body colour ("_BaseColor").
@@ -35,6 +37,16 @@ struct PlugData {
     ShapeType shape = ShapeType::Cube;
     /// World position where the plug lies at the start.
     glm::vec3 position{0.0f};
+    /// Drag speed factor (PlugMover::MoveSpeed).
+    float moveSpeed = 1250.0f;
+};
+
+/// The shelf the plugs stand on.
+struct TrayData {
+    /// Centre of the shelf's top face, world units.
+    glm::vec3 position{0.0f};
+    /// Width (x) and depth (z) of the top face.
+    glm::vec2 size{5.0f, 1.2f};
 };
 
 struct LevelData {
@@ -46,13 +58,20 @@ struct LevelData {
     std::vector<PlugData> plugs;
     /// Where the in-game manager's object sits.
     glm::vec3 managerPosition{0.0f};
+    /// The plugs' shelf; when not authored it is laid under the plugs.
+    TrayData tray;
+    bool trayAuthored = false;
 
     /// Parses and checks a level file; throws ConfigError naming the file and field.
     static LevelData Load(const std::string& dataDir, const std::string& relativePath);
 };
 
+/// The shelf under the plugs: their width plus a margin, its top just below the lowest plug.
+TrayData DefaultTray(const LevelData& level);
+
 /// The level's object tree: a root with LevelPrefab, the in-game manager's
-/// object, one object per stage with its sockets as direct children, and the plugs.
+/// object, one object per stage with its sockets as direct children, the plugs
+/// and their shelf (built in game/gameplay/level_builder.cpp).
 std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level);
 
 /// The template that builds a fresh copy of the level.

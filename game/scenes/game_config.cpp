@@ -86,6 +86,23 @@ void LoadAssets(GameConfig& config) {
     });
 }
 
+void LoadPalette(GameConfig& config) {
+    const std::string file = "data/config/palette.json";
+    const auto doc = JsonFields::ParseFile(config.dataDir + "config/palette.json");
+    JsonFields f(doc, file);
+    config.paletteDelta = f.Float("delta");
+    config.backgroundTransitionSpeed = f.Float("bgTransitionSpeed");
+    if (config.backgroundTransitionSpeed < 0) f.Fail("bgTransitionSpeed", "must not be negative");
+    auto palette = std::make_shared<ColorPalette>();
+    const auto& list = f.Array("colors");
+    if (list.empty()) f.Fail("colors", "is empty; the background needs at least one colour set");
+    for (size_t i = 0; i < list.size(); ++i) {
+        JsonFields c = f.Element("colors", i);
+        palette->colors.push_back(ColorBP{c.Color("blockColor"), c.Color("TopColor"), c.Color("BottomColor")});
+    }
+    config.palette = palette;
+}
+
 void LoadCatalogue(GameConfig& config) {
     const std::string file = "data/config/levels.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/levels.json");
@@ -134,6 +151,7 @@ GameConfig GameConfig::Load(const std::string& dataDir) {
     LoadSettings(config);
     LoadCurrencies(config);
     LoadAssets(config);
+    LoadPalette(config);
     LoadCatalogue(config);
     return config;
 }

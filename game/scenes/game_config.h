@@ -8,6 +8,7 @@
 #include "game/core/asset_manager.h"
 #include "game/core/game_settings.h"
 #include "game/economy/currency_manager.h"
+#include "game/gameplay/color_controller.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_manager.h"
 
@@ -23,8 +24,12 @@ struct GameConfig {
     /// The catalogue's authored fields; levelPrefabs are filled from `levels`.
     Corvanta::Managers::LevelManager catalogue;
     std::vector<std::shared_ptr<const LevelData>> levels;
+    /// The background palette and how the background moves through it.
+    std::shared_ptr<const ColorPalette> palette;
+    float paletteDelta = 0.01f;
+    float backgroundTransitionSpeed = 0.6f;
 
-    /// Reads game_settings.json, currencies.json, assets.json and levels.json
+    /// Reads game_settings.json, currencies.json, assets.json, palette.json and levels.json
     /// (and every level file it lists). Throws ConfigError naming the file and field.
     static GameConfig Load(const std::string& dataDir);
 };

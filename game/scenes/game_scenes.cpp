@@ -1,6 +1,15 @@
 #include "game/scenes/game_scenes.h"
 
+#include "engine/render/camera.h"
+#include "engine/scene/camera_component.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_particle_effect.h"
 #include "game/audio/audio_manager.h"
+#include "game/gameplay/level_layout.h"
+#include "game/gameplay/time_controller.h"
+#include "game/pool/pool_config.h"
+#include "game/scenes/backdrop.h"
 #include "game/core/main_manager.h"
 #include "game/input/input_manager.h"
 #include "game/levels/game_manager.h"
@@ -14,7 +23,41 @@ using namespace Corvanta::Managers;
 
 namespace {
 
-void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, StartPath start) {
+// The one camera of the game, framing every level's stack for a portrait phone.
+void BuildCamera(Engine::Scene& scene) {
+    Engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+    Engine::Camera view;
+    view.SetPosition(LevelLayout::kCameraPosition);
+    view.LookAt(LevelLayout::kCameraTarget);
+    cameraObject.GetTransform().SetPosition(LevelLayout::kCameraPosition);
+    cameraObject.GetTransform().SetRotation(view.Rotation());
+    auto& camera = cameraObject.AddComponent<Engine::CameraComponent>();
+    camera.fieldOfView = LevelLayout::kCameraFieldOfView;
+    camera.nearClip = 0.5f;
+    camera.farClip = 60.0f;
+}
+
+// The countdown at the top of the HUD, with its freeze slider (hidden until a
+// freeze) and freeze sparkle.
+Engine::GameObject& BuildCountdown(Engine::GameObject& gamePanel) {
+    Engine::GameObject& timeOut = gamePanel.AddChild("TimeOut");
+    timeOut.GetTransform().SetLocalPosition({270.0f, 900.0f, 0.0f});
+    auto& text = timeOut.AddChild("CountdownText").AddComponent<Engine::UI::Text>();
+    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    Engine::GameObject& sliderObject = timeOut.AddChild("FreezeSlider");
+    auto& slider = sliderObject.AddComponent<Engine::UI::Slider>();
+    slider.minValue = 0.0f;
+    slider.maxValue = TimeController::kFreezeLength;
+    sliderObject.SetActive(false);
+    auto& fx = timeOut.AddChild("FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
+    auto& countdown = timeOut.AddComponent<TimeController>();
+    countdown.countdownText = &text;
+    countdown.freezeSlider = &slider;
+    countdown.FreezeFX = &fx;
+    return timeOut;
+}
+
+void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfig& config, StartPath start) {
     Engine::GameObject& managers = scene.CreateObject("Managers");
     auto& hub = managers.AddComponent<MainManager>();
     hub.initializeOnSdkReady = start == StartPath::ManagerScene;
@@ -25,7 +68,10 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, StartPath start
     hub.shopManager = &assets.shopManager;
     hub.gameManager = &managers.AddChild("GameManager").AddComponent<GameManager>();
     hub.sdkManager = &managers.AddChild("SDKManager").AddComponent<SDKManager>();
-    hub.poolingManager = &managers.AddChild("PoolingManager").AddComponent<PoolingManager>();
+    Engine::GameObject& poolObject = managers.AddChild("PoolingManager");
+    hub.poolingManager = &poolObject.AddComponent<PoolingManager>();
+    hub.poolingManager->poolingData = &assets.pooling;
+    hub.poolingManager->poolParent = &poolObject.AddChild("Pool");
     hub.audioManager = &managers.AddChild("AudioManager").AddComponent<Audio::AudioManager>();
     hub.inputManager = &managers.AddChild("InputManager").AddComponent<InputManager>();
     hub.currencyDropManager = &managers.AddChild("CurrencyDropManager").AddComponent<CurrencyDropManager>();
@@ -33,7 +79,9 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, StartPath start
     Engine::GameObject& canvas = scene.CreateObject("Canvas");
     auto& menu = canvas.AddComponent<Menu::MenuManager>();
     Engine::GameObject& gamePanel = canvas.AddChild("GamePanel");
-    menu.gamePanel.TimeOut = &gamePanel.AddChild("TimeOut");
+    menu.gamePanel.TimeOut = &BuildCountdown(gamePanel);
+    BuildCamera(scene);
+    AddBackdrop(scene, config);
 }
 
 }  // namespace
@@ -48,9 +96,11 @@ std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes, std
     assets->assetManager.materialData = config->assets.materialData;
     assets->assetManager.textureData = config->assets.textureData;
     assets->levelManager = config->catalogue;
+    // A configuration made in code rather than read from a data folder has no pool rows.
+    if (!config->dataDir.empty()) assets->pooling = Pool::LoadPoolData(config->dataDir);
 
     scenes.Register("ManagerScene", config->catalogue.managerScene.scenePath,
-                    [assets, start](Engine::Scene& scene) { BuildManagerScene(scene, *assets, start); });
+                    [assets, config, start](Engine::Scene& scene) { BuildManagerScene(scene, *assets, *config, start); });
     scenes.Register("LevelLoaderScene", "Scenes/LevelLoaderScene.scene", [assets](Engine::Scene& scene) {
         scene.CreateObject("LevelLoader").AddComponent<Scene::LevelLoader>().levelManager = &assets->levelManager;
     });

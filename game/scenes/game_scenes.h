@@ -8,6 +8,7 @@
 #include "engine/core/scene_manager.h"
 #include "game/core/main_manager.h"
 #include "game/economy/settings_manager.h"
+#include "game/pool/pooling_manager.h"
 #include "game/scenes/game_config.h"
 
 namespace Socketfall {
@@ -28,10 +29,14 @@ struct GameAssets {
     Corvanta::Managers::AssetManager assetManager;
     Corvanta::Managers::ShopManager shopManager;
     Corvanta::Managers::LevelManager levelManager;
+    /// The pool rows of data/config/pool.json.
+    Corvanta::Managers::Pool::ScriptablePooling pooling;
 };
 
 /// Registers every scene with `scenes`; the builders keep `config` and the
-/// returned assets alive for as long as the scene manager lives.
+/// returned assets alive for as long as the scene manager lives. Reads the
+/// pool rows from the configuration's data folder, if it has one (throws
+/// ConfigError naming the file and field).
 std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes, std::shared_ptr<const GameConfig> config,
                                                StartPath start = StartPath::ManagerScene);
 

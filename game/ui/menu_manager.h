@@ -3,6 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/core/event_args.h"
 
 namespace Corvanta::Managers::Menu {
 
@@ -15,8 +16,16 @@ struct GamePanel {
 /// A scene component of the manager scene.
 class MenuManager : public Engine::Component {
 public:
+    /// Registers the level handlers (without the automatic-unregistration flag).
     void Initialize();
+    /// The level is in play: plugs may be dragged.
+    void LevelStart(Events::EventArgs* args);
+    /// The level is lost: input stops.
+    void LevelFail(Events::EventArgs* args);
+
     GamePanel gamePanel;
+    /// The level is in play and accepts input; set on LevelStart, cleared on LevelFail, kept after a win.
+    bool gamestate = false;
 };
 
 }  // namespace Corvanta::Managers::Menu

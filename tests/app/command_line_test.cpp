@@ -34,3 +34,12 @@ TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
         }
     }
 }
+
+TEST(CommandLineParsing, AutoplayTakesALevelCountAndNeedsHeadless) {
+    EXPECT_EQ(ParseCommandLine({"--headless", "--autoplay", "8"}).autoplay, 8);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).autoplay.has_value());
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--autoplay", "3"}, {"--headless", "--autoplay", "0"}, {"--headless", "--autoplay", "x"}}) {
+        EXPECT_THROW(ParseCommandLine(bad), UsageError) << bad.back();
+    }
+}

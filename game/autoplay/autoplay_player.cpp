@@ -1,0 +1,243 @@
+#include "game/autoplay/autoplay_player.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+
+#include "engine/physics/collider.h"
+#include "engine/scene/camera_component.h"
+#include "game/core/event_handler.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+#include "game/gameplay/detection_point.h"
+#include "game/gameplay/igm.h"
+#include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stage_controller.h"
+#include "game/gameplay/time_controller.h"
+#include "game/ui/menu_manager.h"
+
+namespace Socketfall {
+
+using Corvanta::Managers::MainManager;
+namespace Events = Corvanta::Managers::Events;
+using Events::EventTypes;
+
+namespace {
+
+// The hub without creating one: the bot must never bring a manager into being.
+MainManager* Hub() { return Engine::Application::Current().Scenes().FindObjectOfType<MainManager>(); }
+
+// The finger the bot plays with.
+constexpr int kFinger = 1;
+
+}  // namespace
+
+AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
+                               std::function<void(const std::string&)> print)
+    : app_(app), input_(input), levels_(levels), print_(std::move(print)) {}
+
+AutoplayPlayer::~AutoplayPlayer() { Unhook(); }
+
+bool AutoplayPlayer::Hook() {
+    if (hooked_) return true;
+    MainManager* hub = Hub();
+    if (!hub || !hub->eventManager) return false;
+    auto& bus = *hub->eventManager;
+    bus.Register(EventTypes::LevelStart, Events::Bind<&AutoplayPlayer::OnLevelStart>(this), false);
+    bus.Register(EventTypes::LoadSceneFinish, Events::Bind<&AutoplayPlayer::OnLoadSceneFinish>(this), false);
+    bus.Register(EventTypes::LevelSuccess, Events::Bind<&AutoplayPlayer::OnLevelSuccess>(this), false);
+    bus.Register(EventTypes::LevelFail, Events::Bind<&AutoplayPlayer::OnLevelFail>(this), false);
+    hooked_ = true;
+    return true;
+}
+
+void AutoplayPlayer::Unhook() {
+    if (!hooked_ || Engine::Application::CurrentOrNull() != &app_) return;
+    MainManager* hub = Hub();
+    if (!hub || !hub->eventManager) return;
+    auto& bus = *hub->eventManager;
+    bus.Unregister(EventTypes::LevelStart, Events::Bind<&AutoplayPlayer::OnLevelStart>(this));
+    bus.Unregister(EventTypes::LoadSceneFinish, Events::Bind<&AutoplayPlayer::OnLoadSceneFinish>(this));
+    bus.Unregister(EventTypes::LevelSuccess, Events::Bind<&AutoplayPlayer::OnLevelSuccess>(this));
+    bus.Unregister(EventTypes::LevelFail, Events::Bind<&AutoplayPlayer::OnLevelFail>(this));
+    hooked_ = false;
+}
+
+std::string AutoplayPlayer::Summary() const {
+    return "autoplay: " + std::to_string(won_) + "/" + std::to_string(levels_) + " won";
+}
+
+void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
+    auto* level = dynamic_cast<Events::IntArgs*>(args);
+    shownLevel_ = (level ? level->value : 0) + 1;
+    startFrame_ = app_.GetTime().frameCount;
+    startTime_ = app_.GetTime().time;
+    pins_ = 0;
+    drag_.reset();
+    phase_ = Phase::WaitingForIris;
+}
+
+// The level is on screen once the iris opens; the countdown was just reset to wait for the first touch.
+void AutoplayPlayer::OnLoadSceneFinish(Events::EventArgs*) {
+    if (phase_ == Phase::WaitingForIris) phase_ = Phase::Playing;
+}
+
+void AutoplayPlayer::OnLevelSuccess(Events::EventArgs*) {
+    if (phase_ == Phase::Playing || phase_ == Phase::WaitingForIris) Finish(true);
+}
+
+void AutoplayPlayer::OnLevelFail(Events::EventArgs*) {
+    if (phase_ == Phase::Playing || phase_ == Phase::WaitingForIris) Finish(false);
+}
+
+int AutoplayPlayer::SeatedPins() const {
+    int seated = 0;
+    for (const DetectionPoint* socket : app_.Scenes().FindObjectsOfType<DetectionPoint>(true))
+        if (socket->closed) ++seated;
+    return seated;
+}
+
+float AutoplayPlayer::TimeLeft() const {
+    MainManager* hub = Hub();
+    if (!hub || !hub->menuManager) return 0.0f;
+    Engine::GameObject* timeOut = hub->menuManager->gamePanel.TimeOut.Get();
+    const TimeController* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
+    return countdown ? countdown->currentTime : 0.0f;
+}
+
+void AutoplayPlayer::Finish(bool won) {
+    if (drag_) Release();
+    pins_ = SeatedPins();
+    char line[160];
+    std::snprintf(line, sizeof line, "level %d %s time_left=%.1f pins=%d frames=%ld", shownLevel_,
+                  won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
+                  app_.GetTime().frameCount - startFrame_);
+    print_(line);
+    ++played_;
+    if (won) ++won_;
+    lastWon_ = won;
+    phase_ = Phase::Ended;
+    MainManager* hub = Hub();
+    const auto* settings = hub ? hub->editorGameSettings : nullptr;
+    const float wait = settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
+    nextFlowAt_ = app_.GetTime().time + wait;
+}
+
+void AutoplayPlayer::BeforeFrame() {
+    if (!Hook()) return;
+    switch (phase_) {
+        case Phase::WaitingForLevel:
+        case Phase::WaitingForIris:
+            return;
+        case Phase::Ended:
+            // The panel's button: on to the next level after a win, the same one again after a loss.
+            if (Done() || app_.GetTime().time < nextFlowAt_) return;
+            phase_ = Phase::WaitingForLevel;
+            if (lastWon_)
+                Events::EventRunner::LevelFinish();
+            else
+                Events::EventRunner::LevelRestart();
+            return;
+        case Phase::Playing:
+            if (app_.GetTime().time - startTime_ > kLevelTimeout) {
+                // A countdown that never ran out must not keep the bot here for ever.
+                Finish(false);
+                return;
+            }
+            Play();
+            return;
+    }
+}
+
+void AutoplayPlayer::Play() {
+    if (drag_)
+        ContinueDrag();
+    else
+        StartDrag();
+}
+
+std::optional<glm::vec2> AutoplayPlayer::ScreenPoint(const Engine::GameObject& object) const {
+    const Engine::CameraComponent* camera = Engine::CameraComponent::Main();
+    if (!camera) return std::nullopt;
+    const glm::vec3 screen = camera->WorldToScreenPoint(object.GetTransform().Position());
+    return glm::vec2(screen.x, screen.y);
+}
+
+void AutoplayPlayer::StartDrag() {
+    IGM* manager = IGM::Instance();
+    if (!manager || manager->stages.empty()) return;
+    StageController* front = manager->stages.front().Get();
+    if (!front || front->IsFalling()) return;
+    // Lowest socket first: a plug on its way up then never crosses an open socket.
+    std::vector<DetectionPoint*> open;
+    for (const auto& handle : front->_detectionPoints)
+        if (DetectionPoint* socket = handle.Get(); socket && !socket->closed) open.push_back(socket);
+    std::stable_sort(open.begin(), open.end(), [](const DetectionPoint* a, const DetectionPoint* b) {
+        const glm::vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
+    for (DetectionPoint* socket : open) {
+        const auto target = ScreenPoint(socket->GetGameObject());
+        if (!target) return;
+        PlugMover* best = nullptr;
+        glm::vec2 bestPoint{0.0f};
+        float bestDistance = 0.0f;
+        for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
+            const auto* style = plug->GetComponent<PlugStylecontroller>();
+            const auto* hull = plug->GetComponent<Engine::Collider>();
+            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled()) continue;
+            const auto point = ScreenPoint(plug->GetGameObject());
+            if (!point) continue;
+            const float distance = glm::distance(*point, *target);
+            if (!best || distance < bestDistance) {
+                best = plug;
+                bestPoint = *point;
+                bestDistance = distance;
+            }
+        }
+        if (!best) continue;
+        drag_ = Drag{best, socket, bestPoint, 0};
+        Push(Engine::EventType::PointerDown, bestPoint);
+        return;
+    }
+}
+
+void AutoplayPlayer::ContinueDrag() {
+    DetectionPoint* socket = drag_->socket.Get();
+    PlugMover* plug = drag_->plug.Get();
+    if (!socket || !plug || socket->closed) {
+        Release();
+        return;
+    }
+    const auto target = ScreenPoint(socket->GetGameObject());
+    if (!target) {
+        Release();
+        return;
+    }
+    const glm::vec2 toTarget = *target - drag_->pointer;
+    const float length = glm::length(toTarget);
+    if (length > 0.0f) {
+        drag_->pointer += length > kMaxStepPixels ? toTarget * (kMaxStepPixels / length) : toTarget;
+        Push(Engine::EventType::PointerMove, drag_->pointer);
+        return;
+    }
+    if (++drag_->heldFrames > kHoldFrames) Release();
+}
+
+void AutoplayPlayer::Release() {
+    if (!drag_) return;
+    Push(Engine::EventType::PointerUp, drag_->pointer);
+    drag_.reset();
+}
+
+void AutoplayPlayer::Push(Engine::EventType type, glm::vec2 pixel) {
+    Engine::Event event;
+    event.type = type;
+    event.pointer = Engine::PointerEvent{kFinger, pixel.x, pixel.y, type != Engine::EventType::PointerUp};
+    input_.Push(event);
+}
+
+}  // namespace Socketfall

@@ -1,0 +1,98 @@
+#pragma once
+// A bot that plays levels the way a person does: it only touches the screen.
+// For each open socket of the front stage it presses a plug of that shape,
+// drags it in finger-sized steps to the socket and lets go; between levels it
+// goes on the way the win and fail panels would.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/handle.h"
+#include "engine/input/input.h"
+#include "game/core/event_args.h"
+
+class DetectionPoint;
+class PlugMover;
+
+namespace Socketfall {
+
+class AutoplayPlayer {
+public:
+    /// Longest pointer step per frame, in screen pixels.
+    static constexpr float kMaxStepPixels = 40.0f;
+    /// Frames a plug is held over its socket waiting to be taken before the bot lets go and retries.
+    static constexpr int kHoldFrames = 45;
+    /// Game seconds after which a level counts as lost: the countdown plus a margin.
+    static constexpr double kLevelTimeout = 125.0;
+
+    /// Plays `levels` levels on `app` through `input`; each result line goes to `print`.
+    AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
+                   std::function<void(const std::string&)> print);
+    ~AutoplayPlayer();
+    AutoplayPlayer(const AutoplayPlayer&) = delete;
+    AutoplayPlayer& operator=(const AutoplayPlayer&) = delete;
+
+    /// Runs before each frame: follows the level flow and queues this frame's pointer events.
+    void BeforeFrame();
+    /// True while the bot holds a plug.
+    bool Dragging() const { return drag_.has_value(); }
+    /// True once every level has been reported.
+    bool Done() const { return played_ >= levels_; }
+    /// Levels reported so far and how many of them were won.
+    int Played() const { return played_; }
+    int Won() const { return won_; }
+    /// Plugs taken in by a socket in the level on screen.
+    int SeatedPins() const;
+    /// The closing line: "autoplay: <won>/<N> won".
+    std::string Summary() const;
+
+    /// Bus handlers.
+    void OnLevelStart(Corvanta::Managers::Events::EventArgs* args);
+    void OnLoadSceneFinish(Corvanta::Managers::Events::EventArgs* args);
+    void OnLevelSuccess(Corvanta::Managers::Events::EventArgs* args);
+    void OnLevelFail(Corvanta::Managers::Events::EventArgs* args);
+
+private:
+    enum class Phase { WaitingForLevel, WaitingForIris, Playing, Ended };
+    struct Drag {
+        Engine::Handle<PlugMover> plug;
+        Engine::Handle<DetectionPoint> socket;
+        glm::vec2 pointer{0.0f};
+        int heldFrames = 0;
+    };
+
+    bool Hook();
+    void Unhook();
+    void Play();
+    void StartDrag();
+    void ContinueDrag();
+    void Release();
+    void Finish(bool won);
+    void Push(Engine::EventType type, glm::vec2 pixel);
+    std::optional<glm::vec2> ScreenPoint(const Engine::GameObject& object) const;
+    float TimeLeft() const;
+
+    Engine::Application& app_;
+    Engine::Input& input_;
+    int levels_;
+    std::function<void(const std::string&)> print_;
+    bool hooked_ = false;
+    Phase phase_ = Phase::WaitingForLevel;
+    std::optional<Drag> drag_;
+    int shownLevel_ = 0;
+    long startFrame_ = 0;
+    double startTime_ = 0.0;
+    int pins_ = 0;
+    int played_ = 0;
+    int won_ = 0;
+    bool lastWon_ = false;
+    double nextFlowAt_ = -1.0;
+};
+
+}  // namespace Socketfall

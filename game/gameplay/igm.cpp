@@ -1,0 +1,72 @@
+#include "game/gameplay/igm.h"
+
+#include <algorithm>
+
+#include "game/core/event_handler.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+#include "game/gameplay/stage_controller.h"
+#include "game/pool/pooling_manager.h"
+
+using Corvanta::Managers::MainManager;
+namespace Events = Corvanta::Managers::Events;
+
+void IGM::Start() {
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(Events::EventTypes::StageDropped, Events::Bind<&IGM::StageDrop>(this), true);
+    bus->Register(Events::EventTypes::CrashTime, Events::Bind<&IGM::CrashTime>(this), true);
+}
+
+void IGM::FixOrder() {
+    // A stage destroyed with its level must not be highlighted or counted.
+    std::erase_if(stages, [](const Engine::Handle<StageController>& s) { return !s.IsValid(); });
+    std::sort(stages.begin(), stages.end(), [](const auto& a, const auto& b) {
+        return a->GetTransform().Position().z < b->GetTransform().Position().z;
+    });
+    for (size_t i = 0; i < stages.size(); ++i) {
+        if (i == 0)
+            stages[i]->Colorful();
+        else
+            stages[i]->GreyOut();
+    }
+}
+
+void IGM::StageDrop(Events::EventArgs* args) {
+    auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
+    RemoveStage(stageArgs ? stageArgs->value : nullptr);
+    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    FixOrder();
+}
+
+void IGM::RemoveStage(StageController* stage) {
+    if (!stage) return;
+    const Engine::Handle<StageController> handle(stage);
+    if (auto it = std::find(stages.begin(), stages.end(), handle); it != stages.end()) stages.erase(it);
+}
+
+bool IGM::IsSuccess() {
+    if (!stages.empty() || success) return false;
+    success = true;
+    return true;
+}
+
+void IGM::CheckWin() {
+    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+}
+
+// Until the hammer's own flight lands, the hammer strikes at once: the front
+// stage drops as soon as it is ordered. After the win there is nothing left to
+// strike, so an order then is ignored.
+void IGM::CrashTime(Events::EventArgs*) {
+    FixOrder();
+    if (stages.empty()) return;
+    Engine::Handle<StageController> front = stages.front();
+    if (auto* pool = MainManager::Instance()->poolingManager)
+        pool->GetGameObjectById(Corvanta::Managers::PoolID::Hammer, GetTransform().Position(),
+                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+            .SetActive(false);
+    Events::StageArgs args(front.Get());
+    Events::EventRunner::StageDropped(&args);
+    if (StageController* stage = front.Get()) stage->DropStage();
+}

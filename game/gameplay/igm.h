@@ -1,0 +1,34 @@
+#pragma once
+// The in-game manager: orders the stages front to back, highlights the front
+// one, takes dropped stages out of play and declares the win.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/core/event_args.h"
+#include "game/core/singleton.h"
+
+class StageController;
+
+class IGM : public Corvanta::Singleton<IGM> {
+public:
+    /// Stages still in play, front (smallest world z) first after each FixOrder.
+    std::vector<Engine::Handle<StageController>> stages;
+    /// The win has been declared.
+    bool success = false;
+
+    /// Listens to StageDropped and CrashTime until the level finishes or restarts.
+    void Start() override;
+    /// Sorts the stages by z and highlights the front one, dimming the others.
+    void FixOrder();
+    /// Bus handler: a stage left play; tests the win and re-highlights.
+    void StageDrop(Corvanta::Managers::Events::EventArgs* args);
+    /// Bus handler: the hammer booster was ordered against the front stage.
+    void CrashTime(Corvanta::Managers::Events::EventArgs* args);
+    /// Removes the first entry that is `stage`; nothing when it is not listed.
+    void RemoveStage(StageController* stage);
+    /// True exactly once: the first time it finds no stage left.
+    bool IsSuccess();
+    /// Raises LevelSuccess if the win is due.
+    void CheckWin();
+};

@@ -1,0 +1,210 @@
+// Turns a level file into its objects: stages with their sockets, the plugs on
+// their shelf and the in-game manager. Meshes and materials follow the look of
+// the sample level the renderer was tuned on.
+
+#include <array>
+#include <memory>
+
+#include "engine/core/application.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_colliders.h"
+#include "engine/render/mesh_factory.h"
+#include "engine/scene/mesh_renderer.h"
+#include "game/gameplay/detection_point.h"
+#include "game/gameplay/igm.h"
+#include "game/gameplay/level_layout.h"
+#include "game/gameplay/pin_color_controller.h"
+#include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stage_controller.h"
+#include "game/levels/level_data.h"
+#include "game/levels/level_manager.h"
+
+namespace Socketfall {
+
+namespace {
+
+using namespace LevelLayout;
+
+glm::vec4 PlugColor(ShapeType shape) {
+    switch (shape) {
+        case ShapeType::Cube: return {0.96f, 0.27f, 0.32f, 1.0f};
+        case ShapeType::Circle: return {1.00f, 0.58f, 0.12f, 1.0f};
+        case ShapeType::Hearth: return {0.98f, 0.30f, 0.62f, 1.0f};
+        case ShapeType::Plus: return {0.25f, 0.82f, 0.36f, 1.0f};
+        case ShapeType::Octagon: return {0.20f, 0.55f, 0.98f, 1.0f};
+        case ShapeType::Hexagon: return {0.62f, 0.33f, 0.95f, 1.0f};
+        case ShapeType::Star: return {1.00f, 0.84f, 0.12f, 1.0f};
+        case ShapeType::Elips: return {0.10f, 0.80f, 0.86f, 1.0f};
+    }
+    return glm::vec4(1.0f);
+}
+
+// Plug meshes, hulls and materials are the same in every level; each run makes them once.
+struct PlugLooks {
+    std::array<std::shared_ptr<const Engine::Mesh>, 8> meshes;
+    std::array<std::vector<glm::vec3>, 8> hulls;
+    std::array<std::shared_ptr<Engine::Material>, 8> materials;
+    std::shared_ptr<Engine::Material> tray;
+    bool ready = false;
+};
+
+PlugLooks& Looks() {
+    PlugLooks& looks = Engine::Application::Current().Statics<PlugLooks>();
+    if (looks.ready) return looks;
+    for (size_t i = 0; i < looks.meshes.size(); ++i) {
+        const auto shape = static_cast<ShapeType>(i);
+        looks.meshes[i] = std::make_shared<const Engine::Mesh>(
+            Engine::MeshFactory::Plug(ToEngineShape(shape), {kPlugSize, kPlugDepth, 0.06f, 3}));
+        // The hull of the outline front and back is all a plug collides with.
+        for (glm::vec2 p : Engine::MeshFactory::ShapeOutline(ToEngineShape(shape), kPlugSize)) {
+            looks.hulls[i].push_back({p, -kPlugDepth * 0.5f});
+            looks.hulls[i].push_back({p, kPlugDepth * 0.5f});
+        }
+        auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+        material->SetColor("_BaseColor", PlugColor(shape));
+        material->SetFloat("_Smoothness", 0.7f);
+        material->SetFloat("_Rim", 0.4f);
+        looks.materials[i] = material;
+    }
+    looks.tray = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+    looks.tray->SetColor("_BaseColor", {0.98f, 0.93f, 0.95f, 1.0f});
+    looks.tray->SetFloat("_Smoothness", 0.15f);
+    looks.tray->SetFloat("_Rim", 0.15f);
+    looks.tray->SetFloat("_ShadowStrength", 0.5f);
+    looks.ready = true;
+    return looks;
+}
+
+std::vector<glm::vec3> BoxHull(glm::vec3 size) {
+    const glm::vec3 h = size * 0.5f;
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < 8; ++i) points.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+    return points;
+}
+
+Engine::GameObject& Marker(Engine::GameObject& parent, const char* name, glm::vec3 local) {
+    Engine::GameObject& marker = parent.AddChild(name);
+    marker.GetTransform().SetLocalPosition(local);
+    return marker;
+}
+
+void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
+    Engine::GameObject& stage = root.AddChild("Stage " + std::to_string(index));
+    stage.GetTransform().SetLocalPosition({0.0f, data.height, data.depth});
+    auto& body = stage.AddComponent<Engine::Rigidbody>();
+    body.isKinematic = true;
+    body.mass = 5.0f;
+    auto& solid = stage.AddComponent<Engine::MeshCollider>();
+    solid.points = BoxHull({data.size, kStageThickness});
+
+    std::vector<Engine::MeshFactory::Socket> holes;
+    for (const SocketData& socket : data.sockets)
+        holes.push_back({ToEngineShape(socket.shape), socket.position, kHoleSize});
+    auto& renderer = stage.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
+        Engine::MeshFactory::RoundedRectOutline(data.size, 0.4f, 8), holes, {kStageThickness, 0.08f, 3}));
+    // Material 0 carries the body colour and highlight; material 1 is the rim
+    // colour the sockets of every shape but the cube offer their pins.
+    auto body0 = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+    body0->SetColor("_BaseColor", data.color);
+    body0->SetColor("_HColor", glm::vec4(0.0f));
+    body0->SetFloat("_Smoothness", 0.3f);
+    body0->SetFloat("_Rim", 0.25f);
+    auto rim = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+    rim->SetColor("_BaseColor", glm::vec4(glm::vec3(data.color) * 0.85f, 1.0f));
+    rim->SetColor("_HColor", glm::vec4(0.0f));
+    renderer.materials = {body0, rim};
+    renderer.drawnMaterial = 0;
+
+    for (size_t k = 0; k < data.sockets.size(); ++k) {
+        Engine::GameObject& socket = stage.AddChild("Socket " + std::to_string(k));
+        socket.GetTransform().SetLocalPosition({data.sockets[k].position, 0.0f});
+        auto& trigger = socket.AddComponent<Engine::BoxCollider>();
+        trigger.isTrigger = true;
+        const float side = kHoleSize * kTriggerShare;
+        const float depth = kStageThickness + kSocketReach;
+        trigger.size = {side, side, depth};
+        trigger.center = {0.0f, 0.0f, kStageThickness * 0.5f - depth * 0.5f};
+        auto& point = socket.AddComponent<DetectionPoint>();
+        point._requiredType = data.sockets[k].shape;
+        point._stagemeshrenderer = &renderer;
+        point.liftPos = &Marker(socket, "liftPos", {0.0f, 0.0f, -kLiftDistance});
+        point.downPos = &Marker(socket, "downPos", {0.0f, 0.0f, kSeatOffset});
+    }
+
+    auto& controller = stage.AddComponent<StageController>();
+    controller.stageCollider = &solid;
+    controller.bodymesh = &renderer;
+    controller.SelectedColorindex = 0;
+    controller.HitPos = &Marker(stage, "HitPos", {0.0f, 0.0f, -kStageThickness});
+}
+
+void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index) {
+    PlugLooks& looks = Looks();
+    Engine::GameObject& plug = parent.AddChild("Plug " + std::to_string(index));
+    plug.SetTag("Pin");
+    plug.GetTransform().SetLocalPosition(data.position);
+    auto& body = plug.AddComponent<Engine::Rigidbody>();
+    body.drag = PlugMover::kRestDrag;
+    // Plugs keep facing the player however they are pushed.
+    body.freezeRotation = {true, true, true};
+    auto& hull = plug.AddComponent<Engine::MeshCollider>();
+    hull.points = looks.hulls[static_cast<size_t>(data.shape)];
+    plug.AddComponent<PlugMover>().MoveSpeed = data.moveSpeed;
+
+    auto& style = plug.AddComponent<PlugStylecontroller>();
+    style._selectedShape = data.shape;
+    auto& colors = plug.AddComponent<PinColorController>();
+    plug.AddComponent<PlugCollisionController>();
+    for (size_t i = 0; i < looks.meshes.size(); ++i) {
+        const auto shape = static_cast<ShapeType>(i);
+        Engine::GameObject& look = plug.AddChild(std::string("Look ") + std::string(ShapeTypeName(shape)));
+        auto& renderer = look.AddComponent<Engine::MeshRenderer>();
+        renderer.mesh = looks.meshes[i];
+        renderer.materials = {looks.materials[i]};
+        // One body per collider: a solid look would be a second body shoving
+        // its own plug, so the look's collider only senses.
+        auto& collider = look.AddComponent<Engine::MeshCollider>();
+        collider.isTrigger = true;
+        collider.points = looks.hulls[i];
+        // Authored as the style controller leaves it at start: only its own look shows.
+        look.SetActive(shape == data.shape);
+        style.Styles.push_back({shape, &look});
+        colors._pinMeshes.emplace_back(&renderer);
+    }
+}
+
+void BuildTray(Engine::GameObject& root, const TrayData& tray) {
+    constexpr float kTrayThickness = 0.3f;
+    Engine::GameObject& shelf = root.AddChild("Tray");
+    shelf.GetTransform().SetLocalPosition(tray.position - glm::vec3(0.0f, kTrayThickness * 0.5f, 0.0f));
+    auto& box = shelf.AddComponent<Engine::BoxCollider>();
+    box.size = {tray.size.x, kTrayThickness, tray.size.y};
+    Engine::GameObject& look = shelf.AddChild("TrayMesh");
+    // The slab is made facing the camera; laid flat it becomes the shelf.
+    look.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& renderer = look.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
+        Engine::MeshFactory::RoundedRectOutline(tray.size, 0.45f, 8), {}, {kTrayThickness, 0.1f, 3}));
+    renderer.materials = {Looks().tray};
+}
+
+}  // namespace
+
+std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
+    auto root = std::make_unique<Engine::GameObject>(level.name);
+    root->AddComponent<Corvanta::Managers::Scene::LevelPrefab>();
+    Engine::GameObject& manager = root->AddChild("IGM");
+    manager.GetTransform().SetLocalPosition(level.managerPosition);
+    manager.AddComponent<IGM>();
+    for (size_t i = 0; i < level.stages.size(); ++i) BuildStage(*root, level.stages[i], i);
+    Engine::GameObject& plugs = root->AddChild("Plugs");
+    for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
+    if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
+    return root;
+}
+
+}  // namespace Socketfall

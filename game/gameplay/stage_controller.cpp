@@ -1,0 +1,134 @@
+#include "game/gameplay/stage_controller.h"
+
+#include <charconv>
+
+#include "engine/core/application.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/tween/tween_system.h"
+#include "game/core/delayer.h"
+#include "game/core/event_handler.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+#include "game/gameplay/detection_point.h"
+#include "game/gameplay/igm.h"
+#include "game/gameplay/plug_mover.h"
+
+using Corvanta::Managers::MainManager;
+namespace Events = Corvanta::Managers::Events;
+
+void StageController::Awake() {
+    id = Engine::Application::Current().Rng().Range(0, 1200);
+    rb = GetComponent<Engine::Rigidbody>();
+    if (IGM* manager = IGM::Instance()) {
+        manager->stages.emplace_back(this);
+        manager->FixOrder();
+    }
+    Engine::GameObject& self = GetGameObject();
+    for (size_t i = 0; i < self.ChildCount(); ++i)
+        if (auto* socket = self.Child(i).GetComponent<DetectionPoint>()) _detectionPoints.emplace_back(socket);
+}
+
+void StageController::Start() {
+    MainManager::Instance()->eventManager->Register(Events::EventTypes::CheckPins,
+                                                    Events::Bind<&StageController::CheckPins>(this), true);
+}
+
+void StageController::CheckPins(Events::EventArgs*) {
+    if (!AreAllDetectionPointsClosed()) return;
+    DropStage();
+    Events::StageArgs args(this);
+    Events::EventRunner::StageDropped(&args);
+    if (auto* bus = MainManager::Instance()->eventManager.get())
+        bus->Unregister(Events::EventTypes::CheckPins, Events::Bind<&StageController::CheckPins>(this));
+    Engine::Handle<Engine::GameObject> object(&GetGameObject());
+    Corvanta::Utility::Delayer::Delay(kDeactivateDelay, [object] {
+        if (Engine::GameObject* stage = object.Get()) stage->SetActive(false);
+    });
+}
+
+bool StageController::AreAllDetectionPointsClosed() const {
+    size_t closedCount = 0;
+    for (const auto& handle : _detectionPoints)
+        if (const DetectionPoint* socket = handle.Get(); socket && socket->closed) ++closedCount;
+    return closedCount >= _detectionPoints.size();
+}
+
+void StageController::DropStage() {
+    Engine::GameObject& self = GetGameObject();
+    for (const auto& handle : plugs) {
+        PlugMover* plug = handle.Get();
+        if (!plug) continue;
+        if (auto* body = plug->GetComponent<Engine::Rigidbody>()) body->SetKinematic(true);
+        plug->GetGameObject().SetParent(&self, true);
+    }
+    if (Engine::MeshCollider* solid = stageCollider.Get()) {
+        solid->SetEnabled(false);
+        Engine::Application::Current().Scenes().Destroy(*solid);
+    }
+    if (Engine::Rigidbody* body = rb.Get()) body->SetKinematic(false);
+    falling_ = true;
+    if (Engine::MeshRenderer* renderer = bodymesh.Get()) {
+        if (auto material = renderer->materials.size() > static_cast<size_t>(SelectedColorindex)
+                                ? renderer->materials[static_cast<size_t>(SelectedColorindex)]
+                                : nullptr) {
+            Engine::Tweens()
+                .To<glm::vec4>([material] { return material->GetColor("_BaseColor"); },
+                               [material](glm::vec4 c) { material->SetColor("_BaseColor", c); },
+                               glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), kColorTime)
+                .SetTarget(self.Id());
+        }
+    }
+    HandleCollisions();
+}
+
+void StageController::HandleCollisions() {
+    std::vector<Engine::Collider*> colliders;
+    GetGameObject().GetComponentsInChildren<Engine::Collider>(colliders, false);
+    for (Engine::Collider* collider : colliders)
+        if (collider->Enabled()) collider->SetEnabled(false);
+}
+
+// A body belongs to a collider, and a dropped stage has none left switched on,
+// so the stage carries itself down under the world's gravity.
+void StageController::FixedUpdate() {
+    if (!falling_) return;
+    Engine::Rigidbody* body = rb.Get();
+    if (body && body->BodyCollider()) return;
+    if (body && !body->useGravity) return;
+    glm::vec3 gravity(0.0f, -9.81f, 0.0f);
+    if (Engine::PhysicsSystem* physics = Engine::PhysicsSystem::CurrentOrNull()) gravity = physics->World().GetGravity();
+    const float dt = Engine::Application::Current().GetTime().fixedDeltaTime;
+    fallVelocity_ += gravity * dt;
+    if (body && body->drag > 0.0f) fallVelocity_ *= 1.0f / (1.0f + body->drag * dt);
+    Engine::Transform& transform = GetTransform();
+    transform.SetPosition(transform.Position() + fallVelocity_ * dt);
+}
+
+void StageController::GreyOut() { Highlight(kGreyOutColor); }
+
+void StageController::Colorful() { Highlight(kColorfulColor); }
+
+glm::vec4 StageController::ColorFromHex(std::string_view hex) {
+    auto channel = [hex](size_t at) {
+        int value = 0;
+        if (hex.size() >= at + 2) std::from_chars(hex.data() + at, hex.data() + at + 2, value, 16);
+        return static_cast<float>(value) / 255.0f;
+    };
+    return {channel(0), channel(2), channel(4), 1.0f};
+}
+
+void StageController::Highlight(std::string_view hex) {
+    auto& tweens = Engine::Tweens();
+    tweens.Kill(id);
+    Engine::MeshRenderer* renderer = bodymesh.Get();
+    if (!renderer || renderer->materials.size() <= static_cast<size_t>(SelectedColorindex)) return;
+    std::shared_ptr<Engine::Material> material = renderer->materials[static_cast<size_t>(SelectedColorindex)];
+    if (!material) return;
+    tweens
+        .To<glm::vec4>([material] { return material->GetColor("_HColor"); },
+                       [material](glm::vec4 c) { material->SetColor("_HColor", c); }, ColorFromHex(hex), kColorTime)
+        .SetId(id)
+        .SetTarget(GetGameObject().Id());
+}

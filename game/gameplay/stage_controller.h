@@ -1,0 +1,81 @@
+#pragma once
+// One platform of the level: holds its sockets, drops away once all of them
+// hold a pin, and shows whether it is the front stage.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/mesh_renderer.h"
+#include "game/core/event_args.h"
+
+class DetectionPoint;
+class PlugMover;
+
+class StageController : public Engine::Component {
+public:
+    /// The stage's own rigid body; holds it in place until the drop.
+    Engine::Handle<Engine::Rigidbody> rb;
+    /// The solid collider of the stage body.
+    Engine::Handle<Engine::MeshCollider> stageCollider;
+    /// The sockets that are direct children, in child order.
+    std::vector<Engine::Handle<DetectionPoint>> _detectionPoints;
+    /// Renderer of the stage body; its material SelectedColorindex takes every colour change.
+    Engine::Handle<Engine::MeshRenderer> bodymesh;
+    /// Index into bodymesh's materials of the colour material.
+    int32_t SelectedColorindex = 0;
+    /// Random 0..1199; the id of this stage's highlight tweens.
+    int32_t id = 0;
+    /// Plugs carried along when the stage drops.
+    std::vector<Engine::Handle<PlugMover>> plugs;
+    /// The point the hammer strikes.
+    Engine::Handle<Engine::GameObject> HitPos;
+
+    /// Dimmed highlight colour text (a stage behind the front one).
+    static constexpr std::string_view kGreyOutColor = "444444";
+    /// Front highlight colour text.
+    static constexpr std::string_view kColorfulColor = "B4B4B4";
+    /// Seconds of every colour change.
+    static constexpr float kColorTime = 0.45f;
+    /// Game seconds from a drop through CheckPins to the stage switching off.
+    static constexpr float kDeactivateDelay = 6.0f;
+
+    /// Draws the id, finds the rigid body, joins the in-game manager and collects the sockets.
+    void Awake() override;
+    /// Listens to CheckPins until the level finishes or restarts.
+    void Start() override;
+    /// Carries the stage down once it has dropped and no physics body does it.
+    void FixedUpdate() override;
+
+    /// The marker the hammer strikes.
+    Engine::GameObject* GetHitPos() const { return HitPos.Get(); }
+    /// Dims the highlight (a stage behind the front one).
+    void GreyOut();
+    /// Brightens the highlight (the front stage).
+    void Colorful();
+    /// Bus handler: drops the stage, reports it and switches it off later once every socket holds a pin.
+    void CheckPins(Corvanta::Managers::Events::EventArgs* args);
+    /// Lets the stage fall away with its plugs, passing through everything.
+    void DropStage();
+    /// Switches off every collider of the stage and everything under it.
+    void HandleCollisions();
+    /// True when every socket is closed (a stage without sockets counts as complete).
+    bool AreAllDetectionPointsClosed() const;
+    /// True once DropStage ran.
+    bool IsFalling() const { return falling_; }
+
+    /// "RRGGBB" as an opaque colour; channels that do not parse read as 0.
+    static glm::vec4 ColorFromHex(std::string_view hex);
+
+private:
+    void Highlight(std::string_view hex);
+
+    bool falling_ = false;
+    glm::vec3 fallVelocity_{0.0f};
+};

@@ -1,0 +1,135 @@
+#include "game/gameplay/time_controller.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/application.h"
+#include "engine/input/input.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/tween/tween_system.h"
+#include "game/core/delayer.h"
+#include "game/core/event_handler.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+
+using Corvanta::Managers::MainManager;
+namespace Events = Corvanta::Managers::Events;
+using Events::EventTypes;
+
+void TimeController::Awake() { Set(nullptr); }
+
+void TimeController::OnSceneLoadComplete() {
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::TimeFreeze, Events::Bind<&TimeController::TimeFreeze>(this), true);
+    // The level's end is noted before TimeDelayStop runs, so that very call does not resume.
+    bus->Register(EventTypes::LevelSuccess, Events::Bind<&TimeController::LevelEnded>(this), true);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind<&TimeController::TimeDelayStop>(this), true);
+    bus->Register(EventTypes::LevelFail, Events::Bind<&TimeController::LevelEnded>(this), true);
+    bus->Register(EventTypes::LevelFail, Events::Bind<&TimeController::TimeDelayStop>(this), true);
+    bus->Register(EventTypes::LevelRestart, Events::Bind<&TimeController::Set>(this), true);
+    bus->Register(EventTypes::LoadSceneFinish, Events::Bind<&TimeController::Set>(this), true);
+}
+
+void TimeController::Update() {
+    const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    if (input && input->GetMouseButtonDown(0)) {
+        if (!clicked) LevelStart(nullptr);
+        clicked = true;
+    }
+    if (freezemomment)
+        if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->SetValue(slider->Value() - dt);
+    if (currentTime > kFailThreshold) {
+        if (started) {
+            currentTime -= dt;
+            UpdateCountdownText();
+        }
+    } else if (started) {
+        Stop();
+        Events::EventRunner::LevelFail();
+        currentTime = 0.0f;
+        started = false;
+        SetText("00:00");
+    }
+}
+
+void TimeController::Set(Events::EventArgs*) {
+    started = false;
+    clicked = false;
+    ended_ = false;
+    currentTime = kAttemptLength;
+    UpdateCountdownText();
+}
+
+void TimeController::LevelStart(Events::EventArgs*) {
+    started = true;
+    currentTime = kAttemptLength;
+    UpdateCountdownText();
+}
+
+void TimeController::LevelStarted() {
+    currentTime = kAttemptLength;
+    started = true;
+}
+
+// A finished level stops the clock, so a won level keeps showing the time it was won with.
+void TimeController::LevelEnded(Events::EventArgs*) {
+    ended_ = true;
+    started = false;
+}
+
+void TimeController::TimeFreeze(Events::EventArgs*) {
+    if (Engine::UI::Slider* slider = freezeSlider.Get()) {
+        slider->GetGameObject().SetActive(true);
+        slider->SetValue(kFreezeLength);
+    }
+    freezemomment = true;
+    if (Engine::UI::UIParticleEffect* fx = FreezeFX.Get()) fx->Play();
+    started = false;
+    Engine::Handle<TimeController> self(this);
+    Corvanta::Utility::Delayer::Delay(kFreezeLength, [self] {
+        if (TimeController* countdown = self.Get()) countdown->TimeDelayStop(nullptr);
+    });
+    Pulse();
+}
+
+// A freeze that ends before the attempt's first press does not start the clock:
+// the countdown of an attempt always starts at the player's first touch.
+void TimeController::TimeDelayStop(Events::EventArgs*) {
+    if (Engine::UI::UIParticleEffect* fx = FreezeFX.Get()) fx->Stop();
+    freezemomment = false;
+    if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->GetGameObject().SetActive(false);
+    Events::EventRunner::TimeUnFreeze();
+    if (!ended_ && clicked) started = true;
+    Pulse();
+}
+
+void TimeController::Stop() {
+    GetGameObject().SetActive(false);
+    currentTime = 0.0f;
+    started = false;
+    SetText("00:00");
+}
+
+std::string TimeController::Format(float seconds) {
+    const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
+    const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes, rest);
+    return text;
+}
+
+void TimeController::UpdateCountdownText() { SetText(Format(currentTime)); }
+
+void TimeController::SetText(const std::string& text) {
+    if (Engine::UI::Text* label = countdownText.Get()) label->text = text;
+}
+
+void TimeController::Pulse() {
+    Engine::Transform& transform = GetTransform();
+    Engine::Handle<Engine::GameObject> object(&GetGameObject());
+    Engine::TweenScale(Engine::Tweens(), transform, glm::vec3(1.3f), 0.2f).OnComplete([object] {
+        if (Engine::GameObject* o = object.Get()) Engine::TweenScale(Engine::Tweens(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
+    });
+}

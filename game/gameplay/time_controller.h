@@ -1,0 +1,68 @@
+#pragma once
+// The level's countdown on the HUD: 120 seconds from the player's first press,
+// a lost level when it runs out, paused for five seconds by the time freeze.
+
+#include <string>
+
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_particle_effect.h"
+#include "game/core/event_args.h"
+#include "game/core/hx_behaviour.h"
+
+class TimeController : public Corvanta::Managers::Game::HXBehaviour {
+public:
+    /// Shows the remaining time.
+    Engine::Handle<Engine::UI::Text> countdownText;
+    /// Seconds remaining.
+    float currentTime = kAttemptLength;
+    /// The countdown is running.
+    bool started = false;
+    /// Plays while a freeze lasts.
+    Engine::Handle<Engine::UI::UIParticleEffect> FreezeFX;
+    /// The freeze time left; its object shows only during a freeze.
+    Engine::Handle<Engine::UI::Slider> freezeSlider;
+    /// A freeze is in progress.
+    bool freezemomment = false;
+    /// The first press of this attempt has been seen.
+    bool clicked = false;
+
+    /// Seconds of one attempt.
+    static constexpr float kAttemptLength = 120.0f;
+    /// Remaining time at or below which the level is lost.
+    static constexpr float kFailThreshold = 0.1f;
+    /// Seconds a freeze lasts.
+    static constexpr float kFreezeLength = 5.0f;
+
+    /// Starts in the reset state.
+    void Awake() override;
+    /// Registers the level's handlers (dropped at the next finish or restart).
+    void OnSceneLoadComplete() override;
+    /// First press, freeze slider, countdown and the fail.
+    void Update() override;
+
+    /// Reset: waiting for the first press with the full time.
+    void Set(Corvanta::Managers::Events::EventArgs* args);
+    /// Start: the full time, counting.
+    void LevelStart(Corvanta::Managers::Events::EventArgs* args);
+    /// The full time, counting, without refreshing the text.
+    void LevelStarted();
+    /// Freeze start: the countdown pauses, the slider drains for five seconds.
+    void TimeFreeze(Corvanta::Managers::Events::EventArgs* args);
+    /// Freeze end (also at the level's end): the countdown resumes while the level is in play.
+    void TimeDelayStop(Corvanta::Managers::Events::EventArgs* args);
+    /// Time is up: switches the countdown off showing "00:00".
+    void Stop();
+    /// Writes the remaining time as "MM:SS".
+    void UpdateCountdownText();
+    /// "MM:SS" of whole minutes and seconds.
+    static std::string Format(float seconds);
+
+private:
+    void LevelEnded(Corvanta::Managers::Events::EventArgs* args);
+    void Pulse();
+    void SetText(const std::string& text);
+
+    /// LevelSuccess or LevelFail came since the last reset.
+    bool ended_ = false;
+};

@@ -1,0 +1,84 @@
+#include "game/pool/pool_config.h"
+
+#include <map>
+
+#include "engine/render/mesh_factory.h"
+#include "engine/scene/mesh_renderer.h"
+#include "engine/scene/scene_effects.h"
+#include "game/scenes/json_fields.h"
+
+namespace Corvanta::Managers::Pool {
+
+namespace {
+
+std::unique_ptr<Engine::GameObject> Plain(const char* name) {
+    auto object = std::make_unique<Engine::GameObject>(name);
+    object->AddComponent<PoolElement>();
+    return object;
+}
+
+std::unique_ptr<Engine::GameObject> Burst(const char* name, Engine::ParticleBurst burst) {
+    auto object = Plain(name);
+    object->AddComponent<Engine::ParticleEmitter>().burst = burst;
+    object->AddComponent<PooledEffect>().lifetime = 0.6f;
+    return object;
+}
+
+std::unique_ptr<Engine::GameObject> Hammer() {
+    auto object = Plain("Hammer");
+    auto& renderer = object->AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Hammer());
+    auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+    material->SetColor("_BaseColor", {0.95f, 0.55f, 0.25f, 1.0f});
+    renderer.materials.push_back(material);
+    return object;
+}
+
+}  // namespace
+
+std::shared_ptr<Engine::Template> FindPoolTemplate(std::string_view name) {
+    using Builder = std::unique_ptr<Engine::GameObject> (*)();
+    static const std::map<std::string, Builder, std::less<>> builders = {
+        {"CurrencyIcon", [] { return Plain("CurrencyIcon"); }},
+        {"CurrencyDropElement", [] { return Plain("CurrencyDropElement"); }},
+        {"CurrencyText", [] { return Plain("CurrencyText"); }},
+        {"Poke", [] { return Burst("Poke", Engine::ParticleBurst::Poke({1.0f, 0.93f, 0.6f, 1.0f})); }},
+        {"Poof", [] { return Burst("Poof", Engine::ParticleBurst::Poof({1.0f, 1.0f, 1.0f, 1.0f})); }},
+        {"Hammer", Hammer},
+    };
+    auto it = builders.find(name);
+    if (it == builders.end()) return nullptr;
+    return std::make_shared<Engine::Template>(Engine::Template{it->first, it->second});
+}
+
+ScriptablePooling LoadPoolData(const std::string& dataDir) {
+    const std::string file = "data/config/pool.json";
+    std::string dir = dataDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const auto doc = Socketfall::JsonFields::ParseFile(dir + "config/pool.json");
+    Socketfall::JsonFields f(doc, file);
+    ScriptablePooling data;
+    const auto& rows = f.Array("poolObjects");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Socketfall::JsonFields row = f.Element("poolObjects", i);
+        PoolObject pool;
+        pool.poolName = row.String("poolName");
+        // Start-up fills queue i from row i, growth finds a row by name: both must agree.
+        const std::string_view expected = i < static_cast<size_t>(kPoolIdCount)
+                                              ? PoolIdName(static_cast<PoolID>(i))
+                                              : std::string_view("(none)");
+        if (pool.poolName != expected)
+            row.Fail("poolName", "is \"" + pool.poolName + "\"; row " + std::to_string(i) + " must be \"" +
+                                     std::string(expected) + "\" (rows follow PoolID order)");
+        const std::string templ = row.String("template");
+        pool.objectPrefab = FindPoolTemplate(templ);
+        if (!pool.objectPrefab) row.Fail("template", "names \"" + templ + "\", which the game does not know");
+        pool.objectCount = row.Int("objectCount", 0);
+        if (pool.objectCount < 0) row.Fail("objectCount", "must not be negative");
+        pool.goBackOnDisable = row.Bool("goBackOnDisable", true);
+        data.poolObjects.push_back(std::move(pool));
+    }
+    return data;
+}
+
+}  // namespace Corvanta::Managers::Pool

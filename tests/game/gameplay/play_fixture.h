@@ -1,0 +1,145 @@
+#pragma once
+// A whole game run around one hand-made level: the real manager scene, loader
+// and level flow, physics and touch input, stepped at a fixed 60 frames a second.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "engine/core/application.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/scene/camera_component.h"
+#include "engine/services/haptics.h"
+#include "engine/storage/memory_store.h"
+#include "game/core/event_manager.h"
+#include "game/core/main_manager.h"
+#include "game/economy/currency_manager.h"
+#include "game/gameplay/detection_point.h"
+#include "game/gameplay/igm.h"
+#include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stage_controller.h"
+#include "game/gameplay/time_controller.h"
+#include "game/levels/level_data.h"
+#include "game/scenes/game_config.h"
+#include "game/scenes/game_scenes.h"
+#include "game/ui/menu_manager.h"
+
+namespace GameplayTest {
+
+using Corvanta::Managers::Events::EventTypes;
+inline constexpr double kFrame = 1.0 / 60.0;
+
+/// One stage at the front with `sockets`; `plugs` where the test wants them.
+inline Socketfall::LevelData OneStage(std::vector<Socketfall::SocketData> sockets,
+                                      std::vector<Socketfall::PlugData> plugs) {
+    Socketfall::LevelData level;
+    level.name = "Test Level";
+    Socketfall::StageData stage;
+    stage.size = {3.4f, 2.0f};
+    stage.sockets = std::move(sockets);
+    level.stages.push_back(stage);
+    level.plugs = std::move(plugs);
+    level.managerPosition = {0.0f, 0.0f, -3.0f};
+    // The usual shelf, wherever the test puts its plugs.
+    level.tray = {{0.0f, -2.36f, -1.25f}, {5.0f, 1.2f}};
+    level.trayAuthored = true;
+    return level;
+}
+
+/// A plug standing on the shelf at `x`.
+inline Socketfall::PlugData OnShelf(ShapeType shape, float x) { return {shape, {x, -2.0f, -1.25f}}; }
+
+class PlayTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Engine::Application> app;
+    Engine::Input* input = nullptr;
+    std::map<EventTypes, int> raised;
+
+    /// Boots the game with `level` as its only level and steps until the level has started.
+    void Start(const Socketfall::LevelData& level) {
+        auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
+        auto shared = std::make_shared<const Socketfall::LevelData>(level);
+        config.levels = {shared};
+        config.catalogue.levelPrefabs = {Socketfall::MakeLevelTemplate(shared)};
+        Engine::ApplicationConfig appConfig;
+        appConfig.seeded = true;
+        appConfig.seed = 11;
+        appConfig.consoleLog = false;
+        app = std::make_unique<Engine::Application>(appConfig);
+        app->SetStore(std::make_unique<Engine::MemoryStore>());
+        app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
+        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input->SetScreenRay([](glm::vec2 pixel) {
+            Engine::PointerRay ray;
+            if (auto* camera = Engine::CameraComponent::Main()) {
+                const Engine::Ray r = camera->ScreenPointToRay(pixel);
+                ray = {r.origin, r.direction};
+            }
+            return ray;
+        });
+        Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
+        Socketfall::StartGame(app->Scenes());
+        Step();
+        Bus().SetRaiseObserver([this](EventTypes type, auto*) { ++raised[type]; });
+        for (int i = 0; i < 10 && raised[EventTypes::LevelStart] == 0; ++i) Step();
+        ASSERT_EQ(raised[EventTypes::LevelStart], 1);
+        // The level's components start (and register) on their first frame.
+        Step();
+    }
+    void TearDown() override { app.reset(); }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) app->Step(kFrame);
+    }
+    void StepSeconds(double seconds) { Step(static_cast<int>(seconds * 60.0 + 0.5)); }
+    /// Steps until the iris has opened (LoadSceneFinish), as a player waits to see the level.
+    void WaitForIris() {
+        for (int i = 0; i < 120 && raised[EventTypes::LoadSceneFinish] == 0; ++i) Step();
+        ASSERT_EQ(raised[EventTypes::LoadSceneFinish], 1);
+    }
+
+    Corvanta::Managers::MainManager& Hub() { return *Corvanta::Managers::MainManager::Instance(); }
+    Corvanta::Managers::Events::EventManager& Bus() { return *Hub().eventManager; }
+    Engine::Haptics& Haptics() { return Engine::Haptics::Current(); }
+    int Coins() { return Hub().currencyManager->At(0).currencyAmount; }
+    bool GameState() { return Hub().menuManager->gamestate; }
+    TimeController& Countdown() { return *Hub().menuManager->gamePanel.TimeOut->GetComponent<TimeController>(); }
+
+    std::vector<StageController*> Stages() { return app->Scenes().FindObjectsOfType<StageController>(true); }
+    std::vector<DetectionPoint*> Sockets() { return app->Scenes().FindObjectsOfType<DetectionPoint>(true); }
+    std::vector<PlugMover*> Plugs() { return app->Scenes().FindObjectsOfType<PlugMover>(true); }
+
+    glm::vec2 ScreenPoint(glm::vec3 world) {
+        const glm::vec3 s = Engine::CameraComponent::Main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    glm::vec2 ScreenPoint(const Engine::Component& c) { return ScreenPoint(c.GetTransform().Position()); }
+
+    void Pointer(Engine::EventType type, glm::vec2 pixel) {
+        Engine::Event e;
+        e.type = type;
+        e.pointer = Engine::PointerEvent{1, pixel.x, pixel.y, type != Engine::EventType::PointerUp};
+        input->Push(e);
+    }
+    /// Presses at `from`, moves to `to` in steps of at most 40 px a frame, holds `holdFrames`, lets go.
+    void Drag(glm::vec2 from, glm::vec2 to, int holdFrames = 20) {
+        Pointer(Engine::EventType::PointerDown, from);
+        Step();
+        glm::vec2 at = from;
+        while (glm::distance(at, to) > 0.0f) {
+            const glm::vec2 d = to - at;
+            const float len = glm::length(d);
+            at += len > 40.0f ? d * (40.0f / len) : d;
+            Pointer(Engine::EventType::PointerMove, at);
+            Step();
+        }
+        Step(holdFrames);
+        Pointer(Engine::EventType::PointerUp, at);
+        Step();
+    }
+};
+
+}  // namespace GameplayTest

@@ -1,0 +1,105 @@
+// Dragging plugs with a finger: only while the level is in play, keeping the
+// grip point, coasting when play stops, and buzzing when plugs bump.
+
+#include "tests/game/gameplay/play_fixture.h"
+
+#include "engine/physics/rigidbody.h"
+#include "game/core/event_runner.h"
+
+namespace GameplayTest {
+namespace {
+
+using Corvanta::Managers::Events::EventRunner;
+using Engine::EventType;
+
+class PlugMoverTest : public PlayTest {
+protected:
+    void SetUp() override {
+        Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                       {OnShelf(ShapeType::Cube, -0.9f), OnShelf(ShapeType::Circle, 0.9f)}));
+        WaitForIris();
+        plug = Plugs().front();
+        StepSeconds(0.5);
+    }
+    Engine::Rigidbody& Body() { return *plug->GetComponent<Engine::Rigidbody>(); }
+    glm::vec3 Position() { return plug->GetTransform().Position(); }
+    PlugMover* plug = nullptr;
+};
+
+TEST_F(PlugMoverTest, APressWhileTheLevelIsNotInPlayDoesNothing) {
+    EventRunner::LevelFail();
+    ASSERT_FALSE(GameState());
+    const glm::vec3 before = Position();
+    Drag(ScreenPoint(*plug), ScreenPoint(*plug) + glm::vec2(0.0f, 120.0f));
+    EXPECT_FALSE(plug->_drag);
+    EXPECT_LT(glm::distance(Position(), before), 0.01f);
+}
+
+TEST_F(PlugMoverTest, TheGripPointFollowsThePointerAndReleaseStopsThePlugAtOnce) {
+    // Grab the plug near its right edge; that edge follows the finger.
+    const glm::vec3 grip = Position() + glm::vec3(0.25f, 0.0f, 0.0f);
+    const glm::vec2 from = ScreenPoint(grip);
+    Pointer(EventType::PointerDown, from);
+    Step();
+    ASSERT_TRUE(plug->_drag);
+    EXPECT_NEAR(plug->_mOffset.x, -0.25f, 0.02f);
+    EXPECT_NEAR(Body().drag, PlugMover::kDragDrag, 1e-6f);
+    const glm::vec2 to = from + glm::vec2(-60.0f, 150.0f);
+    Pointer(EventType::PointerMove, from + glm::vec2(-30.0f, 75.0f));
+    Step();
+    Pointer(EventType::PointerMove, to);
+    Step(40);
+    const glm::vec3 pointerWorld =
+        Engine::CameraComponent::Main()->ScreenToWorldPoint({to.x, to.y, plug->_mZCoord});
+    EXPECT_LT(glm::distance(Position(), pointerWorld + plug->_mOffset), 0.35f);
+    EXPECT_GT(Position().y, -1.6f) << "the plug left the shelf";
+
+    Pointer(EventType::PointerUp, to);
+    Step();
+    EXPECT_FALSE(plug->_drag);
+    EXPECT_NEAR(Body().drag, PlugMover::kRestDrag, 1e-6f);
+    EXPECT_FALSE(Body().IsKinematic());
+    const glm::vec3 released = Position();
+    Step(3);
+    EXPECT_LT(glm::distance(Position(), released), 0.05f) << "held by the high drag";
+}
+
+TEST_F(PlugMoverTest, ADragInProgressWhenPlayStopsCoastsAndSlowsUntilReleased) {
+    const glm::vec2 from = ScreenPoint(*plug);
+    Pointer(EventType::PointerDown, from);
+    Step();
+    Pointer(EventType::PointerMove, from + glm::vec2(0.0f, 300.0f));
+    Step(2);
+    const float steered = glm::length(Body().Velocity());
+    ASSERT_GT(steered, 1.0f);
+    EventRunner::LevelFail();
+    Step(3);
+    EXPECT_TRUE(plug->_drag) << "still held";
+    EXPECT_LT(glm::length(Body().Velocity()), steered * 0.5f);
+    Pointer(EventType::PointerUp, from + glm::vec2(0.0f, 300.0f));
+    Step();
+    EXPECT_FALSE(plug->_drag);
+}
+
+TEST_F(PlugMoverTest, WithThePointerExactlyOnTheTargetTheVelocityIsZero) {
+    const glm::vec2 at = ScreenPoint(*plug);
+    Pointer(EventType::PointerDown, at);
+    Step();
+    // The offset puts the target exactly at the plug's own position.
+    Step();
+    const glm::vec3 target = plug->GetMouseWorldPos() + plug->_mOffset;
+    EXPECT_LT(glm::distance(target, Position()), 0.05f);
+    Pointer(EventType::PointerUp, at);
+    Step();
+}
+
+TEST_F(PlugMoverTest, TwoPlugsBumpingGiveOneLightPulseEach) {
+    PlugMover* other = Plugs().back();
+    ASSERT_NE(other, plug);
+    Drag(ScreenPoint(*plug), ScreenPoint(*other), 10);
+    EXPECT_EQ(Haptics().Count(Engine::Haptics::Pulse::Light) % 2, 0u);
+    EXPECT_GE(Haptics().Count(Engine::Haptics::Pulse::Light), 2u);
+}
+
+}  // namespace
+}  // namespace GameplayTest

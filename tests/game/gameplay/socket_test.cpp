@@ -1,0 +1,117 @@
+// Sockets take in pins of their shape however they arrive, once, and pay for them.
+
+#include "tests/game/gameplay/play_fixture.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/audio/audio_manager.h"
+#include "game/pool/pooling_manager.h"
+
+namespace GameplayTest {
+namespace {
+
+using Engine::Haptics;
+using Socketfall::PlugData;
+
+// Just in front of the cube socket at (-0.9, 0), inside its trigger.
+constexpr glm::vec3 kInCubeSocket{-0.9f, 0.0f, -0.5f};
+
+class SocketTest : public PlayTest {
+protected:
+    DetectionPoint& Socket(ShapeType shape) {
+        for (DetectionPoint* s : Sockets())
+            if (s->_requiredType == shape) return *s;
+        throw std::logic_error("no such socket");
+    }
+    PlugMover& Plug(size_t index) { return *Plugs().at(index); }
+    static bool Free(PlugMover& plug) {
+        return plug.GetComponent<Engine::Collider>()->Enabled() && !plug.GetGameObject().GetComponentInParent<DetectionPoint>();
+    }
+};
+
+TEST_F(SocketTest, APinThatFallsInIsSeatedPaysTenCoinsOneSecondAfterSettlingAndRaisesCheckPinsOnce) {
+    // Dropped from above the socket: nobody drags it.
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                   {{ShapeType::Cube, {-0.9f, 0.75f, -0.5f}}, OnShelf(ShapeType::Circle, 0.4f)}));
+    DetectionPoint& socket = Socket(ShapeType::Cube);
+    int frames = 0;
+    while (!socket.closed && frames++ < 400) Step();
+    ASSERT_TRUE(socket.closed);
+    PlugMover& pin = *socket.activePin->GetComponent<PlugMover>();
+    EXPECT_EQ(pin.GetGameObject().Parent(), &socket.GetGameObject());
+    EXPECT_TRUE(pin.GetComponent<Engine::Rigidbody>()->IsKinematic());
+    EXPECT_FALSE(pin.GetComponent<Engine::Collider>()->Enabled());
+    EXPECT_EQ(raised[EventTypes::CheckPins], 0) << "CheckPins waits for both moves";
+
+    StepSeconds(0.5);
+    EXPECT_EQ(raised[EventTypes::CheckPins], 1);
+    EXPECT_EQ(Haptics().Count(Haptics::Pulse::Success), 1u);
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Put), 1);
+    EXPECT_GE(raised[EventTypes::CurrencySpent], 1) << "the zero spend refreshes the buttons";
+    EXPECT_NEAR(glm::distance(pin.GetTransform().Position(), socket.downPos->GetTransform().Position()), 0.0f, 1e-4f);
+    EXPECT_EQ(Coins(), 0) << "coins are credited when the coin arrives";
+    StepSeconds(0.9);
+    EXPECT_EQ(Coins(), 0);
+    StepSeconds(0.2);
+    EXPECT_EQ(Coins(), 10);
+    EXPECT_EQ(raised[EventTypes::CheckPins], 1);
+}
+
+TEST_F(SocketTest, OfTwoPinsEnteringInOneStepTheFirstIsSeatedAndTheOtherStaysFree) {
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                   {{ShapeType::Cube, kInCubeSocket + glm::vec3(-0.12f, 0, 0)},
+                    {ShapeType::Cube, kInCubeSocket + glm::vec3(0.12f, 0, 0)},
+                    OnShelf(ShapeType::Circle, 0.4f)}));
+    Step(2);
+    DetectionPoint& socket = Socket(ShapeType::Cube);
+    ASSERT_TRUE(socket.closed);
+    int free = 0;
+    for (PlugMover* plug : Plugs())
+        if (plug->GetComponent<PlugStylecontroller>()->_selectedShape == ShapeType::Cube) free += Free(*plug) ? 1 : 0;
+    EXPECT_EQ(free, 1);
+    StepSeconds(2.0);
+    EXPECT_EQ(raised[EventTypes::CheckPins], 1);
+    EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 0u);
+}
+
+TEST_F(SocketTest, AWrongShapeBuzzesOncePerEntryAndCanBeTakenOutAndPutBackIn) {
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}}, {{ShapeType::Circle, kInCubeSocket}}));
+    Step(2);
+    EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 1u);
+    EXPECT_FALSE(Socket(ShapeType::Cube).closed);
+    PlugMover& plug = Plug(0);
+    EXPECT_TRUE(Free(plug));
+
+    WaitForIris();
+    const glm::vec2 at = ScreenPoint(plug);
+    Drag(at, at - glm::vec2(0.0f, 160.0f));
+    EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 1u);
+    Drag(ScreenPoint(plug), ScreenPoint(Socket(ShapeType::Cube)));
+    EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 2u);
+    EXPECT_FALSE(Socket(ShapeType::Cube).closed);
+    EXPECT_TRUE(Free(plug));
+}
+
+TEST_F(SocketTest, AClosedSocketIgnoresALaterPinOfItsShape) {
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                   {{ShapeType::Cube, kInCubeSocket}, OnShelf(ShapeType::Cube, -0.4f), OnShelf(ShapeType::Circle, 0.4f)}));
+    Step(2);
+    DetectionPoint& socket = Socket(ShapeType::Cube);
+    ASSERT_TRUE(socket.closed);
+    Engine::GameObject* seated = socket.activePin.Get();
+    StepSeconds(1.0);
+    WaitForIris();
+    PlugMover* spare = nullptr;
+    for (PlugMover* plug : Plugs())
+        if (&plug->GetGameObject() != seated && plug->GetComponent<PlugStylecontroller>()->_selectedShape == ShapeType::Cube)
+            spare = plug;
+    ASSERT_NE(spare, nullptr);
+    Drag(ScreenPoint(*spare), ScreenPoint(socket));
+    EXPECT_EQ(socket.activePin.Get(), seated);
+    EXPECT_TRUE(Free(*spare));
+    EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 0u);
+    EXPECT_EQ(raised[EventTypes::CheckPins], 1);
+}
+
+}  // namespace
+}  // namespace GameplayTest
