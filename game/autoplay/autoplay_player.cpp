@@ -86,11 +86,15 @@ void AutoplayPlayer::OnLoadSceneFinish(Events::EventArgs*) {
 }
 
 void AutoplayPlayer::OnLevelSuccess(Events::EventArgs*) {
-    if (phase_ == Phase::Playing || phase_ == Phase::WaitingForIris) Finish(true);
+    if (phase_ != Phase::Playing && phase_ != Phase::WaitingForIris) return;
+    Finish(true);
+    endedByGame_ = true;
 }
 
 void AutoplayPlayer::OnLevelFail(Events::EventArgs*) {
-    if (phase_ == Phase::Playing || phase_ == Phase::WaitingForIris) Finish(false);
+    if (phase_ != Phase::Playing && phase_ != Phase::WaitingForIris) return;
+    Finish(false);
+    endedByGame_ = true;
 }
 
 int AutoplayPlayer::SeatedPins() const {
@@ -119,6 +123,7 @@ void AutoplayPlayer::Finish(bool won) {
     ++played_;
     if (won) ++won_;
     lastWon_ = won;
+    endedByGame_ = false;
     phase_ = Phase::Ended;
     MainManager* hub = Hub();
     const auto* settings = hub ? hub->editorGameSettings : nullptr;
@@ -133,13 +138,15 @@ void AutoplayPlayer::BeforeFrame() {
         case Phase::WaitingForIris:
             return;
         case Phase::Ended:
-            // The panel's button: on to the next level after a win, the same one again after a loss.
-            if (Done() || app_.GetTime().time < nextFlowAt_) return;
-            phase_ = Phase::WaitingForLevel;
-            if (lastWon_)
-                Events::EventRunner::LevelFinish();
-            else
+            if (Done()) return;
+            // The game goes on by itself after a win or a loss; a level the bot
+            // gave up on (the game never ended it) is restarted by the bot.
+            if (endedByGame_) {
+                phase_ = Phase::WaitingForLevel;
+            } else if (app_.GetTime().time >= nextFlowAt_) {
+                phase_ = Phase::WaitingForLevel;
                 Events::EventRunner::LevelRestart();
+            }
             return;
         case Phase::Playing:
             if (app_.GetTime().time - startTime_ > kLevelTimeout) {

@@ -92,6 +92,8 @@ private:
     int played_ = 0;
     int won_ = 0;
     bool lastWon_ = false;
+    /// The level ended through the game's own LevelSuccess or LevelFail (not the bot's time limit).
+    bool endedByGame_ = false;
     double nextFlowAt_ = -1.0;
 };
 

@@ -64,6 +64,8 @@ protected:
         auto shared = std::make_shared<const Socketfall::LevelData>(level);
         config.levels = {shared};
         config.catalogue.levelPrefabs = {Socketfall::MakeLevelTemplate(shared)};
+        // The level stays on screen after it ends, as if the player never pressed the panel's button.
+        config.settings.successPanelAppearTime = config.settings.failPanelAppearTime = 1.0e4f;
         Engine::ApplicationConfig appConfig;
         appConfig.seeded = true;
         appConfig.seed = 11;

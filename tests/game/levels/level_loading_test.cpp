@@ -81,11 +81,10 @@ protected:
             names.push_back(prefab->GetGameObject().Name());
         return names;
     }
-    /// Wins the level in play and lets the flow load the next one.
+    /// Wins the level in play and lets the flow go on to the next one, as the win panel does.
     void WinAndGoOn() {
         Events::EventRunner::LevelSuccess();
-        Events::EventRunner::LevelFinish();
-        Step(90);
+        Step(150);
     }
     Engine::KeyValueStore& Store() { return app->Store(); }
 
