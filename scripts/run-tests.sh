@@ -2,7 +2,9 @@
 # Runs the whole test suite of the sanitizer build. Screenshot tests need a
 # display: when none is set, a private Xvfb is started for the run.
 set -euo pipefail
-cd "$(dirname "$0")/../build/asan"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root/build/asan"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }

@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/camera_component.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_particle_effect.h"
 #include "game/audio/audio_manager.h"
@@ -41,10 +42,29 @@ void BuildCamera(Engine::Scene& scene) {
 // freeze) and freeze sparkle.
 Engine::GameObject& BuildCountdown(Engine::GameObject& gamePanel) {
     Engine::GameObject& timeOut = gamePanel.AddChild("TimeOut");
-    timeOut.GetTransform().SetLocalPosition({270.0f, 900.0f, 0.0f});
-    auto& text = timeOut.AddChild("CountdownText").AddComponent<Engine::UI::Text>();
-    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    // A pill at the top of the screen, below the safe area's edge.
+    auto& pill = timeOut.AddComponent<Engine::UI::RectTransform>();
+    pill.anchor = {0.5f, 1.0f};
+    pill.pivot = {0.5f, 1.0f};
+    pill.anchoredPosition = {0.0f, -36.0f};
+    pill.size = {200.0f, 72.0f};
+    auto& background = timeOut.AddComponent<Engine::UI::Image>();
+    background.color = {1.0f, 1.0f, 1.0f, 0.92f};
+    background.cornerRadius = 36.0f;
+    background.shadow = true;
+    Engine::GameObject& textObject = timeOut.AddChild("CountdownText");
+    auto& textRect = textObject.AddComponent<Engine::UI::RectTransform>();
+    textRect.anchor = {0.5f, 0.5f};
+    textRect.size = {200.0f, 72.0f};
+    auto& text = textObject.AddComponent<Engine::UI::Text>();
+    text.color = {0.36f, 0.25f, 0.62f, 1.0f};
+    text.fontSize = 44.0f;
     Engine::GameObject& sliderObject = timeOut.AddChild("FreezeSlider");
+    auto& sliderRect = sliderObject.AddComponent<Engine::UI::RectTransform>();
+    sliderRect.anchor = {0.5f, 0.0f};
+    sliderRect.pivot = {0.5f, 1.0f};
+    sliderRect.anchoredPosition = {0.0f, -10.0f};
+    sliderRect.size = {180.0f, 14.0f};
     auto& slider = sliderObject.AddComponent<Engine::UI::Slider>();
     slider.minValue = 0.0f;
     slider.maxValue = TimeController::kFreezeLength;
