@@ -66,6 +66,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.autoplay = n;
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
+        } else if (arg == "--report-startup") {
+            cl.reportStartup = true;
         } else if (arg == "--probe-display") {
             cl.probeDisplay = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -33,6 +33,8 @@ struct CommandLine {
     std::optional<int> autoplay;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
+    /// Print how long the start took, up to the first frame on screen.
+    bool reportStartup = false;
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
     bool probeDisplay = false;
     bool help = false;

@@ -15,6 +15,9 @@ namespace Socketfall {
 
 namespace {
 
+// Between the palette's top and bottom colours, so the first real frame does not flash.
+constexpr glm::vec4 kSplashColor{0.78f, 0.70f, 0.88f, 1.0f};
+
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"); }
 
 }  // namespace
@@ -58,6 +61,13 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     const Engine::PixelSize size = platform_->DrawableSize();
     Engine::Screen::SetSize(size.width, size.height);
 
+    if (!hidden && Engine::Renderer::ClearScreen(platform_->GlLoader(), size.width, size.height, kSplashColor)) {
+        // Compiling the first frame's shaders takes a while on some drivers
+        // (Mesa's software renderer: over 100 ms); show the backdrop's colour
+        // meanwhile instead of an empty window.
+        platform_->SwapBuffers();
+        firstPresented_ = Engine::RealTimeSeconds();
+    }
     renderer_ = std::make_unique<Engine::Renderer>();
     if (!renderer_->Initialize(platform_->GlLoader(), error)) return false;
     std::string fontError;
@@ -83,6 +93,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
 void DesktopWindow::Frame(double seconds) {
     session_->App().Step(seconds);
     if (!hidden_) platform_->SwapBuffers();
+    if (firstPresented_ == 0.0) firstPresented_ = Engine::RealTimeSeconds();
 }
 
 void DesktopWindow::Run(long frames) {
@@ -114,6 +125,9 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
     }
     if (!screenshot) {
         window.Run(cl.frames.value_or(-1));
+        if (cl.reportStartup)
+            std::printf("startup: first frame presented %.1f ms after the process started\n",
+                        window.FirstPresentedAt() * 1000.0);
         return 0;
     }
     // Fixed frames, so the picture is the same on every run.

@@ -32,12 +32,15 @@ public:
     /// Frames in real time, paced to the target frame rate, until the window
     /// closes or `frames` have run (negative: no limit).
     void Run(long frames);
+    /// Seconds on the process clock when the first frame (the splash colour) was presented (0 before).
+    double FirstPresentedAt() const { return firstPresented_; }
     /// The last frame as top-down RGBA.
     Engine::Image Capture();
 
 private:
     GameSession* session_ = nullptr;
     bool hidden_ = false;
+    double firstPresented_ = 0.0;
     std::unique_ptr<Engine::Platform> platform_;
     std::unique_ptr<Engine::Renderer> renderer_;
 };

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
+#include "engine/platform/platform.h"
 #include "engine/input/input.h"
 #include "game/autoplay/autoplay_player.h"
 #include "engine/storage/memory_store.h"
@@ -62,6 +63,8 @@ int RunGame(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process clock starts here, so start-up figures count from main.
+    Engine::RealTimeSeconds();
     CommandLine cl;
     try {
         cl = Socketfall::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -5,5 +5,5 @@ exe="$1"; shift || true
 if "$exe" --probe-display >/dev/null 2>&1; then
   exec "$exe" "$@"
 fi
-echo "No display available: playing headless for 10 seconds instead."
-exec "$exe" --headless --frames 600 "$@"
+echo "No display available: playing headless instead (the autoplay bot plays three levels)."
+exec "$exe" --headless --autoplay 3 "$@"

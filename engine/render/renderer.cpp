@@ -464,6 +464,21 @@ void Renderer::Finish() const {
     if (impl_->ready) glFinish();
 }
 
+bool Renderer::ClearScreen(GlLoaderFunction loader, int width, int height, glm::vec4 color) {
+    // Resolved here on their own: the renderer's full table is loaded only by Initialize.
+    using ViewportFn = void (*)(GLint, GLint, GLsizei, GLsizei);
+    using ClearColorFn = void (*)(GLfloat, GLfloat, GLfloat, GLfloat);
+    using ClearFn = void (*)(GLbitfield);
+    auto viewport = reinterpret_cast<ViewportFn>(loader("glViewport"));
+    auto clearColor = reinterpret_cast<ClearColorFn>(loader("glClearColor"));
+    auto clear = reinterpret_cast<ClearFn>(loader("glClear"));
+    if (!viewport || !clearColor || !clear) return false;
+    viewport(0, 0, width, height);
+    clearColor(color.r, color.g, color.b, color.a);
+    clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
 Image Renderer::ReadPixels() const {
     Image image;
     if (!impl_->ready || impl_->lastWidth <= 0) return image;

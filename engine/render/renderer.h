@@ -63,6 +63,10 @@ public:
     Image ReadPixels() const;
     /// Blocks until the GPU has finished every command so far (frame timing only).
     void Finish() const;
+    /// Fills the current window with one colour, without any shader and before
+    /// any renderer exists: the frame shown while the real frame's shaders are
+    /// still being compiled. False when the loader lacks the entry points.
+    static bool ClearScreen(GlLoaderFunction loader, int width, int height, glm::vec4 color);
     /// Name of the GL implementation ("OpenGL ES 3.2 Mesa ... (llvmpipe)").
     std::string DeviceDescription() const;
     const RenderStats& LastStats() const;
