@@ -6,4 +6,4 @@ if "$exe" --probe-display >/dev/null 2>&1; then
   exec "$exe" "$@"
 fi
 echo "No display available: playing headless instead (the autoplay bot plays three levels)."
-exec "$exe" --headless --autoplay 3 "$@"
+exec "$exe" --headless --autoplay 3 --memory-store "$@"
