@@ -6,6 +6,7 @@
 #include "engine/scene/camera_component.h"
 #include "game/core/event_manager.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/screen_ray.h"
 
 namespace Socketfall {
 
@@ -35,15 +36,7 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
 
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
-    input_->SetScreenRay([](glm::vec2 pixel) {
-        Engine::PointerRay ray;
-        if (Engine::CameraComponent* camera = Engine::CameraComponent::Main()) {
-            const Engine::Ray r = camera->ScreenPointToRay(pixel);
-            ray.origin = r.origin;
-            ray.direction = r.direction;
-        }
-        return ray;
-    });
+    input_->SetScreenRay(Socketfall::MainCameraRay);
 }
 
 GameSession::~GameSession() {

@@ -16,6 +16,7 @@
 #include "game/autoplay/autoplay_player.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/screen_ray.h"
 
 namespace {
 
@@ -78,14 +79,7 @@ struct PlayRun {
         physics = &app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
         stepEnd = &app->AddSystem(std::make_unique<StepClock>(false, &stepStartedAt, &physicsSamples));
         auto& input = app->AddSystem(std::make_unique<Engine::Input>(*app));
-        input.SetScreenRay([](glm::vec2 pixel) {
-            Engine::PointerRay ray;
-            if (auto* camera = Engine::CameraComponent::Main()) {
-                const Engine::Ray r = camera->ScreenPointToRay(pixel);
-                ray = {r.origin, r.direction};
-            }
-            return ray;
-        });
+        input.SetScreenRay(Socketfall::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         bot = std::make_unique<Socketfall::AutoplayPlayer>(*app, input, 1 << 20, [](const std::string&) {});

@@ -83,6 +83,20 @@ public:
         return ref;
     }
 
+    /// The system of type T, or nullptr.
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& system : systems_)
+            if (auto* t = dynamic_cast<T*>(system.get())) return t;
+        return nullptr;
+    }
+    /// The system of type T, made from `args` and added on first use.
+    template <class T, class... Args>
+    T& SystemOf(Args&&... args) {
+        if (T* found = FindSystem<T>()) return *found;
+        return AddSystem(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+
     /// State that the game keeps per run (singleton instances, lists of
     /// cancelled delays, ...): created on first use, freed with the application.
     template <class T>

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <glm/vec4.hpp>
+
 namespace Engine {
 
 /// Shape of a plug and of the socket hole that accepts it.
@@ -35,6 +37,22 @@ constexpr std::string_view ShapeName(ShapeType shape) {
                                                                   "Octagon", "Hexagon", "Star",   "Elips"};
     const auto index = static_cast<size_t>(shape);
     return index < names.size() ? names[index] : std::string_view("Unknown");
+}
+
+/// The bright, saturated colour each plug shape wears, so a player tells
+/// plugs apart by colour as well as by silhouette.
+constexpr glm::vec4 PlugColor(ShapeType shape) {
+    switch (shape) {
+        case ShapeType::Cube: return {0.96f, 0.27f, 0.32f, 1.0f};
+        case ShapeType::Circle: return {1.00f, 0.58f, 0.12f, 1.0f};
+        case ShapeType::Hearth: return {0.98f, 0.30f, 0.62f, 1.0f};
+        case ShapeType::Plus: return {0.25f, 0.82f, 0.36f, 1.0f};
+        case ShapeType::Octagon: return {0.20f, 0.55f, 0.98f, 1.0f};
+        case ShapeType::Hexagon: return {0.62f, 0.33f, 0.95f, 1.0f};
+        case ShapeType::Star: return {1.00f, 0.84f, 0.12f, 1.0f};
+        case ShapeType::Elips: return {0.10f, 0.80f, 0.86f, 1.0f};
+    }
+    return glm::vec4(1.0f);
 }
 
 }  // namespace Engine

@@ -11,16 +11,11 @@ public:
     void Animate(float scaledDt, float unscaledDt) override { service.Tick(scaledDt, unscaledDt); }
     TimerService service;
 };
-struct TimerSlot {
-    TimerSystem* system = nullptr;
-};
 }  // namespace
 
 TimerService& Timers() {
     Application& app = Application::Current();
-    TimerSlot& slot = app.Statics<TimerSlot>();
-    if (!slot.system) slot.system = &app.AddSystem(std::make_unique<TimerSystem>(&app.Registry()));
-    return slot.system->service;
+    return app.SystemOf<TimerSystem>(&app.Registry()).service;
 }
 
 }  // namespace Engine

@@ -9,10 +9,6 @@
 namespace Engine {
 
 namespace {
-struct SceneRendererSlot {
-    SceneRenderer* system = nullptr;
-};
-
 void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, bool& haveVolume) {
     if (!object.ActiveSelf()) return;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -39,15 +35,10 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
 
 SceneRenderer* SceneRenderer::Current() {
     auto* app = Application::CurrentOrNull();
-    return app ? app->Statics<SceneRendererSlot>().system : nullptr;
+    return app ? app->FindSystem<SceneRenderer>() : nullptr;
 }
 
-SceneRenderer& SceneRenderer::Install(Renderer* renderer) {
-    Application& app = Application::Current();
-    auto& slot = app.Statics<SceneRendererSlot>();
-    if (!slot.system) slot.system = &app.AddSystem(std::make_unique<SceneRenderer>(renderer));
-    return *slot.system;
-}
+SceneRenderer& SceneRenderer::Install(Renderer* renderer) { return Application::Current().SystemOf<SceneRenderer>(renderer); }
 
 void SceneRenderer::Build() {
     frame_.Clear();

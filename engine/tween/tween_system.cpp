@@ -11,16 +11,11 @@ public:
     void Animate(float scaledDt, float unscaledDt) override { manager.Update(scaledDt, unscaledDt); }
     TweenManager manager;
 };
-struct TweenSlot {
-    TweenSystem* system = nullptr;
-};
 }  // namespace
 
 TweenManager& Tweens() {
     Application& app = Application::Current();
-    TweenSlot& slot = app.Statics<TweenSlot>();
-    if (!slot.system) slot.system = &app.AddSystem(std::make_unique<TweenSystem>(&app.Registry()));
-    return slot.system->manager;
+    return app.SystemOf<TweenSystem>(&app.Registry()).manager;
 }
 
 }  // namespace Engine

@@ -28,20 +28,6 @@ namespace {
 
 using namespace LevelLayout;
 
-glm::vec4 PlugColor(ShapeType shape) {
-    switch (shape) {
-        case ShapeType::Cube: return {0.96f, 0.27f, 0.32f, 1.0f};
-        case ShapeType::Circle: return {1.00f, 0.58f, 0.12f, 1.0f};
-        case ShapeType::Hearth: return {0.98f, 0.30f, 0.62f, 1.0f};
-        case ShapeType::Plus: return {0.25f, 0.82f, 0.36f, 1.0f};
-        case ShapeType::Octagon: return {0.20f, 0.55f, 0.98f, 1.0f};
-        case ShapeType::Hexagon: return {0.62f, 0.33f, 0.95f, 1.0f};
-        case ShapeType::Star: return {1.00f, 0.84f, 0.12f, 1.0f};
-        case ShapeType::Elips: return {0.10f, 0.80f, 0.86f, 1.0f};
-    }
-    return glm::vec4(1.0f);
-}
-
 // Plug meshes, hulls and materials are the same in every level; each run makes them once.
 struct PlugLooks {
     std::array<std::shared_ptr<const Engine::Mesh>, 8> meshes;
@@ -64,7 +50,7 @@ PlugLooks& Looks() {
             looks.hulls[i].push_back({p, kPlugDepth * 0.5f});
         }
         auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
-        material->SetColor("_BaseColor", PlugColor(shape));
+        material->SetColor("_BaseColor", Engine::PlugColor(ToEngineShape(shape)));
         material->SetFloat("_Smoothness", 0.7f);
         material->SetFloat("_Rim", 0.4f);
         looks.materials[i] = material;

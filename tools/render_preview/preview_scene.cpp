@@ -22,20 +22,6 @@ constexpr float kStageY = 1.95f;
 // Centre of the top face of a shelf: row 0 is the upper, further one.
 glm::vec3 ShelfTop(int row) { return row == 0 ? glm::vec3(0.0f, -0.6f, -1.0f) : glm::vec3(0.0f, -1.75f, -2.6f); }
 
-glm::vec4 PlugColor(ShapeType shape) {
-    switch (shape) {
-        case ShapeType::Cube: return {0.96f, 0.27f, 0.32f, 1.0f};
-        case ShapeType::Circle: return {1.00f, 0.58f, 0.12f, 1.0f};
-        case ShapeType::Hearth: return {0.98f, 0.30f, 0.62f, 1.0f};
-        case ShapeType::Plus: return {0.25f, 0.82f, 0.36f, 1.0f};
-        case ShapeType::Octagon: return {0.20f, 0.55f, 0.98f, 1.0f};
-        case ShapeType::Hexagon: return {0.62f, 0.33f, 0.95f, 1.0f};
-        case ShapeType::Star: return {1.00f, 0.84f, 0.12f, 1.0f};
-        case ShapeType::Elips: return {0.10f, 0.80f, 0.86f, 1.0f};
-    }
-    return glm::vec4(1.0f);
-}
-
 }  // namespace
 
 PreviewScene::PreviewScene(int width, int height) {

@@ -25,6 +25,7 @@
 #include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/screen_ray.h"
 #include "game/ui/menu_manager.h"
 
 namespace GameplayTest {
@@ -74,14 +75,7 @@ protected:
         app->SetStore(std::make_unique<Engine::MemoryStore>());
         app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
         input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
-        input->SetScreenRay([](glm::vec2 pixel) {
-            Engine::PointerRay ray;
-            if (auto* camera = Engine::CameraComponent::Main()) {
-                const Engine::Ray r = camera->ScreenPointToRay(pixel);
-                ray = {r.origin, r.direction};
-            }
-            return ray;
-        });
+        input->SetScreenRay(Socketfall::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();
