@@ -76,10 +76,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             throw UsageError("unknown argument '" + arg + "'");
         }
     }
-    if (cl.memoryStore && !cl.saveFile.empty()) throw UsageError("--memory-store and --save-file exclude each other");
-    if (cl.headless && !cl.screenshot.empty()) throw UsageError("--screenshot needs the window; drop --headless");
+    if (cl.memoryStore && !cl.saveFile.empty())
+        throw UsageError("--memory-store and --save-file exclude each other");
+    if (cl.headless && !cl.screenshot.empty())
+        throw UsageError("--screenshot needs the window; drop --headless");
     if (cl.autoplay && !cl.headless) throw UsageError("--autoplay plays headless; add --headless");
-    if (cl.printSave && !cl.setSave.empty()) throw UsageError("--print-save and --set-save exclude each other");
+    if (cl.printSave && !cl.setSave.empty())
+        throw UsageError("--print-save and --set-save exclude each other");
     return cl;
 }
 

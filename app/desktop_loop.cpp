@@ -18,7 +18,9 @@ namespace {
 // Between the palette's top and bottom colours, so the first real frame does not flash.
 constexpr glm::vec4 kSplashColor{0.78f, 0.70f, 0.88f, 1.0f};
 
-bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"); }
+bool HaveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
 
 }  // namespace
 
@@ -61,7 +63,8 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     const Engine::PixelSize size = platform_->DrawableSize();
     Engine::Screen::SetSize(size.width, size.height);
 
-    if (!hidden && Engine::Renderer::ClearScreen(platform_->GlLoader(), size.width, size.height, kSplashColor)) {
+    if (!hidden &&
+        Engine::Renderer::ClearScreen(platform_->GlLoader(), size.width, size.height, kSplashColor)) {
         // Compiling the first frame's shaders takes a while on some drivers
         // (Mesa's software renderer: over 100 ms); show the backdrop's colour
         // meanwhile instead of an empty window.

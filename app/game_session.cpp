@@ -29,8 +29,8 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
         Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
-            eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\"" << Events::EventTypeName(type)
-                       << "\"}\n";
+            eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
+                       << Events::EventTypeName(type) << "\"}\n";
         });
     }
 

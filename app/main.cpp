@@ -6,13 +6,13 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
-#include "engine/platform/platform.h"
 #include "engine/input/input.h"
-#include "game/autoplay/autoplay_player.h"
+#include "engine/platform/platform.h"
 #include "engine/storage/memory_store.h"
 #include "engine/storage/save_tools.h"
 #include "engine/storage/sqlite_store.h"
 #include "engine/storage/storage_error.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/scenes/config_error.h"
 
 namespace {

@@ -45,14 +45,18 @@ Application& Application::Current() {
     return *gCurrent;
 }
 
-Application* Application::CurrentOrNull() { return gCurrent; }
+Application* Application::CurrentOrNull() {
+    return gCurrent;
+}
 
 KeyValueStore& Application::Store() {
     if (!store_) throw std::logic_error("the application has no key-value store; call SetStore first");
     return *store_;
 }
 
-void Application::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+void Application::SetStore(std::unique_ptr<KeyValueStore> store) {
+    store_ = std::move(store);
+}
 
 void Application::Quit() {
     if (quitting_) return;

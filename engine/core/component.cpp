@@ -5,9 +5,13 @@
 
 namespace Engine {
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -26,8 +30,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Application::Current().Routines().Start(std::move(routine), Id());
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Application::Current().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Application::Current().Routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Application::Current().Routines().StopAll(Id()); }
+void Component::StopAllRoutines() {
+    Application::Current().Routines().StopAll(Id());
+}
 
 }  // namespace Engine

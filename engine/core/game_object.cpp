@@ -23,9 +23,13 @@ bool GameObject::ActiveInHierarchy() const {
     return true;
 }
 
-bool GameObject::InPlay() const { return scene_ && scene_->IsLoaded(); }
+bool GameObject::InPlay() const {
+    return scene_ && scene_->IsLoaded();
+}
 
-Scene* GameObject::GetScene() const { return scene_; }
+Scene* GameObject::GetScene() const {
+    return scene_;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -69,7 +73,8 @@ GameObject& GameObject::AdoptChild(std::unique_ptr<GameObject> child, bool world
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->parent_)
-        if (p == this) throw std::logic_error("SetParent: '" + Name() + "' cannot become a child of its own descendant");
+        if (p == this)
+            throw std::logic_error("SetParent: '" + Name() + "' cannot become a child of its own descendant");
     const glm::vec3 worldPos = transform_.Position();
     const glm::quat worldRot = transform_.Rotation();
     const glm::vec3 worldScale = transform_.LossyScale();
@@ -84,7 +89,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     } else if (scene_) {
         self = scene_->Detach(*this);
     } else {
-        throw std::logic_error("SetParent: '" + Name() + "' is detached; place it with AdoptChild or Scene::Adopt");
+        throw std::logic_error("SetParent: '" + Name() +
+                               "' is detached; place it with AdoptChild or Scene::Adopt");
     }
     Scene* scene = newParent ? newParent->scene_ : scene_;
     parent_ = newParent;

@@ -9,7 +9,9 @@ namespace {
 ObjectRegistry* gCurrentRegistry = nullptr;
 }
 
-ObjectRegistry::ObjectRegistry() { slots_.emplace_back(); }
+ObjectRegistry::ObjectRegistry() {
+    slots_.emplace_back();
+}
 
 ObjectId ObjectRegistry::Add(Object* object) {
     uint32_t index;
@@ -54,6 +56,8 @@ Object::Object(std::string name) : registry_(&CurrentRegistry()), name_(std::mov
     id_ = registry_->Add(this);
 }
 
-Object::~Object() { registry_->Release(id_); }
+Object::~Object() {
+    registry_->Release(id_);
+}
 
 }  // namespace Engine

@@ -5,7 +5,9 @@
 namespace Engine {
 
 namespace {
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 // splitmix32 spreads a small seed over the whole state, so seeds 1 and 2 give unrelated sequences.
 uint32_t SplitMix(uint32_t& x) {
@@ -16,7 +18,9 @@ uint32_t SplitMix(uint32_t& x) {
 }
 }  // namespace
 
-Random::Random() { Seed(std::random_device{}()); }
+Random::Random() {
+    Seed(std::random_device{}());
+}
 
 void Random::Seed(uint32_t seed) {
     for (auto& s : s_) s = SplitMix(seed);
@@ -43,7 +47,9 @@ int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
     return static_cast<int32_t>(minInclusive + static_cast<int64_t>(r));
 }
 
-float Random::Value() { return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Random::Value() {
+    return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();

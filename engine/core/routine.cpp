@@ -19,8 +19,12 @@ Routine::~Routine() {
 }
 
 namespace detail {
-double CurrentGameTime() { return Application::Current().GetTime().time; }
-double CurrentRealTime() { return Application::Current().GetTime().unscaledTime; }
+double CurrentGameTime() {
+    return Application::Current().GetTime().time;
+}
+double CurrentRealTime() {
+    return Application::Current().GetTime().unscaledTime;
+}
 }  // namespace detail
 
 detail::WaitAwaiter Seconds(float seconds) {
@@ -113,11 +117,16 @@ void RoutineScheduler::Sweep() {
 bool RoutineScheduler::Ready(const Entry& entry) const {
     const RoutineWait& wait = entry.handle.promise().wait;
     switch (wait.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::GameTime: return detail::CurrentGameTime() >= wait.until;
-        case RoutineWait::Kind::RealTime: return detail::CurrentRealTime() >= wait.until;
-        case RoutineWait::Kind::Predicate: return !wait.predicate || wait.predicate();
-        case RoutineWait::Kind::Async: return !wait.operation || wait.operation->isDone;
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::GameTime:
+            return detail::CurrentGameTime() >= wait.until;
+        case RoutineWait::Kind::RealTime:
+            return detail::CurrentRealTime() >= wait.until;
+        case RoutineWait::Kind::Predicate:
+            return !wait.predicate || wait.predicate();
+        case RoutineWait::Kind::Async:
+            return !wait.operation || wait.operation->isDone;
     }
     return true;
 }

@@ -40,7 +40,9 @@ public:
         RoutineScheduler* scheduler = nullptr;
         std::exception_ptr failure;
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -86,7 +88,9 @@ double CurrentRealTime();
 }  // namespace detail
 
 /// Resume on the next frame.
-inline detail::WaitAwaiter NextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {RoutineWait{RoutineWait::Kind::NextFrame}};
+}
 /// Resume once `seconds` of game (scaled) time have passed; stands still while the time scale is 0.
 detail::WaitAwaiter Seconds(float seconds);
 /// Resume once `seconds` of real (unscaled) time have passed.

@@ -8,7 +8,9 @@ namespace Engine {
 
 Scene::~Scene() = default;
 
-GameObject& Scene::CreateObject(std::string name) { return Adopt(std::make_unique<GameObject>(std::move(name))); }
+GameObject& Scene::CreateObject(std::string name) {
+    return Adopt(std::make_unique<GameObject>(std::move(name)));
+}
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
     GameObject& ref = *object;

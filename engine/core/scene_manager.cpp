@@ -36,13 +36,16 @@ const SceneManager::Entry* SceneManager::FindEntry(std::string_view nameOrPath) 
     return nullptr;
 }
 
-bool SceneManager::IsRegistered(std::string_view nameOrPath) const { return FindEntry(nameOrPath) != nullptr; }
+bool SceneManager::IsRegistered(std::string_view nameOrPath) const {
+    return FindEntry(nameOrPath) != nullptr;
+}
 
 Scene& SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
     const Entry* entry = FindEntry(nameOrPath);
     if (!entry)
-        throw std::invalid_argument("scene '" + std::string(nameOrPath) +
-                                    "' is not registered; register a builder for it with SceneManager::Register");
+        throw std::invalid_argument(
+            "scene '" + std::string(nameOrPath) +
+            "' is not registered; register a builder for it with SceneManager::Register");
     // Copy what we need: a builder may register further scenes and move the registry.
     std::string name = entry->name, path = entry->path;
     SceneBuilder builder = entry->builder;
@@ -68,10 +71,12 @@ Scene& SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) 
     return scene;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view nameOrPath,
+                                                             LoadSceneMode mode) {
     if (!FindEntry(nameOrPath))
-        throw std::invalid_argument("scene '" + std::string(nameOrPath) +
-                                    "' is not registered; register a builder for it with SceneManager::Register");
+        throw std::invalid_argument(
+            "scene '" + std::string(nameOrPath) +
+            "' is not registered; register a builder for it with SceneManager::Register");
     auto op = std::make_shared<AsyncOperation>();
     pending_.push_back(Pending{Pending::Kind::Load, std::string(nameOrPath), mode, op, asyncFrames_});
     return op;
@@ -79,7 +84,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 
 bool SceneManager::UnloadScene(std::string_view nameOrPath) {
     for (size_t i = 0; i < scenes_.size(); ++i) {
-        if (scenes_[i]->Name() == nameOrPath || (!scenes_[i]->Path().empty() && scenes_[i]->Path() == nameOrPath)) {
+        if (scenes_[i]->Name() == nameOrPath ||
+            (!scenes_[i]->Path().empty() && scenes_[i]->Path() == nameOrPath)) {
             UnloadAt(i);
             return true;
         }
@@ -93,7 +99,8 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
         op->isDone = true;
         return op;
     }
-    pending_.push_back(Pending{Pending::Kind::Unload, std::string(nameOrPath), LoadSceneMode::Additive, op, asyncFrames_});
+    pending_.push_back(
+        Pending{Pending::Kind::Unload, std::string(nameOrPath), LoadSceneMode::Additive, op, asyncFrames_});
     return op;
 }
 
@@ -136,20 +143,23 @@ void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
     Scene* from = object.GetScene();
     if (from == &scene) return;
     std::unique_ptr<GameObject> owned = from ? from->Detach(object) : nullptr;
-    if (!owned) throw std::logic_error("MoveGameObjectToScene: '" + object.Name() + "' is not in a loaded scene");
+    if (!owned)
+        throw std::logic_error("MoveGameObjectToScene: '" + object.Name() + "' is not in a loaded scene");
     scene.roots_.push_back(std::move(owned));
     object.SetSceneRecursive(&scene);
 }
 
 GameObject& SceneManager::Instantiate(const Template& tmpl, Scene* scene) {
-    if (!tmpl.IsValid()) throw std::invalid_argument("Instantiate: template '" + tmpl.name + "' has no builder");
+    if (!tmpl.IsValid())
+        throw std::invalid_argument("Instantiate: template '" + tmpl.name + "' has no builder");
     Scene* target = scene ? scene : active_;
     if (!target) throw std::logic_error("Instantiate: no scene is loaded to place '" + tmpl.name + "' in");
     return target->Adopt(tmpl.build());
 }
 
 GameObject& SceneManager::Instantiate(const Template& tmpl, GameObject& parent) {
-    if (!tmpl.IsValid()) throw std::invalid_argument("Instantiate: template '" + tmpl.name + "' has no builder");
+    if (!tmpl.IsValid())
+        throw std::invalid_argument("Instantiate: template '" + tmpl.name + "' has no builder");
     return parent.AdoptChild(tmpl.build(), false);
 }
 

@@ -41,7 +41,9 @@ public:
     /// Local-to-world matrix.
     glm::mat4 LocalToWorld() const;
     glm::mat4 LocalMatrix() const;
-    glm::vec3 TransformPoint(glm::vec3 local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1)); }
+    glm::vec3 TransformPoint(glm::vec3 local) const {
+        return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
+    }
     glm::vec3 InverseTransformPoint(glm::vec3 world) const {
         return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1));
     }

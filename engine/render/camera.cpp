@@ -35,8 +35,8 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     // still get a sensible (mirrored) position and exact depth.
     const float ndcX = local.x / (depth * tanHalf * Aspect());
     const float ndcY = local.y / (depth * tanHalf);
-    return {(ndcX * 0.5f + 0.5f) * static_cast<float>(width_), (ndcY * 0.5f + 0.5f) * static_cast<float>(height_),
-            depth};
+    return {(ndcX * 0.5f + 0.5f) * static_cast<float>(width_),
+            (ndcY * 0.5f + 0.5f) * static_cast<float>(height_), depth};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {

@@ -46,7 +46,9 @@ public:
     int ViewportWidth() const { return width_; }
     int ViewportHeight() const { return height_; }
     /// Width over height of the viewport.
-    float Aspect() const { return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f; }
+    float Aspect() const {
+        return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
+    }
 
     /// World direction the camera looks along.
     glm::vec3 Forward() const { return rotation_ * glm::vec3(0.0f, 0.0f, 1.0f); }

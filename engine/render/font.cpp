@@ -88,8 +88,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     font->descent_ = static_cast<float>(descent);
     font->lineGap_ = static_cast<float>(lineGap);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    font->capHeight_ = stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) ? static_cast<float>(y1)
-                                                                              : 0.7f * font->ascent_;
+    font->capHeight_ =
+        stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) ? static_cast<float>(y1) : 0.7f * font->ascent_;
     font->baseScale_ = stbtt_ScaleForPixelHeight(&info, kBasePixels);
     font->atlas_.assign(static_cast<size_t>(font->atlasSize_) * font->atlasSize_, 0);
     return font;
@@ -99,7 +99,9 @@ float Font::LineHeight(float pixelSize) const {
     return (ascent_ - descent_ + lineGap_) * baseScale_ * (pixelSize / kBasePixels);
 }
 
-float Font::CapHeight(float pixelSize) const { return capHeight_ * baseScale_ * (pixelSize / kBasePixels); }
+float Font::CapHeight(float pixelSize) const {
+    return capHeight_ * baseScale_ * (pixelSize / kBasePixels);
+}
 
 float Font::LineWidth(const std::u32string& line, float scale) const {
     float width = 0.0f;
@@ -138,8 +140,8 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
     if (it != glyphs_.end()) return it->second;
     Glyph glyph;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&face_->info, baseScale_, static_cast<int>(codepoint), kPadding,
-                                               kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetCodepointSDF(&face_->info, baseScale_, static_cast<int>(codepoint),
+                                               kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         if (shelfX_ + w + 1 > atlasSize_) {
             shelfX_ = 0;
@@ -167,7 +169,8 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
     return glyphs_.emplace(codepoint, glyph).first->second;
 }
 
-void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align, std::vector<Quad>& out) {
+void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align,
+                  std::vector<Quad>& out) {
     const float scale = baseScale_ * (pixelSize / kBasePixels);
     const float toPixels = pixelSize / kBasePixels;
     const std::u32string text = DecodeUtf8(utf8);
@@ -195,8 +198,8 @@ void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, Text
             stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
             pen += static_cast<float>(advance) * scale;
             if (i + 1 < line.size()) {
-                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(line[i]),
-                                                                        static_cast<int>(line[i + 1]))) *
+                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(
+                           &face_->info, static_cast<int>(line[i]), static_cast<int>(line[i + 1]))) *
                        scale;
             }
         }

@@ -44,7 +44,8 @@ public:
     /// first line is centred vertically on the anchor's y at cap height, and
     /// each line is aligned horizontally to the anchor's x. Adds missing
     /// glyphs to the atlas.
-    void Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align, std::vector<Quad>& out);
+    void Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align,
+                std::vector<Quad>& out);
 
     /// Atlas side length in texels (square, one byte per texel, top row first).
     int AtlasSize() const { return atlasSize_; }

@@ -27,7 +27,9 @@ GLuint Compile(GLenum stage, const char* source, std::string_view name, std::str
 }
 }  // namespace
 
-GlProgram::~GlProgram() { Destroy(); }
+GlProgram::~GlProgram() {
+    Destroy();
+}
 
 bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
                       std::string& error) {
@@ -65,7 +67,9 @@ void GlProgram::Destroy() {
     uniforms_.clear();
 }
 
-void GlProgram::Use() const { glUseProgram(program_); }
+void GlProgram::Use() const {
+    glUseProgram(program_);
+}
 
 GLint GlProgram::Uniform(const char* name) {
     auto it = uniforms_.find(name);

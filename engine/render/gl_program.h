@@ -19,7 +19,8 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     /// Compiles and links; on failure returns false with the driver's log and `name` in `error`.
-    bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
+               std::string& error);
     void Destroy();
     void Use() const;
     /// Uniform location, -1 when the program has no such (active) uniform.

@@ -11,10 +11,11 @@ glm::vec4 Image::PixelFromBottom(int x, int y) const {
     return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
-        error = "WritePng: " + std::to_string(rgba.size()) + " bytes do not make a " + std::to_string(width) + "x" +
-                std::to_string(height) + " RGBA image";
+        error = "WritePng: " + std::to_string(rgba.size()) + " bytes do not make a " + std::to_string(width) +
+                "x" + std::to_string(height) + " RGBA image";
         return false;
     }
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {

@@ -23,6 +23,7 @@ struct Image {
 
 /// Writes `rgba` (width * height * 4 bytes, top row first) as a PNG file.
 /// Returns false and fills `error` when the size is wrong or the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error);
 
 }  // namespace Engine

@@ -24,7 +24,9 @@ Material::Material(ShaderKind kind) : kind_(kind) {
             SetFloat("_Rim", 0.35f);
             SetFloat("_ShadowStrength", 0.55f);
             break;
-        case ShaderKind::Unlit: SetColor("_BaseColor", glm::vec4(1.0f)); break;
+        case ShaderKind::Unlit:
+            SetColor("_BaseColor", glm::vec4(1.0f));
+            break;
         case ShaderKind::Gradient:
             SetColor("_BottomColor", glm::vec4(0.98f, 0.62f, 0.55f, 1.0f));
             SetColor("_TopColor", glm::vec4(0.45f, 0.62f, 0.98f, 1.0f));
@@ -66,9 +68,12 @@ bool Material::HasProperty(std::string_view name) const {
 
 bool Material::IsTransparent() const {
     switch (blend_) {
-        case BlendMode::Opaque: return false;
-        case BlendMode::Transparent: return true;
-        case BlendMode::Auto: break;
+        case BlendMode::Opaque:
+            return false;
+        case BlendMode::Transparent:
+            return true;
+        case BlendMode::Auto:
+            break;
     }
     return kind_ != ShaderKind::Gradient && GetColor("_BaseColor", glm::vec4(1.0f)).a < 0.999f;
 }

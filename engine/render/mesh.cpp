@@ -15,7 +15,8 @@ Bounds Bounds::Transformed(const glm::mat4& transform) const {
     Bounds out;
     bool first = true;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
+        const glm::vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                          (corner & 4) ? max.z : min.z);
         const glm::vec3 q = glm::vec3(transform * glm::vec4(p, 1.0f));
         out.min = first ? q : glm::min(out.min, q);
         out.max = first ? q : glm::max(out.max, q);

@@ -59,7 +59,8 @@ std::vector<glm::vec2> HeartOutline() {
     const float lobe = 0.5f, fillet = 0.12f;
     const glm::vec2 tip(0, 0), right(s, s), left(-s, s);
     const glm::vec2 rightCentre(0.5f * s, 1.5f * s), leftCentre(-0.5f * s, 1.5f * s);
-    const float filletY = rightCentre.y + std::sqrt((lobe + fillet) * (lobe + fillet) - rightCentre.x * rightCentre.x);
+    const float filletY =
+        rightCentre.y + std::sqrt((lobe + fillet) * (lobe + fillet) - rightCentre.x * rightCentre.x);
     const glm::vec2 filletCentre(0.0f, filletY);
     const float touch = std::atan2(filletY - rightCentre.y, -rightCentre.x);
 
@@ -81,7 +82,8 @@ std::vector<glm::vec2> HeartOutline() {
 
 std::vector<glm::vec2> PlusOutline() {
     const float w = 0.17f, e = 0.5f;
-    return {{w, -e}, {w, -w}, {e, -w}, {e, w}, {w, w}, {w, e}, {-w, e}, {-w, w}, {-e, w}, {-e, -w}, {-w, -w}, {-w, -e}};
+    return {{w, -e}, {w, -w}, {e, -w}, {e, w},   {w, w},   {w, e},
+            {-w, e}, {-w, w}, {-e, w}, {-e, -w}, {-w, -w}, {-w, -e}};
 }
 
 std::vector<glm::vec2> StarOutline() {
@@ -106,22 +108,28 @@ std::vector<glm::vec2> ShapeOutline(ShapeType shape, float size) {
     // Every convex corner is rounded by more than the default bevel, so the
     // bevel rings inset from these outlines never fold over.
     switch (shape) {
-        case ShapeType::Cube: return RoundedRectOutline(glm::vec2(0.9f * size), 0.16f * size, 6);
-        case ShapeType::Circle: return Ellipse(0.5f * size, 0.5f * size, 48);
-        case ShapeType::Hearth: return FitToBox(HeartOutline(), size);
-        case ShapeType::Plus: return Scaled(Polygon::RoundCorners(PlusOutline(), 0.075f, 4), size);
+        case ShapeType::Cube:
+            return RoundedRectOutline(glm::vec2(0.9f * size), 0.16f * size, 6);
+        case ShapeType::Circle:
+            return Ellipse(0.5f * size, 0.5f * size, 48);
+        case ShapeType::Hearth:
+            return FitToBox(HeartOutline(), size);
+        case ShapeType::Plus:
+            return Scaled(Polygon::RoundCorners(PlusOutline(), 0.075f, 4), size);
         case ShapeType::Octagon:
             return Scaled(Polygon::RoundCorners(RegularPolygon(8, 0.5f, kPi / 8.0f), 0.08f, 3), size);
         case ShapeType::Hexagon:
             return Scaled(Polygon::RoundCorners(RegularPolygon(6, 0.5f, kPi / 2.0f), 0.08f, 4), size);
-        case ShapeType::Star: return FitToBox(Polygon::RoundCorners(StarOutline(), 0.065f, 4), size);
-        case ShapeType::Elips: return Ellipse(0.5f * size, 0.32f * size, 48);
+        case ShapeType::Star:
+            return FitToBox(Polygon::RoundCorners(StarOutline(), 0.065f, 4), size);
+        case ShapeType::Elips:
+            return Ellipse(0.5f * size, 0.32f * size, 48);
     }
     return Ellipse(0.5f * size, 0.5f * size, 48);
 }
 
-Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vector<glm::vec2>>& holes, float depth,
-             float bevel, int bevelSegments, float holeBevel) {
+Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vector<glm::vec2>>& holes,
+             float depth, float bevel, int bevelSegments, float holeBevel) {
     Mesh mesh;
     const float h = depth * 0.5f;
     bevel = std::clamp(bevel, 0.0f, h);
@@ -141,11 +149,13 @@ Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vecto
         std::vector<Ring> rings;
         for (int i = k; i >= 0; --i) {
             const float a = 0.5f * kPi * static_cast<float>(i) / static_cast<float>(k);
-            rings.push_back({radius * (1.0f - std::cos(a)), -(h - radius + radius * std::sin(a)), std::cos(a), -std::sin(a)});
+            rings.push_back({radius * (1.0f - std::cos(a)), -(h - radius + radius * std::sin(a)), std::cos(a),
+                             -std::sin(a)});
         }
         for (int i = 0; i <= k; ++i) {
             const float a = 0.5f * kPi * static_cast<float>(i) / static_cast<float>(k);
-            rings.push_back({radius * (1.0f - std::cos(a)), h - radius + radius * std::sin(a), std::cos(a), std::sin(a)});
+            rings.push_back(
+                {radius * (1.0f - std::cos(a)), h - radius + radius * std::sin(a), std::cos(a), std::sin(a)});
         }
         return rings;
     };
@@ -191,16 +201,20 @@ Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vecto
         }
         for (size_t t = 0; t < cap.size(); t += 3) {
             if (side > 0) {
-                mesh.indices.insert(mesh.indices.end(), {base + cap[t], base + cap[t + 1], base + cap[t + 2]});
+                mesh.indices.insert(mesh.indices.end(),
+                                    {base + cap[t], base + cap[t + 1], base + cap[t + 2]});
             } else {
-                mesh.indices.insert(mesh.indices.end(), {base + cap[t], base + cap[t + 2], base + cap[t + 1]});
+                mesh.indices.insert(mesh.indices.end(),
+                                    {base + cap[t], base + cap[t + 2], base + cap[t + 1]});
             }
         }
     }
     return mesh;
 }
 
-float PlugBevel(const PlugStyle& style) { return std::min(style.bevel, kMaxBevelPerSize * style.size); }
+float PlugBevel(const PlugStyle& style) {
+    return std::min(style.bevel, kMaxBevelPerSize * style.size);
+}
 
 Mesh Plug(ShapeType shape, const PlugStyle& style) {
     return Extrude(ShapeOutline(shape, style.size), {}, style.depth, PlugBevel(style), style.bevelSegments);
@@ -251,7 +265,8 @@ Mesh Sphere(float radius, int rings, int segments) {
         const float phi = kPi * static_cast<float>(r) / static_cast<float>(rings) - 0.5f * kPi;
         for (int s = 0; s <= segments; ++s) {
             const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const glm::vec3 n(std::cos(phi) * std::cos(theta), std::sin(phi), std::cos(phi) * std::sin(theta));
+            const glm::vec3 n(std::cos(phi) * std::cos(theta), std::sin(phi),
+                              std::cos(phi) * std::sin(theta));
             sphere.positions.push_back(n * radius);
             sphere.normals.push_back(n);
         }

@@ -67,13 +67,14 @@ struct SlabStyle {
 /// A platform: `outline` (counter-clockwise) extruded along Z with a through
 /// hole per socket. Sockets must lie inside the outline, at least a bevel
 /// away from it and from each other.
-Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<Socket>& sockets, const SlabStyle& style = {});
+Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<Socket>& sockets,
+          const SlabStyle& style = {});
 
 /// Extrudes a counter-clockwise outline with counter-clockwise holes along Z
 /// (from -depth/2 to +depth/2), with rounded rims of radius `bevel` outside
 /// and `holeBevel` around the holes (negative: same as `bevel`).
-Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vector<glm::vec2>>& holes, float depth,
-             float bevel, int bevelSegments, float holeBevel = -1.0f);
+Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vector<glm::vec2>>& holes,
+             float depth, float bevel, int bevelSegments, float holeBevel = -1.0f);
 
 /// The hammer booster, head up: a rounded head on a round handle, `length`
 /// tall in total, the handle's bottom end at the origin.

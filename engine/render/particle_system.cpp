@@ -43,7 +43,9 @@ ParticleBurst ParticleBurst::Poof(glm::vec4 color) {
     return b;
 }
 
-ParticleSystem::ParticleSystem(uint32_t seed) { Reseed(seed); }
+ParticleSystem::ParticleSystem(uint32_t seed) {
+    Reseed(seed);
+}
 
 void ParticleSystem::Reseed(uint32_t seed) {
     // SplitMix64 start so small neighbouring seeds still give unrelated sequences.

@@ -9,9 +9,13 @@ namespace Engine::Polygon {
 
 namespace {
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
-float Orient(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return Cross(b - a, c - a); }
+float Orient(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    return Cross(b - a, c - a);
+}
 
 // Proper or touching intersection of segments ab and cd.
 bool SegmentsIntersect(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
@@ -51,7 +55,8 @@ void BridgeHole(std::vector<uint32_t>& ring, const std::vector<uint32_t>& hole,
         for (size_t i = 0; i < loop.size(); ++i) {
             const uint32_t c = loop[i], d = loop[(i + 1) % loop.size()];
             if (c == a || c == b || d == a || d == b) continue;
-            if (points[c] == points[a] || points[d] == points[a] || points[c] == points[b] || points[d] == points[b])
+            if (points[c] == points[a] || points[d] == points[a] || points[c] == points[b] ||
+                points[d] == points[b])
                 continue;
             if (SegmentsIntersect(points[a], points[b], points[c], points[d])) return true;
         }
@@ -111,7 +116,8 @@ bool IsSimple(const std::vector<glm::vec2>& outline) {
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
             if (j == i + 1 || (i == 0 && j == n - 1)) continue;
-            if (SegmentsIntersect(outline[i], outline[(i + 1) % n], outline[j], outline[(j + 1) % n])) return false;
+            if (SegmentsIntersect(outline[i], outline[(i + 1) % n], outline[j], outline[(j + 1) % n]))
+                return false;
         }
     }
     return true;
@@ -121,7 +127,8 @@ bool Contains(const std::vector<glm::vec2>& outline, glm::vec2 p) {
     bool inside = false;
     for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
         const glm::vec2 a = outline[i], b = outline[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -196,7 +203,8 @@ std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& outline, float
 }
 
 std::vector<uint32_t> Triangulate(const std::vector<glm::vec2>& outer,
-                                  const std::vector<std::vector<glm::vec2>>& holes, std::vector<glm::vec2>& points) {
+                                  const std::vector<std::vector<glm::vec2>>& holes,
+                                  std::vector<glm::vec2>& points) {
     points = outer;
     std::vector<uint32_t> ring(outer.size());
     for (uint32_t i = 0; i < ring.size(); ++i) ring[i] = i;
@@ -220,8 +228,8 @@ std::vector<uint32_t> Triangulate(const std::vector<glm::vec2>& outer,
         return maxX(a) > maxX(b);
     });
     for (size_t h = 0; h < holeLoops.size(); ++h) {
-        const std::vector<std::vector<uint32_t>> pending(holeLoops.begin() + static_cast<std::ptrdiff_t>(h) + 1,
-                                                         holeLoops.end());
+        const std::vector<std::vector<uint32_t>> pending(
+            holeLoops.begin() + static_cast<std::ptrdiff_t>(h) + 1, holeLoops.end());
         BridgeHole(ring, holeLoops[h], pending, points);
     }
 

@@ -38,6 +38,7 @@ std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& outline, float
 /// bridges). Returns indices into `points`, which receives the outer points
 /// followed by each hole's points in order. Triangles are counter-clockwise.
 std::vector<uint32_t> Triangulate(const std::vector<glm::vec2>& outer,
-                                  const std::vector<std::vector<glm::vec2>>& holes, std::vector<glm::vec2>& points);
+                                  const std::vector<std::vector<glm::vec2>>& holes,
+                                  std::vector<glm::vec2>& points);
 
 }  // namespace Engine::Polygon

@@ -146,7 +146,8 @@ GpuMesh* Renderer::Impl::Acquire(const Mesh& mesh) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), reinterpret_cast<const void*>(positionBytes));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
+                          reinterpret_cast<const void*>(positionBytes));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
@@ -268,15 +269,23 @@ void Renderer::Impl::Destroy() {
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+    Shutdown();
+}
 
-bool Renderer::IsReady() const { return impl_->ready; }
+bool Renderer::IsReady() const {
+    return impl_->ready;
+}
 void Renderer::SetFont(std::shared_ptr<Font> font) {
     impl_->font = std::move(font);
     impl_->atlasRevision = UINT32_MAX;
 }
-const std::shared_ptr<Font>& Renderer::GetFont() const { return impl_->font; }
-const RenderStats& Renderer::LastStats() const { return impl_->stats; }
+const std::shared_ptr<Font>& Renderer::GetFont() const {
+    return impl_->font;
+}
+const RenderStats& Renderer::LastStats() const {
+    return impl_->stats;
+}
 
 void Renderer::Shutdown() {
     if (impl_->ready) impl_->Destroy();

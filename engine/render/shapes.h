@@ -34,7 +34,7 @@ inline constexpr std::array<ShapeType, kShapeCount> kAllShapes = {
 /// The shape's name as written in level files ("Cube", "Hearth", ...).
 constexpr std::string_view ShapeName(ShapeType shape) {
     constexpr std::array<std::string_view, kShapeCount> names = {"Cube",    "Circle",  "Hearth", "Plus",
-                                                                  "Octagon", "Hexagon", "Star",   "Elips"};
+                                                                 "Octagon", "Hexagon", "Star",   "Elips"};
     const auto index = static_cast<size_t>(shape);
     return index < names.size() ? names[index] : std::string_view("Unknown");
 }
@@ -43,14 +43,22 @@ constexpr std::string_view ShapeName(ShapeType shape) {
 /// plugs apart by colour as well as by silhouette.
 constexpr glm::vec4 PlugColor(ShapeType shape) {
     switch (shape) {
-        case ShapeType::Cube: return {0.96f, 0.27f, 0.32f, 1.0f};
-        case ShapeType::Circle: return {1.00f, 0.58f, 0.12f, 1.0f};
-        case ShapeType::Hearth: return {0.98f, 0.30f, 0.62f, 1.0f};
-        case ShapeType::Plus: return {0.25f, 0.82f, 0.36f, 1.0f};
-        case ShapeType::Octagon: return {0.20f, 0.55f, 0.98f, 1.0f};
-        case ShapeType::Hexagon: return {0.62f, 0.33f, 0.95f, 1.0f};
-        case ShapeType::Star: return {1.00f, 0.84f, 0.12f, 1.0f};
-        case ShapeType::Elips: return {0.10f, 0.80f, 0.86f, 1.0f};
+        case ShapeType::Cube:
+            return {0.96f, 0.27f, 0.32f, 1.0f};
+        case ShapeType::Circle:
+            return {1.00f, 0.58f, 0.12f, 1.0f};
+        case ShapeType::Hearth:
+            return {0.98f, 0.30f, 0.62f, 1.0f};
+        case ShapeType::Plus:
+            return {0.25f, 0.82f, 0.36f, 1.0f};
+        case ShapeType::Octagon:
+            return {0.20f, 0.55f, 0.98f, 1.0f};
+        case ShapeType::Hexagon:
+            return {0.62f, 0.33f, 0.95f, 1.0f};
+        case ShapeType::Star:
+            return {1.00f, 0.84f, 0.12f, 1.0f};
+        case ShapeType::Elips:
+            return {0.10f, 0.80f, 0.86f, 1.0f};
     }
     return glm::vec4(1.0f);
 }

@@ -2,7 +2,8 @@
 
 namespace Engine {
 
-void UiList::AddRect(glm::vec2 lowerLeft, glm::vec2 size, glm::vec4 color, float cornerRadius, float softness) {
+void UiList::AddRect(glm::vec2 lowerLeft, glm::vec2 size, glm::vec4 color, float cornerRadius,
+                     float softness) {
     UiItem& item = items_.emplace_back();
     item.kind = UiItem::Kind::Rect;
     item.position = lowerLeft;

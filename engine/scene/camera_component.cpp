@@ -11,11 +11,17 @@ struct ScreenState {
     int width = 540;
     int height = 960;
 };
-ScreenState& State() { return Application::Current().Statics<ScreenState>(); }
+ScreenState& State() {
+    return Application::Current().Statics<ScreenState>();
+}
 }  // namespace
 
-int Screen::Width() { return State().width; }
-int Screen::Height() { return State().height; }
+int Screen::Width() {
+    return State().width;
+}
+int Screen::Height() {
+    return State().height;
+}
 void Screen::SetSize(int width, int height) {
     State().width = width;
     State().height = height;

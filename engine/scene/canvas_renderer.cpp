@@ -14,9 +14,10 @@ namespace Engine::UI {
 ScreenRect RectOf(const GameObject& object) {
     const auto* rect = object.GetComponent<RectTransform>();
     const GameObject* parent = object.Parent();
-    const ScreenRect outer = parent && parent->GetComponent<RectTransform>()
-                                 ? RectOf(*parent)
-                                 : ScreenRect{{0.0f, 0.0f}, {float(Screen::Width()), float(Screen::Height())}};
+    const ScreenRect outer =
+        parent && parent->GetComponent<RectTransform>()
+            ? RectOf(*parent)
+            : ScreenRect{{0.0f, 0.0f}, {float(Screen::Width()), float(Screen::Height())}};
     if (!rect) return outer;
     const glm::vec2 anchorPoint = outer.lowerLeft + rect->anchor * outer.size;
     const glm::vec2 pivotPoint = anchorPoint + rect->anchoredPosition;
@@ -27,16 +28,19 @@ namespace {
 
 void Draw(const GameObject& object, UiList& list, float alpha) {
     if (!object.ActiveSelf()) return;
-    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) alpha *= group->alpha;
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        alpha *= group->alpha;
     if (alpha <= 0.001f) return;
     const ScreenRect r = RectOf(object);
     auto faded = [alpha](glm::vec4 c) { return glm::vec4(c.r, c.g, c.b, c.a * alpha); };
     if (const auto* image = object.GetComponent<Image>(); image && image->Enabled()) {
         if (image->shadow)
-            list.AddRect(r.lowerLeft + glm::vec2(0.0f, -6.0f), r.size, glm::vec4(0.1f, 0.05f, 0.2f, 0.25f * alpha),
+            list.AddRect(r.lowerLeft + glm::vec2(0.0f, -6.0f), r.size,
+                         glm::vec4(0.1f, 0.05f, 0.2f, 0.25f * alpha),
                          image->circle ? std::min(r.size.x, r.size.y) * 0.5f : image->cornerRadius, 10.0f);
         if (image->circle)
-            list.AddCircle(r.lowerLeft + r.size * 0.5f, std::min(r.size.x, r.size.y) * 0.5f, faded(image->color));
+            list.AddCircle(r.lowerLeft + r.size * 0.5f, std::min(r.size.x, r.size.y) * 0.5f,
+                           faded(image->color));
         else
             list.AddRect(r.lowerLeft, r.size, faded(image->color), image->cornerRadius);
     }
@@ -44,10 +48,12 @@ void Draw(const GameObject& object, UiList& list, float alpha) {
         const float radius = r.size.y * 0.5f;
         list.AddRect(r.lowerLeft, r.size, faded({1.0f, 1.0f, 1.0f, 0.35f}), radius);
         const float filled = r.size.x * slider->NormalizedValue();
-        if (filled > 1.0f) list.AddRect(r.lowerLeft, {filled, r.size.y}, faded({0.35f, 0.8f, 1.0f, 1.0f}), radius);
+        if (filled > 1.0f)
+            list.AddRect(r.lowerLeft, {filled, r.size.y}, faded({0.35f, 0.8f, 1.0f, 1.0f}), radius);
     }
     if (const auto* text = object.GetComponent<Text>(); text && text->Enabled() && !text->text.empty())
-        list.AddText(text->text, r.lowerLeft + r.size * 0.5f, text->fontSize, faded(text->color), TextAlign::Center);
+        list.AddText(text->text, r.lowerLeft + r.size * 0.5f, text->fontSize, faded(text->color),
+                     TextAlign::Center);
     for (size_t i = 0; i < object.ChildCount(); ++i) Draw(object.Child(i), list, alpha);
 }
 

@@ -17,7 +17,8 @@ struct ScreenRect {
     glm::vec2 lowerLeft{0.0f};
     glm::vec2 size{0.0f};
     bool Contains(glm::vec2 p) const {
-        return p.x >= lowerLeft.x && p.y >= lowerLeft.y && p.x <= lowerLeft.x + size.x && p.y <= lowerLeft.y + size.y;
+        return p.x >= lowerLeft.x && p.y >= lowerLeft.y && p.x <= lowerLeft.x + size.x &&
+               p.y <= lowerLeft.y + size.y;
     }
 };
 ScreenRect RectOf(const GameObject& object);

@@ -10,8 +10,12 @@ BackgroundRenderer::BackgroundRenderer() : material(std::make_shared<Material>(S
     material->SetColor("_TopColor", glm::vec4(0.45f, 0.62f, 0.95f, 1.0f));
 }
 
-void ParticleEmitter::Play() { system.Emit(GetTransform().Position(), burst); }
+void ParticleEmitter::Play() {
+    system.Emit(GetTransform().Position(), burst);
+}
 
-void ParticleEmitter::Update() { system.Update(Application::Current().GetTime().deltaTime); }
+void ParticleEmitter::Update() {
+    system.Update(Application::Current().GetTime().deltaTime);
+}
 
 }  // namespace Engine

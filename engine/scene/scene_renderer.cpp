@@ -17,8 +17,8 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
         if (auto* mr = dynamic_cast<MeshRenderer*>(&c)) {
             const Material* material = mr->GetMaterial(mr->drawnMaterial);
             if (mr->mesh && material)
-                frame.items.push_back(
-                    DrawItem{mr->mesh.get(), material, object.GetTransform().LocalToWorld(), mr->castShadows});
+                frame.items.push_back(DrawItem{mr->mesh.get(), material, object.GetTransform().LocalToWorld(),
+                                               mr->castShadows});
         } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(&c)) {
             if (emitter->IsPlaying()) frame.particles.push_back(&emitter->system);
         } else if (auto* background = dynamic_cast<BackgroundRenderer*>(&c)) {
@@ -29,7 +29,8 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
             haveVolume = true;
         }
     }
-    for (size_t i = 0; i < object.ChildCount(); ++i) Collect(object.Child(i), frame, haveBackground, haveVolume);
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        Collect(object.Child(i), frame, haveBackground, haveVolume);
 }
 }  // namespace
 
@@ -38,7 +39,9 @@ SceneRenderer* SceneRenderer::Current() {
     return app ? app->FindSystem<SceneRenderer>() : nullptr;
 }
 
-SceneRenderer& SceneRenderer::Install(Renderer* renderer) { return Application::Current().SystemOf<SceneRenderer>(renderer); }
+SceneRenderer& SceneRenderer::Install(Renderer* renderer) {
+    return Application::Current().SystemOf<SceneRenderer>(renderer);
+}
 
 void SceneRenderer::Build() {
     frame_.Clear();
@@ -49,7 +52,8 @@ void SceneRenderer::Build() {
     bool haveBackground = false, haveVolume = false;
     for (size_t s = 0; s < scenes.SceneCount(); ++s) {
         Scene& scene = scenes.SceneAt(s);
-        for (size_t i = 0; i < scene.RootCount(); ++i) Collect(scene.Root(i), frame_, haveBackground, haveVolume);
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+            Collect(scene.Root(i), frame_, haveBackground, haveVolume);
     }
     for (auto& layer : uiLayers_) layer(frame_.ui);
 }

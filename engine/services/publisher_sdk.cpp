@@ -11,7 +11,9 @@ Routine ReadyNextFrame(PublisherSdk* sdk, void (*becomeReady)(PublisherSdk*)) {
 }
 }  // namespace
 
-PublisherSdk& PublisherSdk::Current() { return Application::Current().Statics<PublisherSdk>(); }
+PublisherSdk& PublisherSdk::Current() {
+    return Application::Current().Statics<PublisherSdk>();
+}
 
 void PublisherSdk::AddReadyListener(std::function<void()> listener) {
     if (ready_) {
@@ -38,15 +40,18 @@ void PublisherSdk::BecomeReady() {
 
 void PublisherSdk::Record(ReportKind kind, int64_t level, const std::function<void()>& callback,
                           std::string customText) {
-    reports_.push_back(Report{kind, level, std::move(customText), Application::Current().GetTime().frameCount});
+    reports_.push_back(
+        Report{kind, level, std::move(customText), Application::Current().GetTime().frameCount});
     if (callback) callback();
 }
 
-void PublisherSdk::LevelStarted(int64_t level, const std::function<void()>& callback, std::string customText) {
+void PublisherSdk::LevelStarted(int64_t level, const std::function<void()>& callback,
+                                std::string customText) {
     Record(ReportKind::LevelStarted, level, callback, std::move(customText));
 }
 
-void PublisherSdk::LevelCompleted(int64_t level, const std::function<void()>& callback, std::string customText) {
+void PublisherSdk::LevelCompleted(int64_t level, const std::function<void()>& callback,
+                                  std::string customText) {
     Record(ReportKind::LevelCompleted, level, callback, std::move(customText));
 }
 

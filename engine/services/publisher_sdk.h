@@ -34,13 +34,15 @@ public:
 
     /// Fire-and-forget level reports; `callback` (may be empty) runs at once.
     void LevelStarted(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
-    void LevelCompleted(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
+    void LevelCompleted(int64_t level, const std::function<void()>& callback = {},
+                        std::string customText = "");
     void LevelFailed(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
 
     const std::vector<Report>& Reports() const { return reports_; }
 
 private:
-    void Record(ReportKind kind, int64_t level, const std::function<void()>& callback, std::string customText);
+    void Record(ReportKind kind, int64_t level, const std::function<void()>& callback,
+                std::string customText);
     void BecomeReady();
 
     bool initializeRequested_ = false;

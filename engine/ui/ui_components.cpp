@@ -21,6 +21,8 @@ void UIParticleEffect::Play() {
     ++plays_;
 }
 
-void UIParticleEffect::Stop() { playing_ = false; }
+void UIParticleEffect::Stop() {
+    playing_ = false;
+}
 
 }  // namespace Engine::UI

@@ -16,7 +16,8 @@ class AudioManager : public Engine::Component {
 public:
     /// Applies the stored sound and music switches to the mixer groups.
     void Initialize();
-    /// Moves a mixer parameter ("SoundVolume", "MusicVolume" in dB) to `decibels` over `seconds` of real time.
+    /// Moves a mixer parameter ("SoundVolume", "MusicVolume" in dB) to `decibels` over `seconds` of real
+    /// time.
     void FadeGroupVolume(const std::string& parameter, float decibels, float seconds);
     /// The parameter's current target value; 0 when never set.
     float Parameter(const std::string& parameter) const;

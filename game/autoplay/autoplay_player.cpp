@@ -28,7 +28,9 @@ using Events::EventTypes;
 namespace {
 
 // The hub without creating one: the bot must never bring a manager into being.
-MainManager* Hub() { return Engine::Application::Current().Scenes().FindObjectOfType<MainManager>(); }
+MainManager* Hub() {
+    return Engine::Application::Current().Scenes().FindObjectOfType<MainManager>();
+}
 
 // The finger the bot plays with.
 constexpr int kFinger = 1;
@@ -39,7 +41,9 @@ AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, i
                                std::function<void(const std::string&)> print)
     : app_(app), input_(input), levels_(levels), print_(std::move(print)) {}
 
-AutoplayPlayer::~AutoplayPlayer() { Unhook(); }
+AutoplayPlayer::~AutoplayPlayer() {
+    Unhook();
+}
 
 bool AutoplayPlayer::Hook() {
     if (hooked_) return true;
@@ -127,7 +131,8 @@ void AutoplayPlayer::Finish(bool won) {
     phase_ = Phase::Ended;
     MainManager* hub = Hub();
     const auto* settings = hub ? hub->editorGameSettings : nullptr;
-    const float wait = settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
+    const float wait =
+        settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
     nextFlowAt_ = app_.GetTime().time + wait;
 }
 
@@ -195,7 +200,8 @@ void AutoplayPlayer::StartDrag() {
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
-            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled()) continue;
+            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled())
+                continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (!point) continue;
             const float distance = glm::distance(*point, *target);

@@ -29,9 +29,17 @@ void AssetManager::Initialize() {
     Fill(textureData, textures, "textureData");
 }
 
-const Sprite* AssetManager::GetSprite(std::string_view key) const { return Lookup(sprites, key); }
-const Engine::Template* AssetManager::GetPrefab(std::string_view key) const { return Lookup(gameObjects, key); }
-const MaterialAsset* AssetManager::GetMaterial(std::string_view key) const { return Lookup(materials, key); }
-const Texture2D* AssetManager::GetTexture2D(std::string_view key) const { return Lookup(textures, key); }
+const Sprite* AssetManager::GetSprite(std::string_view key) const {
+    return Lookup(sprites, key);
+}
+const Engine::Template* AssetManager::GetPrefab(std::string_view key) const {
+    return Lookup(gameObjects, key);
+}
+const MaterialAsset* AssetManager::GetMaterial(std::string_view key) const {
+    return Lookup(materials, key);
+}
+const Texture2D* AssetManager::GetTexture2D(std::string_view key) const {
+    return Lookup(textures, key);
+}
 
 }  // namespace Corvanta::Managers

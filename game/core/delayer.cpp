@@ -10,8 +10,12 @@ namespace {
 struct DelayerState {
     std::vector<int32_t> cancelledDelays;
 };
-std::vector<int32_t>& Cancelled() { return Engine::Application::Current().Statics<DelayerState>().cancelledDelays; }
-bool Contains(const std::vector<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+std::vector<int32_t>& Cancelled() {
+    return Engine::Application::Current().Statics<DelayerState>().cancelledDelays;
+}
+bool Contains(const std::vector<int32_t>& list, int32_t id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
 }  // namespace
 
 int32_t Delayer::Delay(float duration, Action action) {
@@ -43,6 +47,8 @@ void Delayer::CancelDelay(int32_t delayId) {
     if (!Contains(cancelled, delayId)) cancelled.push_back(delayId);
 }
 
-const std::vector<int32_t>& Delayer::CancelledDelays() { return Cancelled(); }
+const std::vector<int32_t>& Delayer::CancelledDelays() {
+    return Cancelled();
+}
 
 }  // namespace Corvanta::Utility

@@ -13,17 +13,27 @@ EventManager& Bus() {
     if (!bus) throw std::logic_error("event raised before the hub created the bus (MainManager::Initialize)");
     return *bus;
 }
-void Raise(EventTypes type, EventArgs* args = nullptr) { Bus().InvokeEvent(type, args); }
+void Raise(EventTypes type, EventArgs* args = nullptr) {
+    Bus().InvokeEvent(type, args);
+}
 }  // namespace
 
 void EventRunner::LevelStart() {
     IntArgs args(Engine::Application::Current().Store().GetInt("Level", 0));
     Raise(EventTypes::LevelStart, &args);
 }
-void EventRunner::LevelFail() { Raise(EventTypes::LevelFail); }
-void EventRunner::LevelSuccess() { Raise(EventTypes::LevelSuccess); }
-void EventRunner::LevelRestart() { Raise(EventTypes::LevelRestart); }
-void EventRunner::LevelFinish() { Raise(EventTypes::LevelFinish); }
+void EventRunner::LevelFail() {
+    Raise(EventTypes::LevelFail);
+}
+void EventRunner::LevelSuccess() {
+    Raise(EventTypes::LevelSuccess);
+}
+void EventRunner::LevelRestart() {
+    Raise(EventTypes::LevelRestart);
+}
+void EventRunner::LevelFinish() {
+    Raise(EventTypes::LevelFinish);
+}
 
 void EventRunner::ChangeVibMode(bool vibModeOn) {
     BoolArgs args(vibModeOn);
@@ -47,16 +57,38 @@ void EventRunner::LoadSceneStart(bool levelFinish) {
     BoolArgs args(levelFinish);
     Raise(EventTypes::LoadSceneStart, &args);
 }
-void EventRunner::LoadSceneFinish() { Raise(EventTypes::LoadSceneFinish); }
-void EventRunner::Stationary(Vector3Args* args) { Bus().RunOnStationary(args); }
-void EventRunner::HoldStart(Vector3Args* args) { Raise(EventTypes::OnHoldStart, args); }
-void EventRunner::HoldFinish(Vector3Args* args) { Raise(EventTypes::OnHoldFinish, args); }
-void EventRunner::CheckPins() { Raise(EventTypes::CheckPins); }
-void EventRunner::TimeFreeze() { Raise(EventTypes::TimeFreeze); }
-void EventRunner::StageDropped(StageArgs* args) { Raise(EventTypes::StageDropped, args); }
-void EventRunner::TimeUnFreeze() { Raise(EventTypes::TimeUnfreeze); }
-void EventRunner::CheckBuy() { Raise(EventTypes::CheckBuy); }
-void EventRunner::CrashTime() { Raise(EventTypes::CrashTime); }
-void EventRunner::CrashDone() { Raise(EventTypes::CrashDone); }
+void EventRunner::LoadSceneFinish() {
+    Raise(EventTypes::LoadSceneFinish);
+}
+void EventRunner::Stationary(Vector3Args* args) {
+    Bus().RunOnStationary(args);
+}
+void EventRunner::HoldStart(Vector3Args* args) {
+    Raise(EventTypes::OnHoldStart, args);
+}
+void EventRunner::HoldFinish(Vector3Args* args) {
+    Raise(EventTypes::OnHoldFinish, args);
+}
+void EventRunner::CheckPins() {
+    Raise(EventTypes::CheckPins);
+}
+void EventRunner::TimeFreeze() {
+    Raise(EventTypes::TimeFreeze);
+}
+void EventRunner::StageDropped(StageArgs* args) {
+    Raise(EventTypes::StageDropped, args);
+}
+void EventRunner::TimeUnFreeze() {
+    Raise(EventTypes::TimeUnfreeze);
+}
+void EventRunner::CheckBuy() {
+    Raise(EventTypes::CheckBuy);
+}
+void EventRunner::CrashTime() {
+    Raise(EventTypes::CrashTime);
+}
+void EventRunner::CrashDone() {
+    Raise(EventTypes::CrashDone);
+}
 
 }  // namespace Corvanta::Managers::Events

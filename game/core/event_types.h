@@ -41,11 +41,12 @@ inline constexpr int kEventTypeCount = 26;
 /// The event's name as written in the code, e.g. "CheckPins".
 constexpr std::string_view EventTypeName(EventTypes type) {
     constexpr std::array<std::string_view, kEventTypeCount> names = {
-        "LevelStart",     "LevelFail",      "LevelSuccess",  "LevelFinish",    "LevelRestart",  "LoadSceneStart",
-        "LoadSceneFinish", "ProgressChange", "VibrationChange", "CurrencyEarned", "CurrencySpent", "BoughtItem",
-        "LevelLoaded",    "OnStationary",   "OnHoldStart",   "OnHoldFinish",   "OnPause",       "OnResume",
-        "OnRestartClick", "CheckPins",      "StageDropped",  "TimeFreeze",     "TimeUnfreeze",  "CheckBuy",
-        "CrashTime",      "CrashDone"};
+        "LevelStart",     "LevelFail",       "LevelSuccess",   "LevelFinish",     "LevelRestart",
+        "LoadSceneStart", "LoadSceneFinish", "ProgressChange", "VibrationChange", "CurrencyEarned",
+        "CurrencySpent",  "BoughtItem",      "LevelLoaded",    "OnStationary",    "OnHoldStart",
+        "OnHoldFinish",   "OnPause",         "OnResume",       "OnRestartClick",  "CheckPins",
+        "StageDropped",   "TimeFreeze",      "TimeUnfreeze",   "CheckBuy",        "CrashTime",
+        "CrashDone"};
     const auto index = static_cast<int>(type);
     return index >= 0 && index < kEventTypeCount ? names[static_cast<size_t>(index)] : std::string_view("?");
 }

@@ -18,7 +18,9 @@ struct HXState {
     std::vector<Engine::Handle<HXBehaviour>> sceneMonos;
     bool loggingOn = false;
 };
-HXState& State() { return Engine::Application::Current().Statics<HXState>(); }
+HXState& State() {
+    return Engine::Application::Current().Statics<HXState>();
+}
 
 std::string ClassName(const HXBehaviour& component) {
     int status = 0;
@@ -43,16 +45,23 @@ void HXBehaviour::Initialize() {
         HXBehaviour* component = handle.Get();
         if (!component) continue;
         if (state.loggingOn)
-            app.GetLog().Info("Initializing :... " + component->GetGameObject().Name() + " (" + ClassName(*component) +
-                              ")" + "-Priority:" + std::to_string(component->priorityLevel));
+            app.GetLog().Info("Initializing :... " + component->GetGameObject().Name() + " (" +
+                              ClassName(*component) + ")" +
+                              "-Priority:" + std::to_string(component->priorityLevel));
         component->OnSceneLoadComplete();
     }
 }
 
-void HXBehaviour::setLog(bool logOn) { State().loggingOn = logOn; }
+void HXBehaviour::setLog(bool logOn) {
+    State().loggingOn = logOn;
+}
 
-const std::vector<Engine::Handle<HXBehaviour>>& HXBehaviour::SceneMonos() { return State().sceneMonos; }
+const std::vector<Engine::Handle<HXBehaviour>>& HXBehaviour::SceneMonos() {
+    return State().sceneMonos;
+}
 
-bool HXBehaviour::LoggingOn() { return State().loggingOn; }
+bool HXBehaviour::LoggingOn() {
+    return State().loggingOn;
+}
 
 }  // namespace Corvanta::Managers::Game

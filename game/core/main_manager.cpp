@@ -20,8 +20,9 @@ namespace {
 template <class T>
 T& Required(T* manager, const char* field) {
     if (!manager)
-        throw std::logic_error(std::string("MainManager: '") + field +
-                               "' is not set in the manager scene; every manager the hub starts must be wired");
+        throw std::logic_error(
+            std::string("MainManager: '") + field +
+            "' is not set in the manager scene; every manager the hub starts must be wired");
     return *manager;
 }
 }  // namespace
@@ -64,7 +65,9 @@ void MainManager::Initialize() {
     scenes.LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
 }
 
-void MainManager::UnloadScene(std::string sceneName) { StartRoutine(UnloadRoutine(std::move(sceneName))); }
+void MainManager::UnloadScene(std::string sceneName) {
+    StartRoutine(UnloadRoutine(std::move(sceneName)));
+}
 
 Engine::Routine MainManager::UnloadRoutine(std::string sceneName) {
     co_await Engine::Seconds(1.0f);

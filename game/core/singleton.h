@@ -67,7 +67,8 @@ public:
     static T* Instance() {
         State& state = Engine::Application::Current().Statics<State>();
         std::lock_guard<std::mutex> lock(state._lock);
-        if (!state._instance.IsValid()) state._instance = Engine::Application::Current().Scenes().FindObjectOfType<T>();
+        if (!state._instance.IsValid())
+            state._instance = Engine::Application::Current().Scenes().FindObjectOfType<T>();
         return state._instance.Get();
     }
 

@@ -10,7 +10,9 @@ namespace {
 struct TimeState {
     Engine::TweenHandle timeTween;
 };
-TimeState& State() { return Engine::Application::Current().Statics<TimeState>(); }
+TimeState& State() {
+    return Engine::Application::Current().Statics<TimeState>();
+}
 }  // namespace
 
 void TimeManager::SetTime(float timeScale) {
@@ -23,13 +25,15 @@ void TimeManager::SetTime(float timeScale, float duration, Engine::Ease ease) {
     state.timeTween.Kill(false);
     auto& time = Engine::Application::Current().GetTime();
     state.timeTween = Engine::Tweens()
-                          .To<float>([&time] { return time.timeScale; }, [&time](float s) { time.timeScale = s; },
-                                     timeScale, duration)
+                          .To<float>([&time] { return time.timeScale; },
+                                     [&time](float s) { time.timeScale = s; }, timeScale, duration)
                           .SetEase(ease)
                           .SetUpdate(true);
 }
 
-Engine::TweenHandle TimeManager::TimeTween() { return State().timeTween; }
+Engine::TweenHandle TimeManager::TimeTween() {
+    return State().timeTween;
+}
 
 Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action) {
     return Engine::Timers().After(second, std::move(action));
@@ -39,7 +43,8 @@ Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()>
     return Engine::Timers().Every(second, std::move(action));
 }
 
-Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action, const Engine::Object& owner) {
+Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action,
+                                          const Engine::Object& owner) {
     Engine::Subscription s = Engine::Timers().After(second, std::move(action));
     s.BindOwner(owner.Id());
     return s;

@@ -1,9 +1,9 @@
 #pragma once
 // Sets or smoothly changes the game's time scale (the pause panel tweens it to 0).
 
-#include "engine/tween/ease.h"
 #include "engine/core/object.h"
 #include "engine/rx/subscription.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/tween_handle.h"
 
 #include <functional>

@@ -11,13 +11,15 @@ namespace Corvanta::Managers::Currencies {
 using Events::EventTypes;
 
 namespace {
-Engine::KeyValueStore& Store() { return Engine::Application::Current().Store(); }
+Engine::KeyValueStore& Store() {
+    return Engine::Application::Current().Store();
+}
 }  // namespace
 
 void Currency::Initialize(int32_t cId) {
     if (resetOnLevelChange) {
-        MainManager::Instance()->eventManager->Register(EventTypes::LevelLoaded, Events::Bind<&Currency::Reset>(this),
-                                                        false);
+        MainManager::Instance()->eventManager->Register(EventTypes::LevelLoaded,
+                                                        Events::Bind<&Currency::Reset>(this), false);
         currencyId = cId;
         return;
     }
@@ -40,7 +42,9 @@ void Currency::Reset(Events::EventArgs*) {
     currencyAmount = 0;
 }
 
-void Currency::SetPlayerPref() { Store().SetInt(StoreKey(), currencyAmount); }
+void Currency::SetPlayerPref() {
+    Store().SetInt(StoreKey(), currencyAmount);
+}
 
 }  // namespace Corvanta::Managers::Currencies
 
@@ -58,8 +62,9 @@ void CurrencyManager::Initialize() {
 
 Currencies::Currency& CurrencyManager::At(int32_t currencyId) {
     if (currencyId < 0 || static_cast<size_t>(currencyId) >= currencies.size())
-        throw std::out_of_range("currency id " + std::to_string(currencyId) + " does not exist; the game has " +
-                                std::to_string(currencies.size()) + " currencies (ids 0.." +
+        throw std::out_of_range("currency id " + std::to_string(currencyId) +
+                                " does not exist; the game has " + std::to_string(currencies.size()) +
+                                " currencies (ids 0.." +
                                 std::to_string(static_cast<int>(currencies.size()) - 1) + ")");
     return currencies[static_cast<size_t>(currencyId)];
 }

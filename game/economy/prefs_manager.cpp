@@ -8,12 +8,16 @@
 namespace Corvanta::Managers {
 
 namespace {
-Engine::KeyValueStore& Store() { return Engine::Application::Current().Store(); }
+Engine::KeyValueStore& Store() {
+    return Engine::Application::Current().Store();
+}
 
 struct PrefsState {
     PrefsManager* instance = nullptr;
 };
-PrefsState& State() { return Engine::Application::Current().Statics<PrefsState>(); }
+PrefsState& State() {
+    return Engine::Application::Current().Statics<PrefsState>();
+}
 
 template <class List>
 auto& Lookup(List& list, const char* name) {
@@ -25,9 +29,15 @@ auto& Lookup(List& list, const char* name) {
 }
 }  // namespace
 
-const char* PrefIdName(PrefFloatID id) { return id == PrefFloatID::float1 ? "float1" : "?"; }
-const char* PrefIdName(PrefIntID id) { return id == PrefIntID::int1 ? "int1" : "?"; }
-const char* PrefIdName(PrefStringID id) { return id == PrefStringID::string1 ? "string1" : "?"; }
+const char* PrefIdName(PrefFloatID id) {
+    return id == PrefFloatID::float1 ? "float1" : "?";
+}
+const char* PrefIdName(PrefIntID id) {
+    return id == PrefIntID::int1 ? "int1" : "?";
+}
+const char* PrefIdName(PrefStringID id) {
+    return id == PrefStringID::string1 ? "string1" : "?";
+}
 
 void PrefFloatData::SetFloat(float v) {
     _val = v;
@@ -44,7 +54,9 @@ void PrefStringData::SetString(std::string v) {
     _val = std::move(v);
 }
 
-PrefsManager* PrefsManager::Instance() { return State().instance; }
+PrefsManager* PrefsManager::Instance() {
+    return State().instance;
+}
 
 PrefsManager::~PrefsManager() {
     if (auto* app = Engine::Application::CurrentOrNull())
@@ -65,13 +77,19 @@ void PrefsManager::Initialize() {
 void PrefsManager::SetString(PrefStringID prefID, std::string val) {
     Lookup(StringPrefs, PrefIdName(prefID)).SetString(std::move(val));
 }
-void PrefsManager::SetFloat(PrefFloatID prefID, float val) { Lookup(FloatPrefs, PrefIdName(prefID)).SetFloat(val); }
-void PrefsManager::SetInt(PrefIntID prefID, int32_t val) { Lookup(IntPrefs, PrefIdName(prefID)).SetInt(val); }
+void PrefsManager::SetFloat(PrefFloatID prefID, float val) {
+    Lookup(FloatPrefs, PrefIdName(prefID)).SetFloat(val);
+}
+void PrefsManager::SetInt(PrefIntID prefID, int32_t val) {
+    Lookup(IntPrefs, PrefIdName(prefID)).SetInt(val);
+}
 
 const std::optional<std::string>& PrefsManager::GetString(PrefStringID prefID) const {
     return Lookup(StringPrefs, PrefIdName(prefID)).GetStringValue();
 }
-int32_t PrefsManager::GetInt(PrefIntID prefID) const { return Lookup(IntPrefs, PrefIdName(prefID)).GetIntValue(); }
+int32_t PrefsManager::GetInt(PrefIntID prefID) const {
+    return Lookup(IntPrefs, PrefIdName(prefID)).GetIntValue();
+}
 float PrefsManager::GetFloat(PrefFloatID prefID) const {
     return Lookup(FloatPrefs, PrefIdName(prefID)).GetFloatValue();
 }

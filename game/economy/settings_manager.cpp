@@ -9,8 +9,12 @@
 namespace Corvanta::Managers {
 
 namespace {
-Engine::KeyValueStore& Store() { return Engine::Application::Current().Store(); }
-bool ReadFlag(const char* key) { return Store().GetInt(key, 1) == 1; }
+Engine::KeyValueStore& Store() {
+    return Engine::Application::Current().Store();
+}
+bool ReadFlag(const char* key) {
+    return Store().GetInt(key, 1) == 1;
+}
 
 constexpr float kOnDecibels = 0.0f;
 constexpr float kOffDecibels = -80.0f;

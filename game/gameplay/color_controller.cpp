@@ -14,7 +14,8 @@ void ColorPalette::FixColorAlpha() {
 
 void ColorController::Awake() {
     if (!colorPalette || colorPalette->colors.empty())
-        throw std::logic_error("ColorController on '" + GetGameObject().Name() + "' needs a palette with at least one entry");
+        throw std::logic_error("ColorController on '" + GetGameObject().Name() +
+                               "' needs a palette with at least one entry");
     colors = colorPalette->colors;
     Reset();
     StartRoutine(Cycle());
@@ -45,7 +46,8 @@ void ColorController::Reset() {
 
 void ColorController::Shuffle() {
     auto& rng = Engine::Application::Current().Rng();
-    for (int i = static_cast<int>(colors.size()) - 1; i >= 1; --i) std::swap(colors[i], colors[rng.Range(0, i)]);
+    for (int i = static_cast<int>(colors.size()) - 1; i >= 1; --i)
+        std::swap(colors[i], colors[rng.Range(0, i)]);
 }
 
 void ColorController::ComputeTargets() {
@@ -79,7 +81,8 @@ glm::vec4 ColorController::BlockColor() {
 }
 
 void ColorController::Update() {
-    const float f = std::clamp(Engine::Application::Current().GetTime().deltaTime * bgTransitionSpeed, 0.0f, 1.0f);
+    const float f =
+        std::clamp(Engine::Application::Current().GetTime().deltaTime * bgTransitionSpeed, 0.0f, 1.0f);
     bgTopColor = glm::mix(bgTopColor, topBGTo, f);
     bgBottomColor = glm::mix(bgBottomColor, bottomBGTo, f);
     const glm::vec4 diff = bgBottomColor - bottomBGTo;

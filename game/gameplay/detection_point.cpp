@@ -47,7 +47,8 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     closed = true;
     pin.SetParent(&GetGameObject(), true);
     MakeKinematic(pin);
-    if (auto* collisions = pin.GetComponent<PlugCollisionController>()) collisions->SetChildObjectCollidersToFalse();
+    if (auto* collisions = pin.GetComponent<PlugCollisionController>())
+        collisions->SetChildObjectCollidersToFalse();
 }
 
 void DetectionPoint::SnapDown() {

@@ -67,7 +67,8 @@ PlugLooks& Looks() {
 std::vector<glm::vec3> BoxHull(glm::vec3 size) {
     const glm::vec3 h = size * 0.5f;
     std::vector<glm::vec3> points;
-    for (int i = 0; i < 8; ++i) points.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+    for (int i = 0; i < 8; ++i)
+        points.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
     return points;
 }
 

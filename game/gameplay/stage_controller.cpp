@@ -27,7 +27,8 @@ void StageController::Awake() {
     }
     Engine::GameObject& self = GetGameObject();
     for (size_t i = 0; i < self.ChildCount(); ++i)
-        if (auto* socket = self.Child(i).GetComponent<DetectionPoint>()) _detectionPoints.emplace_back(socket);
+        if (auto* socket = self.Child(i).GetComponent<DetectionPoint>())
+            _detectionPoints.emplace_back(socket);
 }
 
 void StageController::Start() {
@@ -98,7 +99,8 @@ void StageController::FixedUpdate() {
     if (body && body->BodyCollider()) return;
     if (body && !body->useGravity) return;
     glm::vec3 gravity(0.0f, -9.81f, 0.0f);
-    if (Engine::PhysicsSystem* physics = Engine::PhysicsSystem::CurrentOrNull()) gravity = physics->World().GetGravity();
+    if (Engine::PhysicsSystem* physics = Engine::PhysicsSystem::CurrentOrNull())
+        gravity = physics->World().GetGravity();
     const float dt = Engine::Application::Current().GetTime().fixedDeltaTime;
     fallVelocity_ += gravity * dt;
     if (body && body->drag > 0.0f) fallVelocity_ *= 1.0f / (1.0f + body->drag * dt);
@@ -106,9 +108,13 @@ void StageController::FixedUpdate() {
     transform.SetPosition(transform.Position() + fallVelocity_ * dt);
 }
 
-void StageController::GreyOut() { Highlight(kGreyOutColor); }
+void StageController::GreyOut() {
+    Highlight(kGreyOutColor);
+}
 
-void StageController::Colorful() { Highlight(kColorfulColor); }
+void StageController::Colorful() {
+    Highlight(kColorfulColor);
+}
 
 glm::vec4 StageController::ColorFromHex(std::string_view hex) {
     auto channel = [hex](size_t at) {
@@ -128,7 +134,8 @@ void StageController::Highlight(std::string_view hex) {
     if (!material) return;
     tweens
         .To<glm::vec4>([material] { return material->GetColor("_HColor"); },
-                       [material](glm::vec4 c) { material->SetColor("_HColor", c); }, ColorFromHex(hex), kColorTime)
+                       [material](glm::vec4 c) { material->SetColor("_HColor", c); }, ColorFromHex(hex),
+                       kColorTime)
         .SetId(id)
         .SetTarget(GetGameObject().Id());
 }

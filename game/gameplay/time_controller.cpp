@@ -17,7 +17,9 @@ using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
 using Events::EventTypes;
 
-void TimeController::Awake() { Set(nullptr); }
+void TimeController::Awake() {
+    Set(nullptr);
+}
 
 void TimeController::OnSceneLoadComplete() {
     auto* bus = MainManager::Instance()->eventManager.get();
@@ -120,7 +122,9 @@ std::string TimeController::Format(float seconds) {
     return text;
 }
 
-void TimeController::UpdateCountdownText() { SetText(Format(currentTime)); }
+void TimeController::UpdateCountdownText() {
+    SetText(Format(currentTime));
+}
 
 void TimeController::SetText(const std::string& text) {
     if (Engine::UI::Text* label = countdownText.Get()) label->text = text;
@@ -130,6 +134,7 @@ void TimeController::Pulse() {
     Engine::Transform& transform = GetTransform();
     Engine::Handle<Engine::GameObject> object(&GetGameObject());
     Engine::TweenScale(Engine::Tweens(), transform, glm::vec3(1.3f), 0.2f).OnComplete([object] {
-        if (Engine::GameObject* o = object.Get()) Engine::TweenScale(Engine::Tweens(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
+        if (Engine::GameObject* o = object.Get())
+            Engine::TweenScale(Engine::Tweens(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
     });
 }

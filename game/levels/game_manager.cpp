@@ -66,7 +66,8 @@ void GameManager::LevelSuccess(Events::EventArgs*) {
     if (!passEnded) return;
 
     Scene::LevelList next = CreateLevelList();
-    const auto drop = std::min<size_t>(static_cast<size_t>(std::max(tutorialLevelCount, 0)), next.levels.size());
+    const auto drop =
+        std::min<size_t>(static_cast<size_t>(std::max(tutorialLevelCount, 0)), next.levels.size());
     next.levels.erase(next.levels.begin(), next.levels.begin() + static_cast<long>(drop));
     if (shuffle) Extensions::ListExtension::Shuffle(next.levels);
     store.SetString("LevelList", next.ToJson());

@@ -21,8 +21,8 @@ ShapeType ReadShape(const JsonFields& fields, std::string_view key) {
 }
 }  // namespace
 
-std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath, const std::string& file,
-                            const std::string& field) {
+std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
+                            const std::string& file, const std::string& field) {
     const fs::path rel(relativePath);
     if (relativePath.empty() || rel.is_absolute())
         throw ConfigError(file + ": field '" + field + "' must be a path inside the data folder, not \"" +
@@ -93,7 +93,8 @@ TrayData DefaultTray(const LevelData& level) {
     }
     // Half a plug below the lowest plug's centre, and a centimetre of drop so it settles.
     constexpr float kHalfPlug = LevelLayout::kPlugSize * 0.5f;
-    tray.position = {(minX + maxX) * 0.5f, minY - kHalfPlug - 0.01f, sumZ / static_cast<float>(level.plugs.size())};
+    tray.position = {(minX + maxX) * 0.5f, minY - kHalfPlug - 0.01f,
+                     sumZ / static_cast<float>(level.plugs.size())};
     tray.size = {maxX - minX + 1.6f, 1.2f};
     return tray;
 }

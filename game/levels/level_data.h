@@ -79,7 +79,7 @@ std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelD
 
 /// Resolves `relativePath` inside `dataDir`; throws ConfigError (naming `file`
 /// and `field`) when it is absolute or would leave the folder.
-std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath, const std::string& file,
-                            const std::string& field);
+std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
+                            const std::string& file, const std::string& field);
 
 }  // namespace Socketfall

@@ -6,7 +6,9 @@
 
 namespace Corvanta::Managers::Scene {
 
-std::string LevelList::ToJson() const { return nlohmann::json{{"levels", levels}}.dump(); }
+std::string LevelList::ToJson() const {
+    return nlohmann::json{{"levels", levels}}.dump();
+}
 
 bool LevelList::FromJson(std::string_view text, LevelList& out, std::string& error) {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

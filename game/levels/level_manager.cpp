@@ -23,17 +23,24 @@ void SceneLoader::OnEnable() {
 namespace Corvanta::Managers {
 
 namespace {
-Engine::Application& App() { return Engine::Application::Current(); }
+Engine::Application& App() {
+    return Engine::Application::Current();
+}
 // A stored "Level" is never negative in play, but a hand-edited save may hold
 // one; a floor modulo keeps the index inside the list instead of crashing.
-int32_t FloorMod(int32_t a, int32_t n) { return ((a % n) + n) % n; }
+int32_t FloorMod(int32_t a, int32_t n) {
+    return ((a % n) + n) % n;
+}
 }  // namespace
 
 int32_t LevelManager::CatalogueLength() const {
     switch (levelType) {
-        case LevelTypes::Scene: return static_cast<int32_t>(scenes.size());
-        case LevelTypes::Prefab: return static_cast<int32_t>(levelPrefabs.size());
-        case LevelTypes::None: return 0;
+        case LevelTypes::Scene:
+            return static_cast<int32_t>(scenes.size());
+        case LevelTypes::Prefab:
+            return static_cast<int32_t>(levelPrefabs.size());
+        case LevelTypes::None:
+            return 0;
     }
     return 0;
 }
@@ -57,7 +64,8 @@ void LevelManager::Initialize() {
         } else {
             levelList = std::move(parsed);
             const bool playable = levelType == LevelTypes::Scene || levelType == LevelTypes::Prefab;
-            if (playable && static_cast<int32_t>(levelList.levels.size()) != c && levelId < c) CreateLevelList();
+            if (playable && static_cast<int32_t>(levelList.levels.size()) != c && levelId < c)
+                CreateLevelList();
         }
     } else {
         App().GetLog().Info("Create level List");
@@ -93,7 +101,8 @@ void LevelManager::LoadLevel() {
     auto& scenesApi = App().Scenes();
     levelLoader = scenesApi.FindObjectOfType<Scene::LevelLoader>();
     Scene::LevelLoader* loader = levelLoader.Get();
-    if (!loader) throw std::logic_error("LevelManager::LoadLevel: no active LevelLoader in the loaded scenes");
+    if (!loader)
+        throw std::logic_error("LevelManager::LoadLevel: no active LevelLoader in the loaded scenes");
     MainManager* hub = MainManager::Instance();
 
     Utility::SceneReference toLoad;
@@ -117,8 +126,8 @@ void LevelManager::LoadLevel() {
 }
 
 void LevelManager::SceneCompletion() {
-    Events::LevelLoadedArgs args(loopStartIndex, static_cast<int32_t>(scenes.size()), isRandomAfterFinish, true,
-                                 useManagerSceneLightingSettings);
+    Events::LevelLoadedArgs args(loopStartIndex, static_cast<int32_t>(scenes.size()), isRandomAfterFinish,
+                                 true, useManagerSceneLightingSettings);
     MainManager::Instance()->eventManager->InvokeEvent(Events::EventTypes::LevelLoaded, &args);
 }
 
@@ -137,8 +146,8 @@ void LevelManager::TemplateCompletion() {
     hub->lastLoadedScene = prefabLevelScene.scenePath;
     if (Engine::Scene* levelScene = scenesApi.Find(NameFromPath(prefabLevelScene.scenePath)))
         scenesApi.MoveGameObjectToScene(copy, *levelScene);
-    Events::LevelLoadedArgs args(loopStartIndex, static_cast<int32_t>(levelPrefabs.size()), isRandomAfterFinish,
-                                 false, useManagerSceneLightingSettings);
+    Events::LevelLoadedArgs args(loopStartIndex, static_cast<int32_t>(levelPrefabs.size()),
+                                 isRandomAfterFinish, false, useManagerSceneLightingSettings);
     hub->eventManager->InvokeEvent(Events::EventTypes::LevelLoaded, &args);
 }
 
@@ -154,7 +163,9 @@ void LevelLoader::LoadLevel(const Utility::SceneReference& scene, Engine::LoadSc
     App().Routines().Start(LoadLevelRoutine(scene, mode, std::move(callback)));
 }
 
-void LevelLoader::UnloadLevel() { StartRoutine(UnloadLevelRoutine()); }
+void LevelLoader::UnloadLevel() {
+    StartRoutine(UnloadLevelRoutine());
+}
 
 Engine::Routine LevelLoader::LoadLevelRoutine(Utility::SceneReference scene, Engine::LoadSceneMode mode,
                                               std::function<void()> callback) {
@@ -168,7 +179,9 @@ Engine::Routine LevelLoader::UnloadLevelRoutine() {
     Events::EventRunner::LoadSceneFinish();
 }
 
-void LevelPrefab::OnSceneLoadComplete() { App().GetLog().Info("Initalized Level: " + GetGameObject().Name()); }
+void LevelPrefab::OnSceneLoadComplete() {
+    App().GetLog().Info("Initalized Level: " + GetGameObject().Name());
+}
 
 void SceneUnloader::OnEnable() {
     if (started_) return;
@@ -191,7 +204,8 @@ Engine::Routine SceneUnloader::UnloadScenes() {
             co_await Engine::Wait(scenesApi.UnloadSceneAsync(name));
         }
     }
-    if (!managerFound) co_await Engine::Wait(scenesApi.LoadSceneAsync("ManagerScene", Engine::LoadSceneMode::Additive));
+    if (!managerFound)
+        co_await Engine::Wait(scenesApi.LoadSceneAsync("ManagerScene", Engine::LoadSceneMode::Additive));
     MainManager::Instance()->Initialize();
     scenesApi.UnloadSceneAsync("EmptyScene");
 }

@@ -25,7 +25,8 @@ struct SceneReference {
     void OnAfterDeserialize() {}
 };
 
-/// On first enable, loads (replacing everything) the scene sceneNames[Level mod N], or the first without a "Level".
+/// On first enable, loads (replacing everything) the scene sceneNames[Level mod N], or the first without a
+/// "Level".
 class SceneLoader : public Engine::Component {
 public:
     std::vector<std::string> sceneNames;
@@ -92,7 +93,8 @@ public:
     void Awake() override;
     /// Loads `scene` in `mode`, then runs `callback`. The routine belongs to no
     /// object, so a load that outlives the loader scene still completes.
-    void LoadLevel(const Utility::SceneReference& scene, Engine::LoadSceneMode mode, std::function<void()> callback);
+    void LoadLevel(const Utility::SceneReference& scene, Engine::LoadSceneMode mode,
+                   std::function<void()> callback);
     /// One second of game time from now, unloads the loader scene and raises LoadSceneFinish.
     void UnloadLevel();
     static Engine::Routine LoadLevelRoutine(Utility::SceneReference scene, Engine::LoadSceneMode mode,

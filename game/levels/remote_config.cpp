@@ -5,8 +5,8 @@
 namespace Corvanta::Managers {
 
 void RemoteConfigGetter::Initialize() {
-    MainManager::Instance()->eventManager->Register(Events::EventTypes::LevelLoaded,
-                                                    Events::Bind<&RemoteConfigGetter::OnLevelLoaded>(this), false);
+    MainManager::Instance()->eventManager->Register(
+        Events::EventTypes::LevelLoaded, Events::Bind<&RemoteConfigGetter::OnLevelLoaded>(this), false);
     GetVariablesFromRemote();
 }
 
@@ -15,6 +15,8 @@ void RemoteConfigGetter::GetVariablesFromRemote() {
         if (variable) variable->GetFromRemote();
 }
 
-void RemoteConfigGetter::OnLevelLoaded(Events::EventArgs*) { GetVariablesFromRemote(); }
+void RemoteConfigGetter::OnLevelLoaded(Events::EventArgs*) {
+    GetVariablesFromRemote();
+}
 
 }  // namespace Corvanta::Managers

@@ -10,7 +10,9 @@ using Events::EventTypes;
 
 namespace {
 // Read before the level progression advances it: the 0-based position of the level that just ended.
-int64_t StoredLevel() { return Engine::Application::Current().Store().GetInt("Level", 0); }
+int64_t StoredLevel() {
+    return Engine::Application::Current().Store().GetInt("Level", 0);
+}
 }  // namespace
 
 void SDKManager::Initialize() {

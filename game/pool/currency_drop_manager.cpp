@@ -9,7 +9,8 @@
 
 namespace Corvanta::Managers {
 
-void CurrencyDropManager::FlyCurrency(glm::vec3 flyPosition, int32_t increasingAmount, int32_t currencyElementId) {
+void CurrencyDropManager::FlyCurrency(glm::vec3 flyPosition, int32_t increasingAmount,
+                                      int32_t currencyElementId) {
     Engine::GameObject& icon = MainManager::Instance()->poolingManager->GetGameObjectById(PoolID::Currency);
     icon.GetTransform().SetLocalScale(glm::vec3(1.0f));
     glm::vec3 start = counterPoint;

@@ -42,8 +42,14 @@ std::shared_ptr<Engine::Template> FindPoolTemplate(std::string_view name) {
         {"CurrencyIcon", [] { return Plain("CurrencyIcon"); }},
         {"CurrencyDropElement", [] { return Plain("CurrencyDropElement"); }},
         {"CurrencyText", [] { return Plain("CurrencyText"); }},
-        {"Poke", [] { return Burst("Poke", Engine::ParticleBurst::Poke({1.0f, 0.93f, 0.6f, 1.0f})); }},
-        {"Poof", [] { return Burst("Poof", Engine::ParticleBurst::Poof({1.0f, 1.0f, 1.0f, 1.0f})); }},
+        {"Poke",
+         [] {
+             return Burst("Poke", Engine::ParticleBurst::Poke({1.0f, 0.93f, 0.6f, 1.0f}));
+         }},
+        {"Poof",
+         [] {
+             return Burst("Poof", Engine::ParticleBurst::Poof({1.0f, 1.0f, 1.0f, 1.0f}));
+         }},
         {"Hammer", Hammer},
     };
     auto it = builders.find(name);

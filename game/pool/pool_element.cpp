@@ -16,11 +16,14 @@ void PoolElement::GoBackToPool() {
     if (PoolingManager* manager = owner.Get()) manager->GoBackToPool(*this);
 }
 
-void PoolElement::Deactivator() { GetGameObject().SetActive(false); }
+void PoolElement::Deactivator() {
+    GetGameObject().SetActive(false);
+}
 
 void PoolElement::OnDisable() {
     // An object being destroyed (a scene unload, the end of the run) is not coming back.
-    if (isApplicationQuitting || !goBackOnDisable || IsDestroyRequested() || GetGameObject().IsDestroyRequested())
+    if (isApplicationQuitting || !goBackOnDisable || IsDestroyRequested() ||
+        GetGameObject().IsDestroyRequested())
         return;
     PoolingManager* manager = owner.Get();
     if (!manager || manager->IsDestroyRequested()) return;

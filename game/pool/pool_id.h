@@ -22,8 +22,8 @@ inline constexpr int kPoolIdCount = 6;
 
 /// The member's name as spelled in the code ("Poke"); pool rows are named after it.
 constexpr std::string_view PoolIdName(PoolID id) {
-    constexpr std::array<std::string_view, kPoolIdCount> names = {"Currency", "CurrencyDropElement", "CurrencyText",
-                                                                  "Poke",     "Poof",                "Hammer"};
+    constexpr std::array<std::string_view, kPoolIdCount> names = {
+        "Currency", "CurrencyDropElement", "CurrencyText", "Poke", "Poof", "Hammer"};
     const auto index = static_cast<int>(id);
     return index >= 0 && index < kPoolIdCount ? names[static_cast<size_t>(index)] : std::string_view("?");
 }

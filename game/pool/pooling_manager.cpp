@@ -71,7 +71,8 @@ Engine::GameObject& PoolingManager::GetGameObjectById(PoolID poolId, glm::vec3 p
     return GetGameObjectById(poolId, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
-Engine::GameObject& PoolingManager::GetGameObjectById(PoolID poolId, const Engine::Transform& objectTransform) {
+Engine::GameObject& PoolingManager::GetGameObjectById(PoolID poolId,
+                                                      const Engine::Transform& objectTransform) {
     return GetGameObjectById(poolId, objectTransform.Position(), objectTransform.Rotation());
 }
 
@@ -121,14 +122,16 @@ Engine::GameObject& PoolingManager::Take(PoolID poolId, glm::vec3 position, glm:
 
 void PoolingManager::GoBackToPool(Engine::GameObject& poolObject) {
     Pool::PoolElement* element = poolObject.GetComponent<Pool::PoolElement>();
-    if (!element) throw std::runtime_error("PoolingManager: '" + poolObject.Name() + "' carries no PoolElement");
+    if (!element)
+        throw std::runtime_error("PoolingManager: '" + poolObject.Name() + "' carries no PoolElement");
     poolObject.SetParent(&Parent(), true);
     GoBackToPool(*element);
 }
 
 void PoolingManager::GoBackToPool(Pool::PoolElement& elementToGoBackToPool) {
     if (!objectPools.contains(elementToGoBackToPool.poolId))
-        throw std::runtime_error("PoolingManager: no pool for '" + elementToGoBackToPool.GetGameObject().Name() + "'");
+        throw std::runtime_error("PoolingManager: no pool for '" +
+                                 elementToGoBackToPool.GetGameObject().Name() + "'");
     Enqueue(elementToGoBackToPool.poolId, elementToGoBackToPool.GetGameObject());
 }
 
@@ -143,7 +146,8 @@ void PoolingManager::ResetPool(Events::EventArgs*) {
     // Effects parked under level objects are found too, not only those reported.
     moved.insert(moved.end(), allElements_.begin(), allElements_.end());
     for (auto& handle : moved)
-        if (Pool::PoolElement* element = handle.Get(); element && element->GetGameObject().Parent() != &parent)
+        if (Pool::PoolElement* element = handle.Get();
+            element && element->GetGameObject().Parent() != &parent)
             element->GetGameObject().SetParent(&parent, true);
     parentsChangedPoolObjects.clear();
     std::vector<Pool::PoolElement*> visible;
@@ -159,7 +163,8 @@ void PoolingManager::PoolElementParentChanged(Pool::PoolElement& parentChangedOb
 }
 
 void PoolingManager::OnPoolElementDestroyed(Pool::PoolElement& destroyedPoolElement) {
-    Engine::Application::Current().GetLog().Info("element Destroyed : " + destroyedPoolElement.GetGameObject().Name());
+    Engine::Application::Current().GetLog().Info("element Destroyed : " +
+                                                 destroyedPoolElement.GetGameObject().Name());
     const Engine::Handle<Pool::PoolElement> handle(&destroyedPoolElement);
     if (auto it = std::find(parentsChangedPoolObjects.begin(), parentsChangedPoolObjects.end(), handle);
         it != parentsChangedPoolObjects.end())
@@ -170,7 +175,9 @@ void PoolingManager::OnPoolElementDestroyed(Pool::PoolElement& destroyedPoolElem
     std::erase_if(pool->second, [&](const auto& h) { return !h.IsValid() || h == gone; });
 }
 
-Engine::GameObject& PoolingManager::GetTestGameObject() { return GetGameObjectById(testPoolId); }
+Engine::GameObject& PoolingManager::GetTestGameObject() {
+    return GetGameObjectById(testPoolId);
+}
 
 size_t PoolingManager::QueuedCount(PoolID poolId) const {
     auto it = objectPools.find(poolId);

@@ -1,5 +1,6 @@
 #pragma once
-// What surrounds every level: the gradient background cycling through the palette, and the post-process volume.
+// What surrounds every level: the gradient background cycling through the palette, and the post-process
+// volume.
 
 #include "engine/core/scene.h"
 #include "game/scenes/game_config.h"

@@ -82,7 +82,8 @@ void LoadAssets(GameConfig& config) {
         config.assets.materialData.push_back({key, material});
     });
     rows("textures", [&](JsonFields& row, const std::string& key) {
-        config.assets.textureData.push_back({key, std::make_shared<Texture2D>(Texture2D{key, row.String("path")})});
+        config.assets.textureData.push_back(
+            {key, std::make_shared<Texture2D>(Texture2D{key, row.String("path")})});
     });
 }
 
@@ -98,7 +99,8 @@ void LoadPalette(GameConfig& config) {
     if (list.empty()) f.Fail("colors", "is empty; the background needs at least one colour set");
     for (size_t i = 0; i < list.size(); ++i) {
         JsonFields c = f.Element("colors", i);
-        palette->colors.push_back(ColorBP{c.Color("blockColor"), c.Color("TopColor"), c.Color("BottomColor")});
+        palette->colors.push_back(
+            ColorBP{c.Color("blockColor"), c.Color("TopColor"), c.Color("BottomColor")});
     }
     config.palette = palette;
 }
@@ -139,8 +141,8 @@ void LoadCatalogue(GameConfig& config) {
     const int count = static_cast<int>(list.size());
     if (c.loopStartIndex < 0 || c.loopStartIndex >= count)
         f.Fail("loopStartIndex", "is " + std::to_string(c.loopStartIndex) + "; it must be between 0 and " +
-                                     std::to_string(count - 1) + " (the catalogue holds " + std::to_string(count) +
-                                     " levels)");
+                                     std::to_string(count - 1) + " (the catalogue holds " +
+                                     std::to_string(count) + " levels)");
 }
 
 }  // namespace

@@ -2,20 +2,20 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/camera_component.h"
-#include "engine/ui/slider.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_particle_effect.h"
 #include "game/audio/audio_manager.h"
+#include "game/core/main_manager.h"
 #include "game/gameplay/level_layout.h"
 #include "game/gameplay/time_controller.h"
-#include "game/pool/pool_config.h"
-#include "game/scenes/backdrop.h"
-#include "game/core/main_manager.h"
 #include "game/input/input_manager.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/sdk_manager.h"
+#include "game/pool/pool_config.h"
 #include "game/pool/pooling_manager.h"
+#include "game/scenes/backdrop.h"
 #include "game/ui/menu_manager.h"
 
 namespace Socketfall {
@@ -106,8 +106,8 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfi
 
 }  // namespace
 
-std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes, std::shared_ptr<const GameConfig> config,
-                                               StartPath start) {
+std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
+                                               std::shared_ptr<const GameConfig> config, StartPath start) {
     auto assets = std::make_shared<GameAssets>();
     assets->settings = config->settings;
     assets->currencyManager.currencies = config->currencies;
@@ -119,10 +119,12 @@ std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes, std
     // A configuration made in code rather than read from a data folder has no pool rows.
     if (!config->dataDir.empty()) assets->pooling = Pool::LoadPoolData(config->dataDir);
 
-    scenes.Register("ManagerScene", config->catalogue.managerScene.scenePath,
-                    [assets, config, start](Engine::Scene& scene) { BuildManagerScene(scene, *assets, *config, start); });
+    scenes.Register(
+        "ManagerScene", config->catalogue.managerScene.scenePath,
+        [assets, config, start](Engine::Scene& scene) { BuildManagerScene(scene, *assets, *config, start); });
     scenes.Register("LevelLoaderScene", "Scenes/LevelLoaderScene.scene", [assets](Engine::Scene& scene) {
-        scene.CreateObject("LevelLoader").AddComponent<Scene::LevelLoader>().levelManager = &assets->levelManager;
+        scene.CreateObject("LevelLoader").AddComponent<Scene::LevelLoader>().levelManager =
+            &assets->levelManager;
     });
     scenes.Register("EmptyScene", "Scenes/EmptyScene.scene", [](Engine::Scene& scene) {
         scene.CreateObject("SceneUnloader").AddComponent<Scene::SceneUnloader>();
@@ -140,7 +142,8 @@ std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes, std
 }
 
 void StartGame(Engine::SceneManager& scenes, StartPath start) {
-    scenes.LoadScene(start == StartPath::ManagerScene ? "ManagerScene" : "EmptyScene", Engine::LoadSceneMode::Single);
+    scenes.LoadScene(start == StartPath::ManagerScene ? "ManagerScene" : "EmptyScene",
+                     Engine::LoadSceneMode::Single);
 }
 
 }  // namespace Socketfall

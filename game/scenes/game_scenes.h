@@ -37,7 +37,8 @@ struct GameAssets {
 /// returned assets alive for as long as the scene manager lives. Reads the
 /// pool rows from the configuration's data folder, if it has one (throws
 /// ConfigError naming the file and field).
-std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes, std::shared_ptr<const GameConfig> config,
+std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
+                                               std::shared_ptr<const GameConfig> config,
                                                StartPath start = StartPath::ManagerScene);
 
 /// Loads the first scene of `start`.

@@ -52,7 +52,9 @@ bool JsonFields::Bool(std::string_view key) const {
     if (!v.is_boolean()) Fail(key, "must be true or false, not " + v.dump());
     return v.get<bool>();
 }
-bool JsonFields::Bool(std::string_view key, bool fallback) const { return Has(key) ? Bool(key) : fallback; }
+bool JsonFields::Bool(std::string_view key, bool fallback) const {
+    return Has(key) ? Bool(key) : fallback;
+}
 
 int JsonFields::Int(std::string_view key) const {
     const auto& v = Need(key);
@@ -61,19 +63,24 @@ int JsonFields::Int(std::string_view key) const {
     if (value < INT32_MIN || value > INT32_MAX) Fail(key, "is out of range: " + v.dump());
     return static_cast<int>(value);
 }
-int JsonFields::Int(std::string_view key, int fallback) const { return Has(key) ? Int(key) : fallback; }
+int JsonFields::Int(std::string_view key, int fallback) const {
+    return Has(key) ? Int(key) : fallback;
+}
 
 float JsonFields::Float(std::string_view key) const {
     const auto& v = Need(key);
     if (!v.is_number()) Fail(key, "must be a number, not " + v.dump());
     return v.get<float>();
 }
-float JsonFields::Float(std::string_view key, float fallback) const { return Has(key) ? Float(key) : fallback; }
+float JsonFields::Float(std::string_view key, float fallback) const {
+    return Has(key) ? Float(key) : fallback;
+}
 
 namespace {
 template <int N>
 glm::vec<N, float> ReadVector(const JsonFields& fields, const nlohmann::json& v, std::string_view key) {
-    if (!v.is_array() || v.size() != N || !std::all_of(v.begin(), v.end(), [](auto& e) { return e.is_number(); }))
+    if (!v.is_array() || v.size() != N ||
+        !std::all_of(v.begin(), v.end(), [](auto& e) { return e.is_number(); }))
         fields.Fail(key, "must be an array of " + std::to_string(N) + " numbers, not " + v.dump());
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i) out[i] = v[static_cast<size_t>(i)].template get<float>();
@@ -81,19 +88,29 @@ glm::vec<N, float> ReadVector(const JsonFields& fields, const nlohmann::json& v,
 }
 }  // namespace
 
-glm::vec2 JsonFields::Vec2(std::string_view key) const { return ReadVector<2>(*this, Need(key), key); }
-glm::vec3 JsonFields::Vec3(std::string_view key) const { return ReadVector<3>(*this, Need(key), key); }
-glm::vec3 JsonFields::Vec3(std::string_view key, glm::vec3 fallback) const { return Has(key) ? Vec3(key) : fallback; }
+glm::vec2 JsonFields::Vec2(std::string_view key) const {
+    return ReadVector<2>(*this, Need(key), key);
+}
+glm::vec3 JsonFields::Vec3(std::string_view key) const {
+    return ReadVector<3>(*this, Need(key), key);
+}
+glm::vec3 JsonFields::Vec3(std::string_view key, glm::vec3 fallback) const {
+    return Has(key) ? Vec3(key) : fallback;
+}
 
 glm::vec4 JsonFields::Color(std::string_view key) const {
     const std::string text = String(key);
     const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!shapeOk) Fail(key, "must be a colour written #RRGGBB or #RRGGBBAA, not \"" + text + "\"");
-    auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+    auto channel = [&](size_t at) {
+        return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
     return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
 }
-glm::vec4 JsonFields::Color(std::string_view key, glm::vec4 fallback) const { return Has(key) ? Color(key) : fallback; }
+glm::vec4 JsonFields::Color(std::string_view key, glm::vec4 fallback) const {
+    return Has(key) ? Color(key) : fallback;
+}
 
 const nlohmann::json& JsonFields::Array(std::string_view key) const {
     const auto& v = Need(key);
@@ -106,6 +123,8 @@ JsonFields JsonFields::Element(std::string_view arrayKey, size_t index) const {
     return JsonFields(element, file_, FieldPath(arrayKey) + "[" + std::to_string(index) + "]");
 }
 
-JsonFields JsonFields::Object(std::string_view key) const { return JsonFields(Need(key), file_, FieldPath(key)); }
+JsonFields JsonFields::Object(std::string_view key) const {
+    return JsonFields(Need(key), file_, FieldPath(key));
+}
 
 }  // namespace Socketfall

@@ -6,7 +6,9 @@
 namespace Socketfall {
 
 namespace {
-std::unique_ptr<Engine::GameObject> MakeCurrencyUi() { return std::make_unique<Engine::GameObject>("CurrencyUI"); }
+std::unique_ptr<Engine::GameObject> MakeCurrencyUi() {
+    return std::make_unique<Engine::GameObject>("CurrencyUI");
+}
 }  // namespace
 
 std::shared_ptr<Engine::Template> FindTemplate(std::string_view name) {

@@ -43,7 +43,8 @@ void MenuManager::LevelFail(Events::EventArgs*) {
 
 void MenuManager::ContinueAfterPanel(bool won) {
     const EditorGameSettings* settings = MainManager::Instance()->editorGameSettings;
-    const float delay = settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
+    const float delay =
+        settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
     Engine::Handle<MenuManager> self(this);
     Utility::Delayer::Delay(delay, [self, won] {
         if (!self.IsValid()) return;

@@ -39,7 +39,8 @@ TEST(AutoplayProcess, WinsEveryShippedLevelAndPrintsTheSameLinesEveryRun) {
     ASSERT_EQ(first.lines.size(), 9u);
     for (int i = 0; i < 8; ++i) {
         const std::string prefix = "level " + std::to_string(i + 1) + " won time_left=";
-        EXPECT_EQ(first.lines[static_cast<size_t>(i)].rfind(prefix, 0), 0u) << first.lines[static_cast<size_t>(i)];
+        EXPECT_EQ(first.lines[static_cast<size_t>(i)].rfind(prefix, 0), 0u)
+            << first.lines[static_cast<size_t>(i)];
     }
     EXPECT_EQ(first.lines.back(), "autoplay: 8/8 won");
     EXPECT_EQ(first.lines, second.lines);

@@ -7,8 +7,9 @@ using Socketfall::ParseCommandLine;
 using Socketfall::UsageError;
 
 TEST(CommandLineParsing, ReadsEveryOption) {
-    const CommandLine cl = ParseCommandLine({"--headless", "--frames", "120", "--frame-time", "0.02", "--seed", "7",
-                                             "--save-file", "s.sqlite", "--data-dir", "d", "--events-log", "e.jsonl"});
+    const CommandLine cl =
+        ParseCommandLine({"--headless", "--frames", "120", "--frame-time", "0.02", "--seed", "7",
+                          "--save-file", "s.sqlite", "--data-dir", "d", "--events-log", "e.jsonl"});
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.frames, 120);
     EXPECT_DOUBLE_EQ(cl.frameTime, 0.02);
@@ -21,9 +22,15 @@ TEST(CommandLineParsing, ReadsEveryOption) {
 
 TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},          {"--frames", "ten"},     {"--frames", "-3"},          {"--frame-time", "0"},
-        {"--seed", "-1"},      {"--wat"},               {"--memory-store", "--save-file", "x"},
-        {"--print-save", "--set-save", "A=int:1"},      {"--frame-time", "nan"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-3"},
+        {"--frame-time", "0"},
+        {"--seed", "-1"},
+        {"--wat"},
+        {"--memory-store", "--save-file", "x"},
+        {"--print-save", "--set-save", "A=int:1"},
+        {"--frame-time", "nan"},
     };
     for (const auto& args : bad) {
         try {

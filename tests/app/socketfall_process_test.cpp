@@ -41,9 +41,8 @@ size_t Count(const std::string& text, const std::string& needle) {
 class SocketfallProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("socketfall-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("socketfall-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         save = (dir / "save.sqlite").string();
@@ -89,11 +88,16 @@ TEST_F(SocketfallProcess, MemoryStoreRunExitsZeroAndKeepsNothing) {
 }
 
 TEST_F(SocketfallProcess, SaveEditsAreReadBackByTheNextRun) {
-    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Level=int:3 --set-save Currency0=int:40").exitCode, 0);
-    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Vol=float:0.5 --set-save Name=string:a=b:c").exitCode, 0);
+    ASSERT_EQ(
+        Socketfall("--save-file " + save + " --set-save Level=int:3 --set-save Currency0=int:40").exitCode,
+        0);
+    ASSERT_EQ(
+        Socketfall("--save-file " + save + " --set-save Vol=float:0.5 --set-save Name=string:a=b:c").exitCode,
+        0);
     ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Vol=delete").exitCode, 0);
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
-    EXPECT_EQ(printed.output, "{\"Currency0\":{\"int\":40},\"Level\":{\"int\":3},\"Name\":{\"string\":\"a=b:c\"}}\n");
+    EXPECT_EQ(printed.output,
+              "{\"Currency0\":{\"int\":40},\"Level\":{\"int\":3},\"Name\":{\"string\":\"a=b:c\"}}\n");
     const ProcessRun bad = Socketfall("--save-file " + save + " --set-save Level=int:x");
     EXPECT_EQ(bad.exitCode, 2);
 }
@@ -106,7 +110,8 @@ TEST_F(SocketfallProcess, DamagedLevelListIsRepairedWithOneLineAndLosesNothingEl
     const ProcessRun run = Socketfall("--headless --frames 100 --seed 1 --save-file " + save);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Count(run.output, "\"LevelList\""), 1u) << run.output;
-    EXPECT_TRUE(run.Has("Initalized Level: Level 3")) << "Level 2 with the natural order plays catalogue level 2";
+    EXPECT_TRUE(run.Has("Initalized Level: Level 3"))
+        << "Level 2 with the natural order plays catalogue level 2";
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
     EXPECT_TRUE(printed.Has("{\"Currency0\":{\"int\":70},\"Level\":{\"int\":2},"));
     EXPECT_TRUE(printed.Has("[0,1,2,3,4,5,6,7]"));
@@ -119,8 +124,10 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
     const std::vector<Case> cases = {
         {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 8",
          "data/config/levels.json: field 'loopStartIndex' is 8"},
-        {"config/levels.json", "\"levels/01.json\"", "\"../../x.json\"", "field 'levelPrefabs[0]' leaves the data folder"},
-        {"levels/01.json", "\"Cube\"", "\"Cubee\"", "data/levels/01.json: field 'stages[0].sockets[0].shape'"},
+        {"config/levels.json", "\"levels/01.json\"", "\"../../x.json\"",
+         "field 'levelPrefabs[0]' leaves the data folder"},
+        {"levels/01.json", "\"Cube\"", "\"Cubee\"",
+         "data/levels/01.json: field 'stages[0].sockets[0].shape'"},
         {"levels/02.json", "\"name\"", "\"title\"", "data/levels/02.json: field 'name' is missing"},
         {"config/game_settings.json", "\"failPanelAppearTime\": 1.0", "\"failPanelAppearTime\": \"soon\"",
          "data/config/game_settings.json: field 'failPanelAppearTime' must be a number"},

@@ -80,7 +80,9 @@ struct Probe {
     explicit Probe(Journal* j = nullptr, std::string n = "probe") : journal(j), name(std::move(n)) {}
     void On(EventArgs* args) { Note(name, args); }
     void Other(EventArgs* args) { Note(name + ".Other", args); }
-    Corvanta::Managers::Events::EventHandler Handler() { return Corvanta::Managers::Events::Bind<&Probe::On>(this); }
+    Corvanta::Managers::Events::EventHandler Handler() {
+        return Corvanta::Managers::Events::Bind<&Probe::On>(this);
+    }
 
     Journal* journal;
     std::string name;

@@ -31,11 +31,12 @@ struct Options {
 };
 
 int Usage(const char* message) {
-    std::fprintf(stderr,
-                 "render_preview: %s\n"
-                 "usage: render_preview --out FILE.png [--width 540 --height 960] [--frames N] [--font FILE.ttf]\n"
-                 "                      [--msaa SAMPLES] [--shadow-map SIZE (0 = no shadows)]\n",
-                 message);
+    std::fprintf(
+        stderr,
+        "render_preview: %s\n"
+        "usage: render_preview --out FILE.png [--width 540 --height 960] [--frames N] [--font FILE.ttf]\n"
+        "                      [--msaa SAMPLES] [--shadow-map SIZE (0 = no shadows)]\n",
+        message);
     return 2;
 }
 
@@ -132,9 +133,10 @@ int main(int argc, char** argv) {
                 renderer.DeviceDescription().c_str());
     std::printf("  %d draw calls, %d triangles, %d meshes cached\n", stats.drawCalls, stats.triangles,
                 stats.cachedMeshes);
-    std::printf("  median over %zu frames: frame %.2f ms (render + GPU finish), draw-list build %.3f ms, "
-                "Render() CPU %.3f ms\n",
-                frameMs.size(), Median(frameMs), Median(buildMs), Median(submitMs));
+    std::printf(
+        "  median over %zu frames: frame %.2f ms (render + GPU finish), draw-list build %.3f ms, "
+        "Render() CPU %.3f ms\n",
+        frameMs.size(), Median(frameMs), Median(buildMs), Median(submitMs));
     renderer.Shutdown();
     platform->Close();
     return 0;

@@ -20,7 +20,9 @@ constexpr float kHoleClearance = 1.06f;
 constexpr float kStageY = 1.95f;
 
 // Centre of the top face of a shelf: row 0 is the upper, further one.
-glm::vec3 ShelfTop(int row) { return row == 0 ? glm::vec3(0.0f, -0.6f, -1.0f) : glm::vec3(0.0f, -1.75f, -2.6f); }
+glm::vec3 ShelfTop(int row) {
+    return row == 0 ? glm::vec3(0.0f, -0.6f, -1.0f) : glm::vec3(0.0f, -1.75f, -2.6f);
+}
 
 }  // namespace
 
@@ -40,28 +42,32 @@ PreviewScene::PreviewScene(int width, int height) {
     const float s = kPlugSize * kHoleClearance;
     const std::vector<StageLayout> stages = {
         {{0.55f, 0.86f, 0.80f, 1.0f},
-         {{ShapeType::Star, {-0.95f, 0.4f}, s}, {ShapeType::Hearth, {0.95f, 0.4f}, s},
+         {{ShapeType::Star, {-0.95f, 0.4f}, s},
+          {ShapeType::Hearth, {0.95f, 0.4f}, s},
           {ShapeType::Circle, {0.0f, -0.55f}, s}}},
         {{0.74f, 0.70f, 0.95f, 1.0f},
          {{ShapeType::Cube, {-1.15f, 0.45f}, s},
           {ShapeType::Plus, {0.0f, 0.45f}, s},
           {ShapeType::Hexagon, {1.15f, 0.45f}, s},
           {ShapeType::Elips, {0.0f, -0.55f}, s}}},
-        {{0.99f, 0.80f, 0.62f, 1.0f}, {{ShapeType::Octagon, {-0.7f, 0.3f}, s}, {ShapeType::Star, {0.7f, 0.3f}, s}}},
+        {{0.99f, 0.80f, 0.62f, 1.0f},
+         {{ShapeType::Octagon, {-0.7f, 0.3f}, s}, {ShapeType::Star, {0.7f, 0.3f}, s}}},
     };
     const std::vector<glm::vec2> stageOutline = MeshFactory::RoundedRectOutline({3.7f, 2.5f}, 0.4f, 8);
     for (size_t i = 0; i < stages.size(); ++i) {
-        meshes_.push_back(std::make_unique<Mesh>(MeshFactory::Slab(stageOutline, stages[i].sockets, {0.4f, 0.08f, 3})));
+        meshes_.push_back(
+            std::make_unique<Mesh>(MeshFactory::Slab(stageOutline, stages[i].sockets, {0.4f, 0.08f, 3})));
         auto material = std::make_unique<Material>(ShaderKind::Lit);
         const bool front = i == 0;
         // Stages further back are dimmed towards grey; the front one gets the highlight.
-        const glm::vec3 dimmed = glm::mix(glm::vec3(stages[i].color), glm::vec3(0.72f, 0.72f, 0.8f), 0.25f * i);
+        const glm::vec3 dimmed =
+            glm::mix(glm::vec3(stages[i].color), glm::vec3(0.72f, 0.72f, 0.8f), 0.25f * i);
         material->SetColor("_BaseColor", glm::vec4(dimmed * (1.0f - 0.07f * i), 1.0f));
         material->SetColor("_HColor", front ? glm::vec4(1.0f, 1.0f, 1.0f, 0.22f) : glm::vec4(0.0f));
         material->SetFloat("_Smoothness", 0.3f);
         material->SetFloat("_Rim", 0.25f);
-        const glm::mat4 model =
-            glm::translate(glm::mat4(1.0f), {0.0f, kStageY + 0.62f * static_cast<float>(i), 1.7f * static_cast<float>(i)});
+        const glm::mat4 model = glm::translate(
+            glm::mat4(1.0f), {0.0f, kStageY + 0.62f * static_cast<float>(i), 1.7f * static_cast<float>(i)});
         staticItems_.push_back({meshes_.back().get(), material.get(), model, true});
         materials_.push_back(std::move(material));
     }
@@ -76,15 +82,17 @@ PreviewScene::PreviewScene(int width, int height) {
     shelfMaterial->SetFloat("_ShadowStrength", 0.5f);
     for (int row = 0; row < 2; ++row) {
         const glm::vec3 top = ShelfTop(row);
-        const glm::mat4 shelf = glm::rotate(glm::translate(glm::mat4(1.0f), top - glm::vec3(0.0f, 0.15f, 0.0f)),
-                                            glm::radians(90.0f), {1.0f, 0.0f, 0.0f});
+        const glm::mat4 shelf =
+            glm::rotate(glm::translate(glm::mat4(1.0f), top - glm::vec3(0.0f, 0.15f, 0.0f)),
+                        glm::radians(90.0f), {1.0f, 0.0f, 0.0f});
         staticItems_.push_back({meshes_.back().get(), shelfMaterial.get(), shelf, true});
     }
     materials_.push_back(std::move(shelfMaterial));
 
     for (ShapeType shape : kAllShapes) {
         const auto index = static_cast<size_t>(shape);
-        meshes_.push_back(std::make_unique<Mesh>(MeshFactory::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3})));
+        meshes_.push_back(
+            std::make_unique<Mesh>(MeshFactory::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3})));
         plugMeshes_[index] = meshes_.back().get();
         auto material = std::make_unique<Material>(ShaderKind::Lit);
         material->SetColor("_BaseColor", PlugColor(shape));
@@ -104,9 +112,11 @@ PreviewScene::PreviewScene(int width, int height) {
     }
 
     // One plug already seated in the front stage's circle socket.
-    meshes_.push_back(std::make_unique<Mesh>(MeshFactory::Plug(ShapeType::Circle, {kPlugSize, 0.46f, 0.06f, 3})));
+    meshes_.push_back(
+        std::make_unique<Mesh>(MeshFactory::Plug(ShapeType::Circle, {kPlugSize, 0.46f, 0.06f, 3})));
     const glm::mat4 seated = glm::translate(glm::mat4(1.0f), {0.0f, kStageY - 0.55f, -0.03f});
-    staticItems_.push_back({meshes_.back().get(), plugMaterials_[static_cast<size_t>(ShapeType::Circle)], seated, true});
+    staticItems_.push_back(
+        {meshes_.back().get(), plugMaterials_[static_cast<size_t>(ShapeType::Circle)], seated, true});
 
     particles_.Emit({0.0f, kStageY - 0.55f, -0.35f}, ParticleBurst::Poke({1.0f, 0.93f, 0.6f, 1.0f}));
     particles_.Update(0.12f);
@@ -116,9 +126,11 @@ PreviewScene::PreviewScene(int width, int height) {
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
     const float pillWidth = 230.0f, pillHeight = 62.0f;
     const glm::vec2 pill(w * 0.5f - pillWidth * 0.5f, h - 34.0f - pillHeight);
-    ui.AddRect(pill + glm::vec2(0.0f, -5.0f), {pillWidth, pillHeight}, {0.25f, 0.12f, 0.35f, 0.25f}, 31.0f, 10.0f);
+    ui.AddRect(pill + glm::vec2(0.0f, -5.0f), {pillWidth, pillHeight}, {0.25f, 0.12f, 0.35f, 0.25f}, 31.0f,
+               10.0f);
     ui.AddRect(pill, {pillWidth, pillHeight}, {1.0f, 1.0f, 1.0f, 0.92f}, 31.0f);
-    ui.AddText("Level 7", pill + glm::vec2(pillWidth * 0.5f, pillHeight * 0.5f), 34.0f, {0.36f, 0.22f, 0.55f, 1.0f});
+    ui.AddText("Level 7", pill + glm::vec2(pillWidth * 0.5f, pillHeight * 0.5f), 34.0f,
+               {0.36f, 0.22f, 0.55f, 1.0f});
     for (int i = 0; i < 3; ++i) {
         const glm::vec2 dot(w * 0.5f + (static_cast<float>(i) - 1.0f) * 26.0f, pill.y - 24.0f);
         ui.AddCircle(dot, 8.0f, i == 0 ? glm::vec4(1.0f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
@@ -126,14 +138,17 @@ PreviewScene::PreviewScene(int width, int height) {
     for (int side = 0; side < 2; ++side) {
         const glm::vec2 centre(side == 0 ? 52.0f : w - 52.0f, h - 65.0f);
         ui.AddCircle(centre + glm::vec2(0.0f, -4.0f), 32.0f, {0.25f, 0.12f, 0.35f, 0.25f}, 8.0f);
-        ui.AddCircle(centre, 30.0f, side == 0 ? glm::vec4(0.45f, 0.75f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.6f, 0.3f, 1.0f));
+        ui.AddCircle(centre, 30.0f,
+                     side == 0 ? glm::vec4(0.45f, 0.75f, 1.0f, 1.0f) : glm::vec4(1.0f, 0.6f, 0.3f, 1.0f));
         ui.AddText(side == 0 ? "3" : "1", centre, 28.0f, glm::vec4(1.0f));
     }
 
     BuildDrawList();
 }
 
-void PreviewScene::HidePlug(ShapeType shape, bool hidden) { hidden_[static_cast<size_t>(shape)] = hidden; }
+void PreviewScene::HidePlug(ShapeType shape, bool hidden) {
+    hidden_[static_cast<size_t>(shape)] = hidden;
+}
 
 void PreviewScene::Update(float dt) {
     time_ += dt;

@@ -8,7 +8,9 @@ namespace Engine {
 
 namespace {
 
-void* LoadGlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* LoadGlProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 class Sdl2Platform final : public Platform {
 public:
@@ -40,7 +42,8 @@ public:
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    config.width, config.height, flags);
         if (!window_) {
-            error = std::string("SDL_CreateWindow failed (video driver '") + DriverName() + "'): " + SDL_GetError();
+            error = std::string("SDL_CreateWindow failed (video driver '") + DriverName() +
+                    "'): " + SDL_GetError();
             Close();
             return false;
         }
@@ -138,8 +141,8 @@ private:
                 WindowToPointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y), WindowSize(),
                                 DrawableSize(), x, y);
                 mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
-                EnqueuePointer(mouseDown_ ? EventType::PointerDown : EventType::PointerUp, kMousePointerId, x, y,
-                               mouseDown_);
+                EnqueuePointer(mouseDown_ ? EventType::PointerDown : EventType::PointerUp, kMousePointerId, x,
+                               y, mouseDown_);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -175,7 +178,8 @@ private:
                 Enqueue(out);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -188,6 +192,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateSdl2Platform() { return std::make_unique<Sdl2Platform>(); }
+std::unique_ptr<Platform> CreateSdl2Platform() {
+    return std::make_unique<Sdl2Platform>();
+}
 
 }  // namespace Engine

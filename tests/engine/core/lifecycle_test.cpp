@@ -7,7 +7,6 @@
 using namespace Engine;
 using namespace EngineTest;
 
-
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -44,5 +44,6 @@ TEST(FrameClock, GameTimeFollowsTheScaleAndPhysicsStepsAreFixed) {
     EXPECT_NEAR(app.GetTime().unscaledTime, 2.0, 1e-6);
     EXPECT_EQ(rec.fixedUpdates, 50);
     app.Step(5.0);
-    EXPECT_NEAR(app.GetTime().unscaledDeltaTime, app.GetTime().maximumDeltaTime, 1e-6) << "a stall is clamped";
+    EXPECT_NEAR(app.GetTime().unscaledDeltaTime, app.GetTime().maximumDeltaTime, 1e-6)
+        << "a stall is clamped";
 }

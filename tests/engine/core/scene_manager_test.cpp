@@ -14,7 +14,8 @@ class Scenes : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& sm = app.Scenes();
-        sm.Register("Manager", "Scenes/Manager.scene", [](Scene& s) { s.CreateObject("Hub").AddComponent<Marker>(); });
+        sm.Register("Manager", "Scenes/Manager.scene",
+                    [](Scene& s) { s.CreateObject("Hub").AddComponent<Marker>(); });
         sm.Register("Level1", "Scenes/Levels/Level1.scene", [](Scene& s) {
             GameObject& root = s.CreateObject("Level");
             root.AddComponent<Marker>().value = 1;

@@ -36,12 +36,14 @@ TEST(Camera, ScreenConventions) {
     // Top edge of the view at distance d is d * tan(fov/2) above the axis.
     const float top = 10.0f * std::tan(glm::radians(30.0f));
     EXPECT_NEAR(camera.WorldToScreenPoint({0.0f, top, 0.0f}).y, 960.0f, 1e-2f);
-    EXPECT_LT(camera.WorldToScreenPoint({0.0f, 0.0f, -20.0f}).z, 0.0f) << "behind the camera has negative depth";
+    EXPECT_LT(camera.WorldToScreenPoint({0.0f, 0.0f, -20.0f}).z, 0.0f)
+        << "behind the camera has negative depth";
 }
 
 TEST(Camera, WorldScreenWorldRoundTrip) {
     const Camera camera = GameCamera();
-    const glm::vec3 points[] = {{0.0f, 1.95f, 0.0f}, {-1.6f, -0.6f, -1.0f}, {2.0f, 3.0f, 3.4f}, {0.3f, -1.75f, -2.6f}};
+    const glm::vec3 points[] = {
+        {0.0f, 1.95f, 0.0f}, {-1.6f, -0.6f, -1.0f}, {2.0f, 3.0f, 3.4f}, {0.3f, -1.75f, -2.6f}};
     for (const glm::vec3 p : points) {
         const glm::vec3 screen = camera.WorldToScreenPoint(p);
         ExpectNear(camera.ScreenToWorldPoint(screen), p, 1e-3f);

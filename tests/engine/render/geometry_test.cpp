@@ -9,7 +9,8 @@
 namespace Engine {
 namespace {
 
-float TriangleArea(const std::vector<glm::vec2>& points, const std::vector<uint32_t>& indices, float* negative) {
+float TriangleArea(const std::vector<glm::vec2>& points, const std::vector<uint32_t>& indices,
+                   float* negative) {
     float area = 0.0f;
     for (size_t i = 0; i < indices.size(); i += 3) {
         const glm::vec2 a = points[indices[i]], b = points[indices[i + 1]], c = points[indices[i + 2]];
@@ -65,7 +66,8 @@ TEST_P(ShapeOutlineTest, BevelRingsStaySimple) {
         style.size = size;
         EXPECT_TRUE(Polygon::IsSimple(Polygon::Inset(outline, MeshFactory::PlugBevel(style)))) << size;
         std::reverse(outline.begin(), outline.end());
-        const float holeBevel = std::min(MeshFactory::SlabStyle{}.holeBevel, MeshFactory::kMaxBevelPerSize * size);
+        const float holeBevel =
+            std::min(MeshFactory::SlabStyle{}.holeBevel, MeshFactory::kMaxBevelPerSize * size);
         EXPECT_TRUE(Polygon::IsSimple(Polygon::Inset(outline, holeBevel))) << size;
     }
 }
@@ -75,7 +77,8 @@ TEST_P(ShapeOutlineTest, PlugIsClosedAndConsistentlyWound) {
         MeshFactory::PlugStyle style;
         style.size = size;
         const Mesh plug = MeshFactory::Plug(GetParam(), style);
-        ExpectConsistentWinding(plug, std::string(ShapeName(GetParam())) + " at size " + std::to_string(size));
+        ExpectConsistentWinding(plug,
+                                std::string(ShapeName(GetParam())) + " at size " + std::to_string(size));
         const Bounds b = plug.ComputeBounds();
         EXPECT_NEAR(b.Size().z, style.depth, 1e-4f);
         EXPECT_NEAR(b.Center().z, 0.0f, 1e-4f);
@@ -94,11 +97,16 @@ TEST(Polygon, TriangulationCoversOutlineMinusHoles) {
     const std::vector<Case> cases = {
         {"no holes", {}},
         {"one star", {{ShapeType::Star, {0.0f, 0.0f}, 0.8f}}},
-        {"row of four", {{ShapeType::Cube, {-1.2f, 0.3f}, 0.8f}, {ShapeType::Plus, {0.0f, 0.3f}, 0.8f},
-                         {ShapeType::Hexagon, {1.2f, 0.3f}, 0.8f}, {ShapeType::Elips, {0.0f, -0.6f}, 0.8f}}},
+        {"row of four",
+         {{ShapeType::Cube, {-1.2f, 0.3f}, 0.8f},
+          {ShapeType::Plus, {0.0f, 0.3f}, 0.8f},
+          {ShapeType::Hexagon, {1.2f, 0.3f}, 0.8f},
+          {ShapeType::Elips, {0.0f, -0.6f}, 0.8f}}},
         // Holes sharing a horizontal line are where bridges most easily cross each other.
-        {"aligned", {{ShapeType::Hearth, {-1.0f, 0.0f}, 0.8f}, {ShapeType::Circle, {0.0f, 0.0f}, 0.8f},
-                     {ShapeType::Octagon, {1.0f, 0.0f}, 0.8f}}},
+        {"aligned",
+         {{ShapeType::Hearth, {-1.0f, 0.0f}, 0.8f},
+          {ShapeType::Circle, {0.0f, 0.0f}, 0.8f},
+          {ShapeType::Octagon, {1.0f, 0.0f}, 0.8f}}},
     };
     for (const Case& c : cases) {
         std::vector<std::vector<glm::vec2>> holes;
@@ -116,7 +124,8 @@ TEST(Polygon, TriangulationCoversOutlineMinusHoles) {
         EXPECT_EQ(negative, 0.0f) << c.name << ": clockwise triangles";
         // No triangle may lie inside a hole.
         for (size_t i = 0; i < indices.size(); i += 3) {
-            const glm::vec2 centroid = (points[indices[i]] + points[indices[i + 1]] + points[indices[i + 2]]) / 3.0f;
+            const glm::vec2 centroid =
+                (points[indices[i]] + points[indices[i + 1]] + points[indices[i + 2]]) / 3.0f;
             for (const auto& hole : holes) ASSERT_FALSE(Polygon::Contains(hole, centroid)) << c.name;
         }
     }

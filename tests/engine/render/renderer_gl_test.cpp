@@ -13,12 +13,15 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-float Distance(glm::vec4 a, glm::vec4 b) { return glm::length(glm::vec3(a) - glm::vec3(b)); }
+float Distance(glm::vec4 a, glm::vec4 b) {
+    return glm::length(glm::vec3(a) - glm::vec3(b));
+}
 
 class RendererGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         platform_ = CreateSdl2Platform().release();
         WindowConfig config;
         config.width = kWidth;
@@ -39,7 +42,8 @@ protected:
         // allocations from ours.
     }
     void SetUp() override {
-        if (!renderer_ || !renderer_->IsReady()) GTEST_SKIP() << "no GL context for rendering: " << skipReason_;
+        if (!renderer_ || !renderer_->IsReady())
+            GTEST_SKIP() << "no GL context for rendering: " << skipReason_;
         scene_ = std::make_unique<Preview::PreviewScene>(platform_->DrawableSize().width,
                                                          platform_->DrawableSize().height);
     }
@@ -50,8 +54,9 @@ protected:
     }
     // Pixel position of a point on the front face of a loose plug, in plug units.
     glm::vec2 PlugPixel(ShapeType shape, glm::vec2 local) const {
-        const glm::vec4 world = scene_->PlugModel(shape) *
-                                glm::vec4(local * Preview::PreviewScene::kPlugSize, -0.5f * Preview::PreviewScene::kPlugDepth, 1.0f);
+        const glm::vec4 world =
+            scene_->PlugModel(shape) * glm::vec4(local * Preview::PreviewScene::kPlugSize,
+                                                 -0.5f * Preview::PreviewScene::kPlugDepth, 1.0f);
         return glm::vec2(scene_->Frame().camera.WorldToScreenPoint(glm::vec3(world)));
     }
 
@@ -81,7 +86,8 @@ TEST_F(RendererGlTest, VignetteDarkensOnlyTheEdges) {
     const Image strong = Render();
     const glm::vec4 corner = plain.PixelFromBottom(3, 3), dark = strong.PixelFromBottom(3, 3);
     EXPECT_LT(dark.r + dark.g + dark.b, corner.r + corner.g + corner.b - 0.3f);
-    EXPECT_LT(Distance(plain.PixelFromBottom(kWidth / 2, kHeight / 2), strong.PixelFromBottom(kWidth / 2, kHeight / 2)),
+    EXPECT_LT(Distance(plain.PixelFromBottom(kWidth / 2, kHeight / 2),
+                       strong.PixelFromBottom(kWidth / 2, kHeight / 2)),
               0.02f);
 }
 
@@ -97,7 +103,9 @@ TEST_F(RendererGlTest, PlugSilhouettesAreTheirShapes) {
     const glm::vec2 centre(0.0f), corner(0.3f, -0.3f);
     for (ShapeType shape : {ShapeType::Cube, ShapeType::Plus}) {
         const glm::vec2 c = PlugPixel(shape, centre);
-        EXPECT_GT(Distance(full.PixelFromBottom(int(c.x), int(c.y)), without.PixelFromBottom(int(c.x), int(c.y))), 0.15f)
+        EXPECT_GT(
+            Distance(full.PixelFromBottom(int(c.x), int(c.y)), without.PixelFromBottom(int(c.x), int(c.y))),
+            0.15f)
             << ShapeName(shape) << " centre at " << c.x << "," << c.y;
     }
     const glm::vec2 cubeCorner = PlugPixel(ShapeType::Cube, corner);

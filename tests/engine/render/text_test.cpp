@@ -8,7 +8,10 @@ namespace {
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("Aé€😀"), std::u32string(U"Aé€😀"));
     EXPECT_EQ(DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD")) << "truncated sequence";
-    EXPECT_EQ(DecodeUtf8("\xFF" "b"), std::u32string(U"\uFFFD" "b"));
+    EXPECT_EQ(DecodeUtf8("\xFF"
+                         "b"),
+              std::u32string(U"\uFFFD"
+                             "b"));
 }
 
 TEST(Font, MissingFileGivesAClearError) {

@@ -14,10 +14,8 @@ protected:
     void SetUp() override {
         app.GetLog().SetCapture(true);
         coin = std::make_shared<Sprite>(Sprite{"coin", "ui/coin.png"});
-        counter = std::make_shared<Engine::Template>(Engine::Template{"CurrencyUI", [] {
-                                                                          return std::make_unique<Engine::GameObject>(
-                                                                              "CurrencyUI");
-                                                                      }});
+        counter = std::make_shared<Engine::Template>(Engine::Template{
+            "CurrencyUI", [] { return std::make_unique<Engine::GameObject>("CurrencyUI"); }});
         red = std::make_shared<MaterialAsset>(MaterialAsset{"Red", "Lit", {1, 0, 0, 1}});
         wood = std::make_shared<Texture2D>(Texture2D{"wood", "tex/wood.png"});
         catalogue.spriteData = {{"Coin", coin}};

@@ -73,8 +73,8 @@ TEST_F(EventBus, CallbacksAreEqualByReceiverAndOperation) {
     bus.Register(EventTypes::CheckBuy, Bind<&Probe::On>(&a), false);
     bus.Register(EventTypes::CheckBuy, Bind<&Probe::Other>(&a), false);
 
-    bus.Unregister(EventTypes::CheckBuy, Bind<&Probe::On>(&b));      // other receiver
-    bus.Unregister(EventTypes::CheckPins, Bind<&Probe::On>(&a));     // other event
+    bus.Unregister(EventTypes::CheckBuy, Bind<&Probe::On>(&b));   // other receiver
+    bus.Unregister(EventTypes::CheckPins, Bind<&Probe::On>(&a));  // other event
     Raise(EventTypes::CheckBuy);
     EXPECT_EQ(journal, (Journal{"a", "a.Other"}));
 
@@ -179,7 +179,8 @@ TEST_P(EventBusSweep, ManualUnregisterLeavesTheSweepEntrySoALaterTwinIsSwept) {
     EXPECT_EQ(a.calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelEnd, EventBusSweep, ::testing::Values(EventTypes::LevelFinish, EventTypes::LevelRestart),
+INSTANTIATE_TEST_SUITE_P(LevelEnd, EventBusSweep,
+                         ::testing::Values(EventTypes::LevelFinish, EventTypes::LevelRestart),
                          [](const auto& info) { return std::string(EventTypeName(info.param)); });
 
 TEST_F(EventBus, SweepRunsBeforeEveryOtherLevelEndHandler) {

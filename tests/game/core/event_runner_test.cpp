@@ -16,15 +16,17 @@ protected:
         HubTest::SetUp();
         Boot();
         for (auto type : {EventTypes::CurrencyEarned, EventTypes::CurrencySpent, EventTypes::CheckBuy})
-            Bus().Register(type, Corvanta::Managers::Events::Bind<&Probe::On>(&probes[static_cast<int>(type)]), false);
+            Bus().Register(
+                type, Corvanta::Managers::Events::Bind<&Probe::On>(&probes[static_cast<int>(type)]), false);
     }
     Probe& On(EventTypes type) { return probes[static_cast<int>(type)]; }
     int Coins() const { return currencyManager.currencies[0].currencyAmount; }
 
     Journal journal;
-    std::map<int, Probe> probes{{static_cast<int>(EventTypes::CurrencyEarned), Probe(&journal, "CurrencyEarned")},
-                                {static_cast<int>(EventTypes::CurrencySpent), Probe(&journal, "CurrencySpent")},
-                                {static_cast<int>(EventTypes::CheckBuy), Probe(&journal, "CheckBuy")}};
+    std::map<int, Probe> probes{
+        {static_cast<int>(EventTypes::CurrencyEarned), Probe(&journal, "CurrencyEarned")},
+        {static_cast<int>(EventTypes::CurrencySpent), Probe(&journal, "CurrencySpent")},
+        {static_cast<int>(EventTypes::CheckBuy), Probe(&journal, "CheckBuy")}};
 };
 
 TEST_F(Raisers, LevelStartCarriesTheStoredLevelNumber) {

@@ -35,7 +35,8 @@ protected:
         app.Scenes().LoadScene("Level1", Engine::LoadSceneMode::Additive);
     }
     LevelPart& Add(const char* scene, std::string tag, int priority, bool fail = false) {
-        return app.Scenes().Find(scene)->CreateObject(tag).AddComponent<LevelPart>(&journal, tag, priority, fail);
+        return app.Scenes().Find(scene)->CreateObject(tag).AddComponent<LevelPart>(&journal, tag, priority,
+                                                                                   fail);
     }
     Journal journal;
     Engine::Application app{QuietConfig()};

@@ -60,7 +60,8 @@ TEST_F(TimeScale, ReactiveTimersStopWithTheirSubscriptionOrTheirOwner) {
     {
         Engine::Subscription a = ReactiveUtils::Delay(0.5f, [&] { ++once; });
         Engine::Subscription b = ReactiveUtils::Interval(0.25f, [&] { ++repeated; });
-        Engine::Subscription c = ReactiveUtils::Interval(0.25f, [&] { ++owned; }, owner);
+        Engine::Subscription c = ReactiveUtils::Interval(
+            0.25f, [&] { ++owned; }, owner);
         Step(31);
         EXPECT_EQ(once, 1);
         EXPECT_EQ(repeated, 2);

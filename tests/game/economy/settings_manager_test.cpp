@@ -9,7 +9,9 @@ class Settings : public HubTest {
 protected:
     /// Registers a VibrationChange listener that records each announced flag.
     void ListenForVibration() {
-        vibration.onCall = [this](EventArgs* args) { announced.push_back(dynamic_cast<BoolArgs&>(*args).value); };
+        vibration.onCall = [this](EventArgs* args) {
+            announced.push_back(dynamic_cast<BoolArgs&>(*args).value);
+        };
         Bus().Register(EventTypes::VibrationChange, vibration.Handler(), false);
     }
     Probe vibration;
@@ -21,7 +23,8 @@ TEST_F(Settings, FirstRunHasEverythingOnAndWritesNothing) {
     EXPECT_TRUE(settingsManager.SoundFx());
     EXPECT_TRUE(settingsManager.Music());
     EXPECT_TRUE(settingsManager.VibOn());
-    EXPECT_EQ(store->Writes("SoundFxState") + store->Writes("MusicState") + store->Writes("VibrationState"), 0);
+    EXPECT_EQ(store->Writes("SoundFxState") + store->Writes("MusicState") + store->Writes("VibrationState"),
+              0);
 }
 
 struct StoredFlags {

@@ -10,7 +10,9 @@
 
 namespace {
 
-glm::vec4 Gray(float v) { return {v, v, v, 1.0f}; }
+glm::vec4 Gray(float v) {
+    return {v, v, v, 1.0f};
+}
 
 class Decor : public ::testing::Test {
 protected:
@@ -24,7 +26,8 @@ protected:
     ColorController& Controller(int entries, float speed) {
         auto palette = std::make_shared<ColorPalette>();
         for (int i = 0; i < entries; ++i)
-            palette->colors.push_back(ColorBP{Gray(0.1f * i), Gray(0.1f * i + 0.05f), Gray(0.1f * i + 0.01f)});
+            palette->colors.push_back(
+                ColorBP{Gray(0.1f * i), Gray(0.1f * i + 0.05f), Gray(0.1f * i + 0.01f)});
         Engine::GameObject& object = scene->CreateObject("Background");
         object.SetActive(false);
         auto& c = object.AddComponent<ColorController>();

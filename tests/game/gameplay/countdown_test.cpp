@@ -12,8 +12,8 @@ using Corvanta::Managers::Events::EventRunner;
 using Engine::EventType;
 
 TEST(CountdownFormat, WholeMinutesAndSecondsZeroPadded) {
-    const std::pair<float, const char*> cases[] = {
-        {120.0f, "02:00"}, {119.5f, "01:59"}, {61.0f, "01:01"}, {59.99f, "00:59"}, {0.5f, "00:00"}, {0.05f, "00:00"}};
+    const std::pair<float, const char*> cases[] = {{120.0f, "02:00"}, {119.5f, "01:59"}, {61.0f, "01:01"},
+                                                   {59.99f, "00:59"}, {0.5f, "00:00"},   {0.05f, "00:00"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(TimeController::Format(seconds), text) << seconds;
 }
 

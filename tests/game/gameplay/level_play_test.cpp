@@ -17,7 +17,8 @@ TEST_F(LevelPlayTest, DraggingEachPlugToItsSocketWinsASmallLevelOnce) {
     for (DetectionPoint* socket : Sockets()) {
         PlugMover* match = nullptr;
         for (PlugMover* plug : Plugs())
-            if (plug->GetComponent<PlugStylecontroller>()->_selectedShape == socket->_requiredType) match = plug;
+            if (plug->GetComponent<PlugStylecontroller>()->_selectedShape == socket->_requiredType)
+                match = plug;
         ASSERT_NE(match, nullptr);
         Drag(ScreenPoint(*match), ScreenPoint(*socket));
         EXPECT_TRUE(socket->closed);
@@ -34,9 +35,10 @@ TEST_F(LevelPlayTest, DraggingEachPlugToItsSocketWinsASmallLevelOnce) {
 }
 
 TEST_F(LevelPlayTest, TheBotWinsAStackedLevelThroughPointerEventsOnly) {
-    Socketfall::LevelData level = OneStage({{ShapeType::Star, {-0.9f, 0.0f}}, {ShapeType::Hearth, {0.9f, 0.0f}}},
-                                           {OnShelf(ShapeType::Octagon, -0.84f), OnShelf(ShapeType::Hearth, 0.0f),
-                                            OnShelf(ShapeType::Star, 0.84f)});
+    Socketfall::LevelData level =
+        OneStage({{ShapeType::Star, {-0.9f, 0.0f}}, {ShapeType::Hearth, {0.9f, 0.0f}}},
+                 {OnShelf(ShapeType::Octagon, -0.84f), OnShelf(ShapeType::Hearth, 0.0f),
+                  OnShelf(ShapeType::Star, 0.84f)});
     Socketfall::StageData back = level.stages[0];
     back.depth = 0.6f;
     back.height = 0.96f;

@@ -51,7 +51,9 @@ inline Socketfall::LevelData OneStage(std::vector<Socketfall::SocketData> socket
 }
 
 /// A plug standing on the shelf at `x`.
-inline Socketfall::PlugData OnShelf(ShapeType shape, float x) { return {shape, {x, -2.0f, -1.25f}}; }
+inline Socketfall::PlugData OnShelf(ShapeType shape, float x) {
+    return {shape, {x, -2.0f, -1.25f}};
+}
 
 class PlayTest : public ::testing::Test {
 protected:
@@ -102,7 +104,9 @@ protected:
     Engine::Haptics& Haptics() { return Engine::Haptics::Current(); }
     int Coins() { return Hub().currencyManager->At(0).currencyAmount; }
     bool GameState() { return Hub().menuManager->gamestate; }
-    TimeController& Countdown() { return *Hub().menuManager->gamePanel.TimeOut->GetComponent<TimeController>(); }
+    TimeController& Countdown() {
+        return *Hub().menuManager->gamePanel.TimeOut->GetComponent<TimeController>();
+    }
 
     std::vector<StageController*> Stages() { return app->Scenes().FindObjectsOfType<StageController>(true); }
     std::vector<DetectionPoint*> Sockets() { return app->Scenes().FindObjectsOfType<DetectionPoint>(true); }

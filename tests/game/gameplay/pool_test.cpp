@@ -13,7 +13,9 @@ using Corvanta::Managers::PoolID;
 
 class PoolTest : public PlayTest {
 protected:
-    void SetUp() override { Start(OneStage({{ShapeType::Cube, {0.0f, 0.0f}}}, {OnShelf(ShapeType::Cube, 0.0f)})); }
+    void SetUp() override {
+        Start(OneStage({{ShapeType::Cube, {0.0f, 0.0f}}}, {OnShelf(ShapeType::Cube, 0.0f)}));
+    }
     Corvanta::Managers::PoolingManager& Pool() { return *Hub().poolingManager; }
 };
 
@@ -21,7 +23,8 @@ TEST_F(PoolTest, RequestsBeyondTheFillGrowThePoolAndEveryObjectComesBackWhenSwit
     const size_t prepared = Pool().QueuedCount(PoolID::Currency);
     ASSERT_GE(prepared, 1u);
     std::vector<Engine::GameObject*> out;
-    for (size_t i = 0; i <= prepared; ++i) out.push_back(&Pool().GetGameObjectById(PoolID::Currency, glm::vec3(1, 2, 3)));
+    for (size_t i = 0; i <= prepared; ++i)
+        out.push_back(&Pool().GetGameObjectById(PoolID::Currency, glm::vec3(1, 2, 3)));
     EXPECT_EQ(Pool().QueuedCount(PoolID::Currency), 0u);
     for (Engine::GameObject* o : out) {
         EXPECT_TRUE(o->ActiveSelf());

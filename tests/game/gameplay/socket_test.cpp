@@ -25,7 +25,8 @@ protected:
     }
     PlugMover& Plug(size_t index) { return *Plugs().at(index); }
     static bool Free(PlugMover& plug) {
-        return plug.GetComponent<Engine::Collider>()->Enabled() && !plug.GetGameObject().GetComponentInParent<DetectionPoint>();
+        return plug.GetComponent<Engine::Collider>()->Enabled() &&
+               !plug.GetGameObject().GetComponentInParent<DetectionPoint>();
     }
 };
 
@@ -48,7 +49,8 @@ TEST_F(SocketTest, APinThatFallsInIsSeatedPaysTenCoinsOneSecondAfterSettlingAndR
     EXPECT_EQ(Haptics().Count(Haptics::Pulse::Success), 1u);
     EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Put), 1);
     EXPECT_GE(raised[EventTypes::CurrencySpent], 1) << "the zero spend refreshes the buttons";
-    EXPECT_NEAR(glm::distance(pin.GetTransform().Position(), socket.downPos->GetTransform().Position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(pin.GetTransform().Position(), socket.downPos->GetTransform().Position()), 0.0f,
+                1e-4f);
     EXPECT_EQ(Coins(), 0) << "coins are credited when the coin arrives";
     StepSeconds(0.9);
     EXPECT_EQ(Coins(), 0);
@@ -67,7 +69,8 @@ TEST_F(SocketTest, OfTwoPinsEnteringInOneStepTheFirstIsSeatedAndTheOtherStaysFre
     ASSERT_TRUE(socket.closed);
     int free = 0;
     for (PlugMover* plug : Plugs())
-        if (plug->GetComponent<PlugStylecontroller>()->_selectedShape == ShapeType::Cube) free += Free(*plug) ? 1 : 0;
+        if (plug->GetComponent<PlugStylecontroller>()->_selectedShape == ShapeType::Cube)
+            free += Free(*plug) ? 1 : 0;
     EXPECT_EQ(free, 1);
     StepSeconds(2.0);
     EXPECT_EQ(raised[EventTypes::CheckPins], 1);
@@ -94,7 +97,9 @@ TEST_F(SocketTest, AWrongShapeBuzzesOncePerEntryAndCanBeTakenOutAndPutBackIn) {
 
 TEST_F(SocketTest, AClosedSocketIgnoresALaterPinOfItsShape) {
     Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
-                   {{ShapeType::Cube, kInCubeSocket}, OnShelf(ShapeType::Cube, -0.4f), OnShelf(ShapeType::Circle, 0.4f)}));
+                   {{ShapeType::Cube, kInCubeSocket},
+                    OnShelf(ShapeType::Cube, -0.4f),
+                    OnShelf(ShapeType::Circle, 0.4f)}));
     Step(2);
     DetectionPoint& socket = Socket(ShapeType::Cube);
     ASSERT_TRUE(socket.closed);
@@ -103,7 +108,8 @@ TEST_F(SocketTest, AClosedSocketIgnoresALaterPinOfItsShape) {
     WaitForIris();
     PlugMover* spare = nullptr;
     for (PlugMover* plug : Plugs())
-        if (&plug->GetGameObject() != seated && plug->GetComponent<PlugStylecontroller>()->_selectedShape == ShapeType::Cube)
+        if (&plug->GetGameObject() != seated &&
+            plug->GetComponent<PlugStylecontroller>()->_selectedShape == ShapeType::Cube)
             spare = plug;
     ASSERT_NE(spare, nullptr);
     Drag(ScreenPoint(*spare), ScreenPoint(socket));

@@ -51,7 +51,8 @@ TEST_F(Progression, WorkedExampleTenLevelsTwoTutorialsShuffled) {
         bool passEnds;
     };
     std::vector<Win> walk;
-    for (int level = 1; level <= 26; ++level) walk.push_back({level, level == 10 || level == 18 || level == 26});
+    for (int level = 1; level <= 26; ++level)
+        walk.push_back({level, level == 10 || level == 18 || level == 26});
 
     std::vector<int> played;
     std::vector<std::vector<int32_t>> passes;
@@ -74,7 +75,8 @@ TEST_F(Progression, WorkedExampleTenLevelsTwoTutorialsShuffled) {
     ASSERT_EQ(StoredList(), passes.back());
 
     // The first pass plays the catalogue in order.
-    EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + 10), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + 10),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     // Each later pass plays every non-tutorial level once, starting at entry 10 mod 8 = 2 of its list.
     for (size_t pass = 0; pass < 2; ++pass) {
         std::vector<int> round(played.begin() + 10 + 8 * static_cast<long>(pass),
@@ -112,13 +114,13 @@ TEST_P(PassEnds, UnshuffledPassesStoreTheAscendingRunAfterTheTutorials) {
     EXPECT_EQ(StoredList(), c.listAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogues, PassEnds,
-    ::testing::Values(PassCase{"ThreeLevelsNoTutorial", 3, 0, 4, {3}, {0, 1, 2}},
-                      PassCase{"OneLevelLeftAfterTutorials", 4, 3, 7, {4, 5, 6, 7}, {3}},
-                      PassCase{"FiveLevelsTwoTutorials", 5, 2, 11, {5, 8, 11}, {2, 3, 4}},
-                      PassCase{"SingleLevelCatalogue", 1, 0, 3, {1, 2, 3}, {0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Catalogues, PassEnds,
+                         ::testing::Values(PassCase{"ThreeLevelsNoTutorial", 3, 0, 4, {3}, {0, 1, 2}},
+                                           PassCase{"OneLevelLeftAfterTutorials", 4, 3, 7, {4, 5, 6, 7}, {3}},
+                                           PassCase{
+                                               "FiveLevelsTwoTutorials", 5, 2, 11, {5, 8, 11}, {2, 3, 4}},
+                                           PassCase{"SingleLevelCatalogue", 1, 0, 3, {1, 2, 3}, {0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Progression, ThreeLevelCatalogueReplaysLevelZeroAfterItsPass) {
     Boot();
@@ -218,7 +220,8 @@ TEST_F(Progression, StartGameReportsTheLevelStartsItAndDetachesFromHoldStart) {
     store->SetInt("Level", 5);
     Probe start;
     Bus().Register(EventTypes::LevelStart, start.Handler(), false);
-    Bus().Register(EventTypes::OnHoldStart, Bind<&Corvanta::Managers::GameManager::StartGame>(&Game()), false);
+    Bus().Register(EventTypes::OnHoldStart, Bind<&Corvanta::Managers::GameManager::StartGame>(&Game()),
+                   false);
 
     EventRunner::HoldStart(nullptr);
     EventRunner::HoldStart(nullptr);

@@ -61,7 +61,8 @@ struct FlowProbe {
 
 class LevelLoading : public ::testing::Test {
 protected:
-    void Start(std::shared_ptr<GameConfig> config, Socketfall::StartPath path = Socketfall::StartPath::ManagerScene) {
+    void Start(std::shared_ptr<GameConfig> config,
+               Socketfall::StartPath path = Socketfall::StartPath::ManagerScene) {
         app->Scenes().SetAsyncFrames(asyncFrames);
         Socketfall::RegisterGameScenes(app->Scenes(), config, path);
         Socketfall::StartGame(app->Scenes(), path);
@@ -184,7 +185,8 @@ TEST_F(LevelLoading, AGrownCatalogueRebuildsTheListOnlyForPlayersStillInTheFirst
         std::string expectedList;
         std::string expectedLevel;
     };
-    for (const Case& c : {Case{3, "{\"levels\":[0,1,2,3,4,5,6]}", "L3"}, Case{9, "{\"levels\":[0,1,2,3,4]}", "L4"}}) {
+    for (const Case& c :
+         {Case{3, "{\"levels\":[0,1,2,3,4,5,6]}", "L3"}, Case{9, "{\"levels\":[0,1,2,3,4]}", "L4"}}) {
         Restart();
         Store().SetString("LevelList", "{\"levels\":[0,1,2,3,4]}");
         Store().SetInt("Level", c.level);
@@ -196,8 +198,8 @@ TEST_F(LevelLoading, AGrownCatalogueRebuildsTheListOnlyForPlayersStillInTheFirst
 }
 
 TEST_F(LevelLoading, ADamagedPlayOrderIsRebuiltWithOneWarningAndNothingElseIsLost) {
-    const std::vector<std::string> damaged = {"{\"levels\":[", "{\"other\":[1]}", "{\"levels\":[1,\"x\"]}",
-                                              "{\"levels\":[]}", "[0,1]", "{\"levels\":[-1,2]}"};
+    const std::vector<std::string> damaged = {"{\"levels\":[",   "{\"other\":[1]}", "{\"levels\":[1,\"x\"]}",
+                                              "{\"levels\":[]}", "[0,1]",           "{\"levels\":[-1,2]}"};
     for (const std::string& text : damaged) {
         Restart();
         Store().SetString("LevelList", text);
@@ -210,7 +212,8 @@ TEST_F(LevelLoading, ADamagedPlayOrderIsRebuiltWithOneWarningAndNothingElseIsLos
         EXPECT_EQ(Store().GetInt("Currency0"), 55) << text;
         EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L1"}) << text;
         size_t warnings = 0;
-        for (const auto& line : app->GetLog().Captured()) warnings += line.find("\"LevelList\"") != std::string::npos;
+        for (const auto& line : app->GetLog().Captured())
+            warnings += line.find("\"LevelList\"") != std::string::npos;
         EXPECT_EQ(warnings, 1u) << text;
     }
 }

@@ -18,7 +18,9 @@ protected:
         Corvanta::Managers::Events::LevelLoadedArgs args(1, 5, false, true, true);
         Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
     }
-    const std::vector<Engine::PublisherSdk::Report>& Reports() { return Engine::PublisherSdk::Current().Reports(); }
+    const std::vector<Engine::PublisherSdk::Report>& Reports() {
+        return Engine::PublisherSdk::Current().Reports();
+    }
 };
 
 TEST_F(SdkBridge, FirstWinReportsLevelZeroBeforeTheStoredLevelAdvances) {

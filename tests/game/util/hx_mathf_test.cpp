@@ -19,9 +19,11 @@ TEST_P(Remap, MapsTheRangeClampedToItsEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Remap,
-                         ::testing::Values(RemapCase{5, 0, 10, 100, 200, 150}, RemapCase{-3, 0, 10, 100, 200, 100},
+                         ::testing::Values(RemapCase{5, 0, 10, 100, 200, 150},
+                                           RemapCase{-3, 0, 10, 100, 200, 100},
                                            RemapCase{13, 0, 10, 100, 200, 200}, RemapCase{7, 4, 4, 1, 2, 1},
-                                           RemapCase{2.5f, 10, 0, 0, 1, 0.75f}, RemapCase{0, 0, 10, 5, -5, 5}));
+                                           RemapCase{2.5f, 10, 0, 0, 1, 0.75f},
+                                           RemapCase{0, 0, 10, 5, -5, 5}));
 
 class Closest : public ::testing::Test {
 protected:

@@ -36,7 +36,8 @@ TEST_F(Lists, ShuffleSwapsFromTheEndWithDrawsFromTheSharedGenerator) {
 
     ListExtension::Shuffle(list);
     EXPECT_EQ(list, expected);
-    EXPECT_TRUE(std::is_permutation(list.begin(), list.end(), std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}.begin()));
+    EXPECT_TRUE(
+        std::is_permutation(list.begin(), list.end(), std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}.begin()));
 }
 
 TEST_F(Lists, SwapExchangesTwoEntries) {
@@ -95,7 +96,8 @@ TEST_F(Lists, ComponentsInChildrenWithoutParentLeaveOutTheFirstFound) {
     // Without a Marker of its own, the first one below is left out.
     auto& probe = a.AddComponent<ProbeComponent>();
     (void)a;
-    EXPECT_EQ(ComponentExtension::GetComponentsInChildrensWithoutParent<Marker>(probe), std::vector<Marker*>{});
+    EXPECT_EQ(ComponentExtension::GetComponentsInChildrensWithoutParent<Marker>(probe),
+              std::vector<Marker*>{});
 }
 
 }  // namespace
