@@ -195,10 +195,6 @@ void SceneManager::Deactivate(GameObject& object) {
     }
 }
 
-void SceneManager::AddDestroyListener(std::function<void(GameObject&)> listener) {
-    destroyListeners_.push_back(std::move(listener));
-}
-
 void SceneManager::Destroy(GameObject& object) {
     if (object.destroyRequested_) return;
     object.destroyRequested_ = true;
@@ -229,11 +225,6 @@ void SceneManager::RunDestroyHooks(GameObject& object) {
         }
         if (c->awoken_) c->OnDestroy();
     }
-    // Listeners hear about children before their parents.
-    std::vector<Handle<GameObject>> handles(objects.rbegin(), objects.rend());
-    for (auto& h : handles)
-        if (GameObject* o = h.Get())
-            for (auto& listener : destroyListeners_) listener(*o);
 }
 
 std::unique_ptr<GameObject> SceneManager::DetachFromOwner(GameObject& object) {

@@ -99,8 +99,6 @@ public:
     /// Runs OnDisable for a tree that became inactive, and stops its routines.
     void Deactivate(GameObject& object);
 
-    /// Called for every game object just before it is freed.
-    void AddDestroyListener(std::function<void(GameObject&)> listener);
 
 private:
     struct Entry {
@@ -128,7 +126,6 @@ private:
     int asyncFrames_ = 1;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
-    std::vector<std::function<void(GameObject&)>> destroyListeners_;
 };
 
 }  // namespace Engine
