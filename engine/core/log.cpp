@@ -10,7 +10,8 @@ void Log::Write(LogLevel level, std::string_view line) {
         FILE* out = level == LogLevel::Info ? stdout : stderr;
         std::fwrite(line.data(), 1, line.size(), out);
         std::fputc('\n', out);
-        if (level != LogLevel::Info) std::fflush(out);
+        // Lines are rare; flushing each one lets a tester follow a log piped to a file while playing.
+        std::fflush(out);
     }
     if (capture_) captured_.emplace_back(line);
     for (auto& sink : sinks_) sink(level, line);
