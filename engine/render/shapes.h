@@ -11,7 +11,7 @@
 namespace Engine {
 
 /// Shape of a plug and of the socket hole that accepts it.
-enum class ShapeType : uint8_t {
+enum class ShapeType : int32_t {
     Cube = 0,
     Circle = 1,
     Hearth = 2,
@@ -31,12 +31,14 @@ inline constexpr std::array<ShapeType, kShapeCount> kAllShapes = {
     ShapeType::Octagon, ShapeType::Hexagon, ShapeType::Star,   ShapeType::Elips,
 };
 
+/// Every shape's name as written in level files, in value order.
+inline constexpr std::array<std::string_view, kShapeCount> kShapeNames = {"Cube",    "Circle",  "Hearth", "Plus",
+                                                                         "Octagon", "Hexagon", "Star",   "Elips"};
+
 /// The shape's name as written in level files ("Cube", "Hearth", ...).
 constexpr std::string_view ShapeName(ShapeType shape) {
-    constexpr std::array<std::string_view, kShapeCount> names = {"Cube",    "Circle",  "Hearth", "Plus",
-                                                                 "Octagon", "Hexagon", "Star",   "Elips"};
     const auto index = static_cast<size_t>(shape);
-    return index < names.size() ? names[index] : std::string_view("Unknown");
+    return index < kShapeNames.size() ? kShapeNames[index] : std::string_view("Unknown");
 }
 
 /// The bright, saturated colour each plug shape wears, so a player tells

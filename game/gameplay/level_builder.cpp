@@ -43,14 +43,14 @@ PlugLooks& Looks() {
     for (size_t i = 0; i < looks.meshes.size(); ++i) {
         const auto shape = static_cast<ShapeType>(i);
         looks.meshes[i] = std::make_shared<const Engine::Mesh>(
-            Engine::MeshFactory::Plug(ToEngineShape(shape), {kPlugSize, kPlugDepth, 0.06f, 3}));
+            Engine::MeshFactory::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3}));
         // The hull of the outline front and back is all a plug collides with.
-        for (glm::vec2 p : Engine::MeshFactory::ShapeOutline(ToEngineShape(shape), kPlugSize)) {
+        for (glm::vec2 p : Engine::MeshFactory::ShapeOutline(shape, kPlugSize)) {
             looks.hulls[i].push_back({p, -kPlugDepth * 0.5f});
             looks.hulls[i].push_back({p, kPlugDepth * 0.5f});
         }
         auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
-        material->SetColor("_BaseColor", Engine::PlugColor(ToEngineShape(shape)));
+        material->SetColor("_BaseColor", Engine::PlugColor(shape));
         material->SetFloat("_Smoothness", 0.7f);
         material->SetFloat("_Rim", 0.4f);
         looks.materials[i] = material;
@@ -89,7 +89,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
 
     std::vector<Engine::MeshFactory::Socket> holes;
     for (const SocketData& socket : data.sockets)
-        holes.push_back({ToEngineShape(socket.shape), socket.position, kHoleSize});
+        holes.push_back({socket.shape, socket.position, kHoleSize});
     auto& renderer = stage.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
         Engine::MeshFactory::RoundedRectOutline(data.size, 0.4f, 8), holes, {kStageThickness, 0.08f, 3}));
