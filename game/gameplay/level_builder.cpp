@@ -2,8 +2,11 @@
 // their shelf and the in-game manager. Meshes and materials follow the look of
 // the sample level the renderer was tuned on.
 
+#include <algorithm>
 #include <array>
 #include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/application.h"
 #include "engine/physics/mesh_collider.h"
@@ -78,6 +81,34 @@ Engine::GameObject& Marker(Engine::GameObject& parent, const char* name, glm::ve
     return marker;
 }
 
+// A darker ring around the hole and a sleeve lining its wall: the hole reads
+// as a hole on every stage colour, and the ring is what flashes on a refusal.
+Engine::MeshRenderer& BuildRim(Engine::GameObject& socket, ShapeType shape, glm::vec4 stageColor) {
+    constexpr float kRimWidth = 0.09f;
+    constexpr float kRimDepth = 0.05f;
+    Engine::GameObject& rim = socket.AddChild("Rim");
+    const auto hole = Engine::MeshFactory::ShapeOutline(shape, kHoleSize);
+    const auto outer = Engine::MeshFactory::ShapeOutline(shape, kHoleSize + 2.0f * kRimWidth);
+    const auto lining = Engine::MeshFactory::ShapeOutline(shape, kHoleSize - 0.04f);
+    Engine::Mesh ring = Engine::MeshFactory::Extrude(outer, {hole}, kRimDepth, 0.02f, 2, 0.01f);
+    // The sleeve stands inside the hole's wall, its front at the stage's face.
+    Engine::Mesh sleeve = Engine::MeshFactory::Extrude(hole, {lining}, kStageThickness, 0.005f, 1, 0.005f);
+    Engine::Mesh mesh;
+    mesh.Append(ring,
+                glm::translate(glm::mat4(1.0f),
+                               glm::vec3(0.0f, 0.0f, -kStageThickness * 0.5f - kRimDepth * 0.5f + 0.01f)));
+    mesh.Append(sleeve, glm::mat4(1.0f));
+    auto& renderer = rim.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = std::make_shared<const Engine::Mesh>(std::move(mesh));
+    auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+    material->SetColor("_BaseColor", glm::vec4(glm::vec3(stageColor) * 0.55f, 1.0f));
+    material->SetColor("_HColor", glm::vec4(0.0f));
+    material->SetFloat("_Smoothness", 0.2f);
+    material->SetFloat("_Rim", 0.1f);
+    renderer.materials = {material};
+    return renderer;
+}
+
 void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     Engine::GameObject& stage = root.AddChild("Stage " + std::to_string(index));
     stage.GetTransform().SetLocalPosition({0.0f, data.height, data.depth});
@@ -88,8 +119,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     solid.points = BoxHull({data.size, kStageThickness});
 
     std::vector<Engine::MeshFactory::Socket> holes;
-    for (const SocketData& socket : data.sockets)
-        holes.push_back({socket.shape, socket.position, kHoleSize});
+    for (const SocketData& socket : data.sockets) holes.push_back({socket.shape, socket.position, kHoleSize});
     auto& renderer = stage.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
         Engine::MeshFactory::RoundedRectOutline(data.size, 0.4f, 8), holes, {kStageThickness, 0.08f, 3}));
@@ -120,6 +150,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
         point._stagemeshrenderer = &renderer;
         point.liftPos = &Marker(socket, "liftPos", {0.0f, 0.0f, -kLiftDistance});
         point.downPos = &Marker(socket, "downPos", {0.0f, 0.0f, kSeatOffset});
+        point.rim = &BuildRim(socket, data.sockets[k].shape, data.color);
     }
 
     auto& controller = stage.AddComponent<StageController>();
@@ -129,7 +160,16 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     controller.HitPos = &Marker(stage, "HitPos", {0.0f, 0.0f, -kStageThickness});
 }
 
-void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index) {
+// Where a plug rests on the shelf: straight below (or above) where it was
+// authored, kept on the shelf. A plug authored somewhere else (dropped into a
+// socket by a test, say) still has its place on the shelf.
+glm::vec3 ShelfPlace(const TrayData& tray, glm::vec3 authored) {
+    const float halfWidth = std::max(0.0f, tray.size.x * 0.5f - kPlugSize * 0.5f);
+    const float x = std::clamp(authored.x, tray.position.x - halfWidth, tray.position.x + halfWidth);
+    return {x, tray.position.y + kPlugSize * 0.5f + 0.01f, tray.position.z};
+}
+
+void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index, const TrayData& tray) {
     PlugLooks& looks = Looks();
     Engine::GameObject& plug = parent.AddChild("Plug " + std::to_string(index));
     plug.SetTag("Pin");
@@ -140,7 +180,12 @@ void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index) {
     body.freezeRotation = {true, true, true};
     auto& hull = plug.AddComponent<Engine::MeshCollider>();
     hull.points = looks.hulls[static_cast<size_t>(data.shape)];
-    plug.AddComponent<PlugMover>().MoveSpeed = data.moveSpeed;
+    auto& mover = plug.AddComponent<PlugMover>();
+    mover.MoveSpeed = data.moveSpeed;
+    mover.homePosition = ShelfPlace(tray, data.position);
+    mover.hasHome = true;
+    mover.shelfLeft = tray.position.x - tray.size.x * 0.5f;
+    mover.shelfRight = tray.position.x + tray.size.x * 0.5f;
 
     auto& style = plug.AddComponent<PlugStylecontroller>();
     style._selectedShape = data.shape;
@@ -189,7 +234,8 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     manager.AddComponent<IGM>();
     for (size_t i = 0; i < level.stages.size(); ++i) BuildStage(*root, level.stages[i], i);
     Engine::GameObject& plugs = root->AddChild("Plugs");
-    for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
+    const TrayData tray = level.trayAuthored ? level.tray : DefaultTray(level);
+    for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i, tray);
     if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
     return root;
 }

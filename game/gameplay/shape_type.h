@@ -12,7 +12,9 @@ using ShapeType = Engine::ShapeType;
 /// Shape names exactly as level files spell them, in value order.
 inline constexpr const auto& kShapeTypeNames = Engine::kShapeNames;
 
-constexpr std::string_view ShapeTypeName(ShapeType shape) { return Engine::ShapeName(shape); }
+constexpr std::string_view ShapeTypeName(ShapeType shape) {
+    return Engine::ShapeName(shape);
+}
 
 /// The shape spelled exactly as in kShapeTypeNames, or nothing.
 constexpr std::optional<ShapeType> ShapeTypeFromName(std::string_view name) {

@@ -70,6 +70,7 @@ void StageController::DropStage() {
     }
     if (Engine::Rigidbody* body = rb.Get()) body->SetKinematic(false);
     falling_ = true;
+    fallVelocity_ = {0.0f, 0.0f, kFallBackSpeed};
     if (Engine::MeshRenderer* renderer = bodymesh.Get()) {
         if (auto material = renderer->materials.size() > static_cast<size_t>(SelectedColorindex)
                                 ? renderer->materials[static_cast<size_t>(SelectedColorindex)]
