@@ -8,7 +8,8 @@ namespace Socketfall {
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
+           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N [--pace "
+           "fast|human]]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
 }
@@ -64,6 +65,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             const int n = ParseNumber<int>(arg, value());
             if (n < 1) throw UsageError("--autoplay needs at least one level");
             cl.autoplay = n;
+        } else if (arg == "--pace") {
+            const std::string pace = value();
+            if (pace == "human")
+                cl.humanPace = true;
+            else if (pace == "fast")
+                cl.humanPace = false;
+            else
+                throw UsageError("--pace is 'fast' or 'human', not '" + pace + "'");
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {

@@ -31,6 +31,9 @@ struct CommandLine {
     bool startFromEmptyScene = false;
     /// Headless only: a bot plays this many levels through touch input, printing one line per level.
     std::optional<int> autoplay;
+    /// The bot plays like a person: a moment to find each plug, slower drags, some drops aimed off and
+    /// retried.
+    bool humanPace = false;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
     /// Print how long the start took, up to the first frame on screen.

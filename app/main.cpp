@@ -29,8 +29,10 @@ std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
 // ends a level is cut off after the bot's own time limit per level.
 int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
-    Socketfall::AutoplayPlayer bot(app, session.Input(), *cl.autoplay,
-                                   [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    Socketfall::AutoplayPlayer bot(
+        app, session.Input(), *cl.autoplay,
+        [](const std::string& line) { std::printf("%s\n", line.c_str()); },
+        cl.humanPace ? Socketfall::AutoplayPace::Human : Socketfall::AutoplayPace::Fast);
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
     const long limit = static_cast<long>((*cl.autoplay * perLevel + 10.0) / cl.frameTime);
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {

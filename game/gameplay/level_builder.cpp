@@ -14,6 +14,7 @@
 #include "engine/physics/shape_colliders.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
+#include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/level_layout.h"
@@ -21,6 +22,7 @@
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_manager.h"
@@ -109,6 +111,36 @@ Engine::MeshRenderer& BuildRim(Engine::GameObject& socket, ShapeType shape, glm:
     return renderer;
 }
 
+void AddMotion(Engine::GameObject& stage, const MotionData& motion) {
+    using Kind = MotionData::Kind;
+    const glm::vec3 place = stage.GetTransform().LocalPosition();
+    switch (motion.kind) {
+        case Kind::None:
+            return;
+        case Kind::RotateAnimation: {
+            auto& swing = stage.AddComponent<RotateAnimation>();
+            swing.speed = motion.speed;
+            swing.offset = motion.offset;
+            swing.from = motion.from;
+            swing.to = motion.to;
+            // There and back within each cycle, easing at both ends: no jump.
+            swing.ease = Engine::AnimationCurve({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}});
+            return;
+        }
+        case Kind::SineMoveAnimation: {
+            auto& slide = stage.AddComponent<SineMoveAnimation>();
+            slide.speed = motion.speed;
+            slide.startPos = place + motion.startPos;
+            slide.endPos = place + motion.endPos;
+            slide.ease = Engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+            return;
+        }
+        case Kind::SimpleRotator:
+            stage.AddComponent<SimpleRotator>().rotationSpeed = motion.rotationSpeed;
+            return;
+    }
+}
+
 void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     Engine::GameObject& stage = root.AddChild("Stage " + std::to_string(index));
     stage.GetTransform().SetLocalPosition({0.0f, data.height, data.depth});
@@ -153,6 +185,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
         point.rim = &BuildRim(socket, data.sockets[k].shape, data.color);
     }
 
+    AddMotion(stage, data.motion);
     auto& controller = stage.AddComponent<StageController>();
     controller.stageCollider = &solid;
     controller.bodymesh = &renderer;
@@ -169,7 +202,26 @@ glm::vec3 ShelfPlace(const TrayData& tray, glm::vec3 authored) {
     return {x, tray.position.y + kPlugSize * 0.5f + 0.01f, tray.position.z};
 }
 
-void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index, const TrayData& tray) {
+// The places of a shelf with a fixed number of them, evenly spaced along it.
+std::vector<glm::vec3> ShelfPlaces(const TrayData& tray, size_t plugCount) {
+    std::vector<glm::vec3> places;
+    if (tray.slots <= 0) return places;
+    const size_t count = std::min(static_cast<size_t>(tray.slots), plugCount);
+    constexpr float kSpacing = 0.84f;
+    for (size_t i = 0; i < count; ++i) {
+        const float x =
+            tray.position.x + (static_cast<float>(i) - (static_cast<float>(count) - 1.0f) * 0.5f) * kSpacing;
+        places.push_back({x, tray.position.y + kPlugSize * 0.5f + 0.01f, tray.position.z});
+    }
+    return places;
+}
+
+// Waiting plugs come in from beyond the shelf's right end, a little above it.
+glm::vec3 QueueEntry(const TrayData& tray) {
+    return {tray.position.x + tray.size.x * 0.5f + 0.6f, tray.position.y + 0.8f, tray.position.z};
+}
+
+PlugMover& BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index, const TrayData& tray) {
     PlugLooks& looks = Looks();
     Engine::GameObject& plug = parent.AddChild("Plug " + std::to_string(index));
     plug.SetTag("Pin");
@@ -207,9 +259,10 @@ void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index, c
         style.Styles.push_back({shape, &look});
         colors._pinMeshes.emplace_back(&renderer);
     }
+    return mover;
 }
 
-void BuildTray(Engine::GameObject& root, const TrayData& tray) {
+Engine::GameObject& BuildTray(Engine::GameObject& root, const TrayData& tray) {
     constexpr float kTrayThickness = 0.3f;
     Engine::GameObject& shelf = root.AddChild("Tray");
     shelf.GetTransform().SetLocalPosition(tray.position - glm::vec3(0.0f, kTrayThickness * 0.5f, 0.0f));
@@ -222,6 +275,7 @@ void BuildTray(Engine::GameObject& root, const TrayData& tray) {
     renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
         Engine::MeshFactory::RoundedRectOutline(tray.size, 0.45f, 8), {}, {kTrayThickness, 0.1f, 3}));
     renderer.materials = {Looks().tray};
+    return shelf;
 }
 
 }  // namespace
@@ -235,8 +289,35 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     for (size_t i = 0; i < level.stages.size(); ++i) BuildStage(*root, level.stages[i], i);
     Engine::GameObject& plugs = root->AddChild("Plugs");
     const TrayData tray = level.trayAuthored ? level.tray : DefaultTray(level);
-    for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i, tray);
-    if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
+    const auto places = ShelfPlaces(tray, level.plugs.size());
+    std::vector<PlugMover*> movers;
+    for (size_t i = 0; i < level.plugs.size(); ++i) {
+        PlugData plug = level.plugs[i];
+        // On a shelf with places, the file's order says where a plug stands or how long it waits.
+        if (tray.slots > 0) plug.position = i < places.size() ? places[i] : QueueEntry(tray);
+        movers.push_back(&BuildPlug(plugs, plug, i, tray));
+    }
+    std::vector<StageController*> stages;
+    for (size_t i = 0; i < root->ChildCount(); ++i)
+        if (auto* stage = root->Child(i).GetComponent<StageController>()) stages.push_back(stage);
+    for (size_t s = 0; s < level.stages.size() && s < stages.size(); ++s)
+        for (size_t index : level.stages[s].plugs)
+            if (index < movers.size()) stages[s]->plugs.emplace_back(movers[index]);
+    Engine::GameObject* shelf = nullptr;
+    if (!level.plugs.empty() || level.trayAuthored) shelf = &BuildTray(*root, level.tray);
+    if (shelf && tray.slots > 0) {
+        auto& queue = shelf->AddComponent<ShelfQueue>();
+        queue.places = places;
+        queue.entry = QueueEntry(tray);
+        for (size_t i = 0; i < movers.size(); ++i) {
+            if (i < places.size()) {
+                queue.occupants.emplace_back(movers[i]);
+            } else {
+                movers[i]->GetGameObject().SetActive(false);
+                queue.waiting.emplace_back(&movers[i]->GetGameObject());
+            }
+        }
+    }
     return root;
 }
 

@@ -30,6 +30,10 @@ void PlugMover::Start() {
         homePosition = GetTransform().Position();
         hasHome = true;
     }
+    if (slideInOnStart) {
+        slideInOnStart = false;
+        ReturnToShelf();
+    }
 }
 
 bool PlugMover::InPlay() const {

@@ -32,6 +32,8 @@ public:
     /// builder; a plug without one takes its position at start.
     glm::vec3 homePosition{0.0f};
     bool hasHome = false;
+    /// Switched on by the shelf's queue: it flies to its place as it starts.
+    bool slideInOnStart = false;
     /// World x range of the shelf's top: a plug sinking beside it has been
     /// pushed off its end.
     float shelfLeft = -1.0e9f;

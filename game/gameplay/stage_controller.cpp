@@ -11,6 +11,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
@@ -58,6 +59,10 @@ bool StageController::AreAllDetectionPointsClosed() const {
 
 void StageController::DropStage() {
     Engine::GameObject& self = GetGameObject();
+    // A stage that swings or slides stops doing so: it is falling now.
+    if (auto* motion = GetComponent<RotateAnimation>()) motion->SetEnabled(false);
+    if (auto* motion = GetComponent<SineMoveAnimation>()) motion->SetEnabled(false);
+    if (auto* motion = GetComponent<SimpleRotator>()) motion->SetEnabled(false);
     for (const auto& handle : plugs) {
         PlugMover* plug = handle.Get();
         if (!plug) continue;
