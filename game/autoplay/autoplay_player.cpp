@@ -224,6 +224,7 @@ void AutoplayPlayer::StartDrag() {
             // Off by up to 40 px in any direction, at least far enough to miss the trigger.
             const float angle = dice_.Range(0.0f, 6.2831853f);
             aimOff = glm::vec2(std::cos(angle), std::sin(angle)) * dice_.Range(0.5f, 1.0f) * kHumanMissPixels;
+            ++misses_;
         }
         drag_ = Drag{best, socket, bestPoint, 0, aimOff};
         Push(Engine::EventType::PointerDown, bestPoint);
@@ -254,10 +255,7 @@ void AutoplayPlayer::ContinueDrag() {
         return;
     }
     const bool aimedOff = drag_->aimOff != glm::vec2(0.0f);
-    if (++drag_->heldFrames > (aimedOff ? kHumanMissHoldFrames : kHoldFrames)) {
-        if (aimedOff) ++misses_;
-        Release();
-    }
+    if (++drag_->heldFrames > (aimedOff ? kHumanMissHoldFrames : kHoldFrames)) Release();
 }
 
 void AutoplayPlayer::Release() {

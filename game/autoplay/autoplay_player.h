@@ -65,7 +65,7 @@ public:
     std::string Summary() const;
     /// Countdown seconds the last finished level took (120 minus what was left).
     float LastLevelSeconds() const { return lastSeconds_; }
-    /// Drops aimed off so far, each retried.
+    /// Drops aimed off so far (one that still misses is retried).
     int Misses() const { return misses_; }
 
     /// Bus handlers.

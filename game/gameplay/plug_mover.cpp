@@ -142,6 +142,19 @@ void PlugMover::ShakeAndReturn() {
             });
 }
 
+// A plug that has come to rest anywhere but its own place (shoved onto a
+// ledge, wedged between stages) would be out of the player's reach or in the
+// way; once it has lain still for a moment it goes home too.
+bool PlugMover::StrandedAwayFromHome() {
+    const glm::vec3 at = GetTransform().Position();
+    if (glm::distance(at, restAnchor_) > kRestTolerance) {
+        restAnchor_ = at;
+        restSteps_ = 0;
+        return false;
+    }
+    return ++restSteps_ >= kRestSteps && glm::distance(at, homePosition) > kStrandedDistance;
+}
+
 bool PlugMover::OutOfPlayVolume() const {
     const glm::vec3 at = GetTransform().Position();
     const bool besideShelf = at.x < shelfLeft || at.x > shelfRight;
@@ -151,7 +164,13 @@ bool PlugMover::OutOfPlayVolume() const {
 
 void PlugMover::FixedUpdate() {
     // Pushed off the shelf, dropped in a gap, knocked away: it comes back.
-    if (!_drag && !returning_ && OutOfPlayVolume() && InPlay()) ReturnToShelf();
+    if (!_drag && !returning_ && InPlay()) {
+        if (OutOfPlayVolume()) {
+            ReturnToShelf();
+        } else if (StrandedAwayFromHome()) {
+            ReturnToShelf();
+        }
+    }
     if (!_drag || !GameState()) return;
     Engine::Rigidbody* body = _rb.Get();
     if (!body) return;

@@ -83,6 +83,16 @@ private:
     static bool GameState();
     void StopReturn();
     bool OutOfPlayVolume() const;
+    bool StrandedAwayFromHome();
+
+    /// A plug that moved less than kRestTolerance over kRestSteps physics
+    /// steps is at rest; at rest farther than kStrandedDistance from its
+    /// place it is stranded.
+    static constexpr float kRestTolerance = 0.01f;
+    static constexpr int kRestSteps = 30;
+    static constexpr float kStrandedDistance = 0.3f;
+    glm::vec3 restAnchor_{0.0f};
+    int restSteps_ = 0;
 
     bool returning_ = false;
     Engine::TweenHandle returnTween_;

@@ -62,6 +62,8 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
     for (size_t p = 0; p < level.plugs.size(); ++p) {
         const PlugData& plug = level.plugs[p];
         ++given[static_cast<size_t>(plug.shape)];
+        // On a shelf with places the builder stands the plugs; their authored positions do not count.
+        if (level.tray.slots > 0) continue;
         const glm::vec3 onTray = plug.position - level.tray.position;
         if (std::abs(onTray.x) > level.tray.size.x * 0.5f || std::abs(onTray.z) > level.tray.size.y * 0.5f)
             problems.push_back({Field("plugs", p) + ".position", "the plug does not stand on its shelf"});
