@@ -10,6 +10,7 @@ const char* UsageText() {
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N [--pace "
            "fast|human]]\n"
+           "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
 }
@@ -59,6 +60,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = value();
         } else if (arg == "--events-log") {
             cl.eventsLog = value();
+        } else if (arg == "--record-input") {
+            cl.recordInput = value();
+        } else if (arg == "--replay") {
+            cl.replay = value();
+        } else if (arg == "--layout-log") {
+            cl.layoutLog = value();
         } else if (arg == "--screenshot") {
             cl.screenshot = value();
         } else if (arg == "--autoplay") {
@@ -90,6 +97,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.headless && !cl.screenshot.empty())
         throw UsageError("--screenshot needs the window; drop --headless");
     if (cl.autoplay && !cl.headless) throw UsageError("--autoplay plays headless; add --headless");
+    if (cl.autoplay && !cl.replay.empty())
+        throw UsageError("--replay stands in for the player; drop --autoplay");
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");
     return cl;

@@ -27,6 +27,12 @@ struct CommandLine {
     std::string dataDir;
     /// Every bus event raised, one JSON line each.
     std::string eventsLog;
+    /// Every pointer event the game receives, one JSON line each.
+    std::string recordInput;
+    /// A recording fed back in place of the pointer.
+    std::string replay;
+    /// Screen positions of the plugs and the front stage's open sockets at each level start and stage drop.
+    std::string layoutLog;
     /// Start through "EmptyScene" and its unloader instead of "ManagerScene".
     bool startFromEmptyScene = false;
     /// Headless only: a bot plays this many levels through touch input, printing one line per level.

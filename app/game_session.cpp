@@ -28,9 +28,16 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     if (!cl.eventsLog.empty()) {
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
+    }
+    if (!cl.layoutLog.empty()) layoutLog_ = std::make_unique<LayoutLog>(cl.layoutLog);
+    if (!cl.eventsLog.empty() || layoutLog_) {
         Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
-            eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
-                       << Events::EventTypeName(type) << "\"}\n";
+            if (eventsLog_.is_open())
+                eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
+                           << Events::EventTypeName(type) << "\"}\n";
+            if (layoutLog_ &&
+                (type == Events::EventTypes::LevelStart || type == Events::EventTypes::StageDropped))
+                layoutLog_->Due();
         });
     }
 
@@ -40,11 +47,23 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
 }
 
 GameSession::~GameSession() {
+    recorder_.reset();
     // The application goes first: its teardown may still raise events into the log.
     app_.reset();
 }
 
+void GameSession::BeforeFrame() {
+    if (replay_) replay_->BeforeFrame();
+}
+
+void GameSession::AfterFrame() {
+    if (layoutLog_) layoutLog_->AfterFrame(*app_);
+}
+
 void GameSession::Start() {
+    if (!cl_.recordInput.empty())
+        recorder_ = std::make_unique<InputRecorder>(cl_.recordInput, *app_, *input_);
+    if (!cl_.replay.empty()) replay_ = std::make_unique<InputReplay>(cl_.replay, *app_, *input_);
     const auto start = cl_.startFromEmptyScene ? StartPath::EmptyScene : StartPath::ManagerScene;
     RegisterGameScenes(app_->Scenes(), config_, start);
     StartGame(app_->Scenes(), start);

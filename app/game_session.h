@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/session_logs.h"
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
 #include "game/scenes/game_config.h"
@@ -24,8 +25,15 @@ public:
     GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
     ~GameSession();
 
-    /// Loads the first scene of the chosen start path.
+    /// Loads the first scene of the chosen start path; opens the input
+    /// recording, replay and layout log asked for (the window size is known by now).
     void Start();
+    /// Call before each frame: a replay queues the coming frame's pointer events.
+    void BeforeFrame();
+    /// Call after each frame: the layout log writes a line when one is due.
+    void AfterFrame();
+    /// True while a replay stands in for the pointer: the window's own pointer events are dropped.
+    bool Replaying() const { return replay_ != nullptr; }
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
 
@@ -35,6 +43,9 @@ private:
     std::ofstream eventsLog_;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<InputReplay> replay_;
+    std::unique_ptr<LayoutLog> layoutLog_;
 };
 
 /// The data folder: --data-dir, else the data installed beside the executable.

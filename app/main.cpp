@@ -38,6 +38,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
         app.Step(cl.frameTime);
+        session.AfterFrame();
         if (app.IsQuitting()) break;
     }
     std::printf("%s\n", bot.Summary().c_str());
@@ -49,7 +50,9 @@ int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
     if (cl.autoplay) return RunAutoplay(session, cl);
     for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
+        session.BeforeFrame();
         app.Step(cl.frameTime);
+        session.AfterFrame();
         if (app.IsQuitting()) break;
     }
     return 0;

@@ -75,6 +75,11 @@ public:
         else
             SetEventSource(nullptr);
     }
+    /// Told of every pointer event as it is applied, at the start of the frame
+    /// that sees it (recording a player's input); nullptr: nobody.
+    void SetPointerObserver(std::function<void(const Event&)> observer) {
+        pointerObserver_ = std::move(observer);
+    }
     /// Decides whether the UI takes a press at a pixel; true keeps it from the world.
     void SetUiHitTest(std::function<bool(glm::vec2)> hitTest) { uiHitTest_ = std::move(hitTest); }
     /// Turns a pixel into a camera ray; without it presses reach no object.
@@ -125,6 +130,7 @@ private:
 
     Application& app_;
     std::function<bool(Event&)> eventSource_;
+    std::function<void(const Event&)> pointerObserver_;
     std::deque<Event> queue_;
     std::function<bool(glm::vec2)> uiHitTest_;
     std::function<PointerRay(glm::vec2)> screenRay_;
