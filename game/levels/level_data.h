@@ -11,7 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/scene.h"
-#include "game/gameplay/shape_type.h"
+#include "game/art/shape_type.h"
 
 namespace Socketfall {
 
