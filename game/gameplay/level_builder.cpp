@@ -2,6 +2,8 @@
 // their shelf and the in-game manager. Meshes and materials follow the look of
 // the sample level the renderer was tuned on.
 
+#include "game/gameplay/level_builder.h"
+
 #include <array>
 #include <memory>
 
@@ -14,13 +16,12 @@
 #include "game/art/plug_meshes.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
-#include "game/gameplay/level_layout.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
-#include "game/levels/level_data.h"
+#include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
 
 namespace Socketfall {
@@ -192,6 +193,13 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
     if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
     return root;
+}
+
+std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level) {
+    auto tmpl = std::make_shared<Engine::Template>();
+    tmpl->name = level->name;
+    tmpl->build = [level] { return BuildLevelObject(*level); };
+    return tmpl;
 }
 
 }  // namespace Socketfall

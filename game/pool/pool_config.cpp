@@ -5,7 +5,7 @@
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene_effects.h"
 #include "game/art/plug_meshes.h"
-#include "game/scenes/json_fields.h"
+#include "game/util/json_fields.h"
 
 namespace Corvanta::Managers::Pool {
 
