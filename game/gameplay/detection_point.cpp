@@ -11,7 +11,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
-#include "game/gameplay/level_layout.h"
+#include "game/levels/level_layout.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"

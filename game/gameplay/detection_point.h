@@ -8,7 +8,7 @@
 #include "engine/physics/collision_events.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/tween/tween_handle.h"
-#include "game/gameplay/shape_type.h"
+#include "game/art/shape_type.h"
 
 class DetectionPoint : public Engine::Component {
 public:

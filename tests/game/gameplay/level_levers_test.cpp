@@ -3,7 +3,7 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 #include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/shelf_queue.h"
 

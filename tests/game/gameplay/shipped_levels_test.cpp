@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/autoplay/level_trial.h"
-#include "game/levels/level_check.h"
+#include "tools/autoplay/level_trial.h"
+#include "tools/level_check/level_check.h"
 #include "game/scenes/game_config.h"
 
 namespace {

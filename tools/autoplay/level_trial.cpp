@@ -1,8 +1,9 @@
-#include "game/autoplay/level_trial.h"
+#include "tools/autoplay/level_trial.h"
 
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/storage/memory_store.h"
+#include "game/gameplay/level_builder.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 #include "game/scenes/game_config.h"
 
 namespace Socketfall {
