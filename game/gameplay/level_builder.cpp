@@ -88,20 +88,8 @@ Engine::GameObject& Marker(Engine::GameObject& parent, const char* name, glm::ve
 // A darker ring around the hole and a sleeve lining its wall: the hole reads
 // as a hole on every stage colour, and the ring is what flashes on a refusal.
 Engine::MeshRenderer& BuildRim(Engine::GameObject& socket, ShapeType shape, glm::vec4 stageColor) {
-    constexpr float kRimWidth = 0.09f;
-    constexpr float kRimDepth = 0.05f;
     Engine::GameObject& rim = socket.AddChild("Rim");
-    const auto hole = Art::ShapeOutline(shape, kHoleSize);
-    const auto outer = Art::ShapeOutline(shape, kHoleSize + 2.0f * kRimWidth);
-    const auto lining = Art::ShapeOutline(shape, kHoleSize - 0.04f);
-    Engine::Mesh ring = Engine::MeshFactory::Extrude(outer, {hole}, kRimDepth, 0.02f, 2, 0.01f);
-    // The sleeve stands inside the hole's wall, its front at the stage's face.
-    Engine::Mesh sleeve = Engine::MeshFactory::Extrude(hole, {lining}, kStageThickness, 0.005f, 1, 0.005f);
-    Engine::Mesh mesh;
-    mesh.Append(ring,
-                glm::translate(glm::mat4(1.0f),
-                               glm::vec3(0.0f, 0.0f, -kStageThickness * 0.5f - kRimDepth * 0.5f + 0.01f)));
-    mesh.Append(sleeve, glm::mat4(1.0f));
+    Engine::Mesh mesh = Art::SocketRim(shape, kHoleSize, kStageThickness);
     auto& renderer = rim.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = std::make_shared<const Engine::Mesh>(std::move(mesh));
     auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);

@@ -61,8 +61,8 @@ PLAN = [
     (3, True, [["Star", "Circle", "Star", "Octagon"], ["Elips", "Hearth", "Plus", "Cube"], ["Hexagon", "Octagon", "Circle"], ["Cube", "Plus", "Elips"], ["Hearth", "Star", "Hexagon"]], 4, {0: SWAY, 1: SWING, 3: SWAY}),
     (3, False, [["Circle", "Cube", "Plus"], ["Hearth", "Elips"], ["Star", "Hexagon", "Star"], ["Octagon", "Circle"]], 5, {2: SWAY}),
     (3, False, [["Elips", "Plus", "Hexagon"], ["Cube", "Star", "Cube", "Hearth"], ["Circle", "Octagon", "Elips"], ["Plus", "Hearth"], ["Star", "Hexagon", "Circle"]], 4, {0: SWING, 2: SWAY}),
-    (3, False, [["Octagon", "Hearth", "Octagon", "Cube"], ["Star", "Elips", "Plus"], ["Hexagon", "Circle", "Hexagon"], ["Cube", "Plus", "Star"], ["Hearth", "Elips", "Circle"]], 4, {1: SWAY, 3: SWING}),
-    (3, False, [["Plus", "Star", "Circle", "Elips"], ["Hearth", "Hexagon", "Cube", "Octagon"], ["Star", "Plus", "Circle"], ["Cube", "Hearth", "Elips"], ["Octagon", "Hexagon"]], 4, {0: SWAY, 2: SWING, 4: SWAY}),
+    (3, False, [["Octagon", "Hearth", "Octagon", "Cube"], ["Star", "Elips", "Plus"], ["Hexagon", "Circle", "Hexagon"], ["Cube", "Plus", "Star"], ["Hearth", "Elips", "Circle"]], 4, {1: SWAY, 4: SWING}),
+    (3, False, [["Plus", "Star", "Circle", "Elips"], ["Hearth", "Hexagon", "Cube", "Octagon"], ["Star", "Plus", "Circle"], ["Cube", "Hearth", "Elips"], ["Octagon", "Hexagon"]], 4, {0: SWAY, 2: SWAY, 4: SWING}),
     (3, True, [["Hexagon", "Cube", "Hexagon", "Star"], ["Circle", "Plus", "Elips", "Hearth"], ["Octagon", "Star", "Octagon", "Cube"], ["Elips", "Circle", "Plus"], ["Hearth", "Hexagon", "Star"]], 4, {0: SWING, 1: SWAY, 2: SWING, 4: SWAY}),
     (3, False, [["Star", "Hearth", "Circle"], ["Cube", "Plus", "Cube"], ["Elips", "Octagon"], ["Hexagon", "Star", "Hearth"]], 5, {1: SWAY}),
 ]
@@ -126,7 +126,12 @@ def level(number, act, hard, stages, slots, motions):
             "sockets": [{"shape": s, "position": list(p)} for s, p in zip(shapes, ROWS[len(shapes)])],
         }
         if k in motions:
-            stage["motion"] = dict(motions[k])
+            motion = motions[k]
+            # A swinging stage dips its corners; below another stage that can
+            # wedge a plug under it, so only the top stage of a stack swings.
+            if motion is SWING and k != len(stages) - 1:
+                motion = SWAY
+            stage["motion"] = dict(motion)
             if stage["motion"]["type"] == "RotateAnimation":
                 stage["motion"]["offset"] = round(0.7 * k, 2)
         out_stages.append(stage)
