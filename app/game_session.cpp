@@ -49,7 +49,7 @@ void GameSession::Start() {
     if (!cl_.sample.empty()) {
         const Samples::Sample* sample = Samples::FindSample(cl_.sample);
         if (!sample) throw std::invalid_argument("unknown sample '" + cl_.sample + "'");
-        Samples::StartSample(app_->Scenes(), *sample, Samples::SampleContext{DataDirectory(cl_)});
+        Samples::StartSample(app_->Scenes(), *sample, Samples::SampleContext{config_->dataDir});
         return;
     }
     const auto start = cl_.startFromEmptyScene ? StartPath::EmptyScene : StartPath::ManagerScene;
