@@ -1,5 +1,6 @@
 #include "game/input/swerve_input.h"
 
+#include "engine/core/game_object.h"
 #include "engine/scene/camera_component.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_runner.h"

@@ -26,7 +26,8 @@ struct Sample {
 };
 
 /// Every sample, in the order they are listed. Adding a sample is one entry in
-/// the table of sample_registry.cpp.
+/// the table of sample_registry.cpp; "upgrades" is kept for the upgrades
+/// panel, listed once it is built.
 const std::vector<Sample>& AllSamples();
 /// The sample of that name, or nullptr.
 const Sample* FindSample(std::string_view name);
