@@ -11,7 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/samples/sample_registry.h"
-#include "game/scenes/json_fields.h"
+#include "game/util/json_fields.h"
 
 namespace Corvanta::Managers {
 class MainManager;
