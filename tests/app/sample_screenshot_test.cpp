@@ -12,6 +12,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/canvas_renderer.h"
 #include "engine/storage/memory_store.h"
+#include "game/input/chase_cam.h"
 #include "game/input/joystick.h"
 #include "game/util/hx_debugger_canvas.h"
 #include "game/util/hx_debugger_progress.h"
@@ -132,6 +133,14 @@ TEST_F(SampleScreenshot, RunnerShowsTheJoystickWhereTheFingerIsAndTheCharacterIn
     ASSERT_TRUE(InView(image, at)) << at.x << ", " << at.y;
     const glm::vec4 body = Pixel(image, at);
     EXPECT_GT(body.r - body.b, 0.3f) << "the orange capsule is drawn where the character is";
+
+    // S shakes the chase camera for half a second, then it settles behind the character again.
+    auto* cam = Engine::CameraComponent::Main()->GetComponent<Corvanta::Utility::ChaseCam>();
+    ASSERT_NE(cam, nullptr);
+    Key(Engine::Key::S);
+    EXPECT_GT(cam->shakeDuration, 0.4f);
+    Frames(40);
+    EXPECT_LE(cam->shakeDuration, 0.0f);
 }
 
 TEST_F(SampleScreenshot, SwerveMovesTheBlockWithTheFingerAndKeepsItOnTheTrack) {
