@@ -120,15 +120,6 @@ protected:
         Pointer(Engine::EventType::PointerUp, pixel);
         Step();
     }
-    void Key(Engine::Key key) {
-        Engine::Event event;
-        event.type = Engine::EventType::KeyDown;
-        event.key.key = key;
-        input->Push(event);
-        event.type = Engine::EventType::KeyUp;
-        Step();
-        input->Push(event);
-    }
 };
 
 }  // namespace GameTest
