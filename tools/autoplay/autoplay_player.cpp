@@ -186,6 +186,9 @@ std::optional<glm::vec2> AutoplayPlayer::ScreenPoint(const Engine::GameObject& o
 void AutoplayPlayer::StartDrag() {
     // A person takes a moment to spot the next plug.
     if (pace_ == AutoplayPace::Human && app_.GetTime().time < thinkUntil_) return;
+    // Wait for a plug in flight to land: pressing where it passes would grab it instead.
+    for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>())
+        if (plug->Returning()) return;
     IGM* manager = IGM::Instance();
     if (!manager || manager->stages.empty()) return;
     StageController* front = manager->stages.front().Get();
@@ -238,6 +241,15 @@ void AutoplayPlayer::ContinueDrag() {
     if (!socket || !plug || socket->closed) {
         Release();
         return;
+    }
+    // The finger may have landed on another plug than the one aimed at (one
+    // lying over it, or passing): let go and look again, as a person would.
+    if (const Engine::GameObject* pressed = input_.PressedObject()) {
+        const auto* held = pressed->GetComponentInParent<PlugMover>();
+        if (held && held != plug) {
+            Release();
+            return;
+        }
     }
     const auto target = ScreenPoint(socket->GetGameObject());
     if (!target) {
