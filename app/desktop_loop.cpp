@@ -89,6 +89,8 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
             Engine::Screen::SetSize(event.resize.width, event.resize.height);
         return true;
     });
+    // A screenshot run is silent unless its sound is asked for.
+    session.StartSound(!hidden);
     session.Start();
     return true;
 }

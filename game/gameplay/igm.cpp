@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/audio_manager.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -32,10 +33,19 @@ void IGM::FixOrder() {
     }
 }
 
+namespace {
+// The win stinger sounds with the win itself, before the bus muffles the music.
+void RaiseWin() {
+    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Win);
+    Events::EventRunner::LevelSuccess();
+}
+}  // namespace
+
 void IGM::StageDrop(Events::EventArgs* args) {
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
     RemoveStage(stageArgs ? stageArgs->value : nullptr);
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
     FixOrder();
 }
 
@@ -52,7 +62,7 @@ bool IGM::IsSuccess() {
 }
 
 void IGM::CheckWin() {
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
 }
 
 // Until the hammer's own flight lands, the hammer strikes at once: the front

@@ -7,11 +7,14 @@
 #include "engine/input/input.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/economy/settings_manager.h"
 
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
@@ -33,8 +36,22 @@ void TimeController::OnSceneLoadComplete() {
     bus->Register(EventTypes::LoadSceneFinish, Events::Bind<&TimeController::Set>(this), true);
 }
 
+// Relaxed mode: with the stored "TimerOn" off the countdown is hidden and stands still.
+bool TimeController::TimerOn() const {
+    const MainManager* hub = MainManager::Instance();
+    return !hub || !hub->settingsManager || hub->settingsManager->TimerOn();
+}
+
+void TimeController::ShowTimer(bool shown) {
+    shown_ = shown;
+    if (auto* pill = GetGameObject().GetComponent<Engine::UI::Image>()) pill->SetEnabled(shown);
+    if (Engine::UI::Text* label = countdownText.Get()) label->SetEnabled(shown);
+}
+
 void TimeController::Update() {
     const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const bool timerOn = TimerOn();
+    if (timerOn != shown_) ShowTimer(timerOn);
     const Engine::Input* input = Engine::Input::CurrentOrNull();
     if (input && input->GetMouseButtonDown(0)) {
         if (!clicked) LevelStart(nullptr);
@@ -43,12 +60,14 @@ void TimeController::Update() {
     if (freezemomment)
         if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->SetValue(slider->Value() - dt);
     if (currentTime > kFailThreshold) {
-        if (started) {
+        if (started && timerOn) {
             currentTime -= dt;
             UpdateCountdownText();
         }
-    } else if (started) {
+    } else if (started && timerOn) {
         Stop();
+        if (auto* audio = MainManager::Instance()->audioManager)
+            audio->PlayAudio(Corvanta::Managers::Audio::AudioID::Fail);
         Events::EventRunner::LevelFail();
         currentTime = 0.0f;
         started = false;
