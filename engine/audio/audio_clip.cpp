@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -87,6 +86,13 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name) {
     const size_t bytes = bits / 8u;
     const size_t count = sampleBytes / bytes / channels * channels;
     clip.samples.resize(count);
+    if (pcm && bits == 16) {
+        // The shipped clips' format: one pass, no per-sample dispatch.
+        for (size_t i = 0; i < count; ++i)
+            clip.samples[i] =
+                static_cast<float>(static_cast<int16_t>(Le16(samples + 2 * i))) * (1.0f / 32768.0f);
+        return clip;
+    }
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = samples + i * bytes;
         if (flt) {
@@ -119,9 +125,12 @@ AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
 }
 
 std::shared_ptr<const AudioClip> LoadClip(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw AudioError("sound '" + path + "': cannot be opened");
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        throw AudioError("sound '" + path + "': cannot be read");
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         return std::make_shared<const AudioClip>(DecodeOgg(bytes.data(), bytes.size(), path));
     return std::make_shared<const AudioClip>(DecodeWav(bytes.data(), bytes.size(), path));

@@ -101,14 +101,15 @@ void Finish(Clip& clip, float peakDb) {
 
 Clip Put() {
     Noise noise;
-    OnePole hp;
+    OnePole hp, lp;
     return Mono(0.16f, [&](float t) {
-        // A bright wooden "tock": a high partial pair over a short filtered tick.
+        // A bright wooden "tock": a high partial pair over a short tick of
+        // noise kept between 2.5 and 7 kHz, so it snaps without hissing.
         const float body = std::sin(kTwoPi * 1760.0f * t) * Pluck(t, 0.001f, 0.030f);
         const float ring = 0.45f * std::sin(kTwoPi * 3520.0f * t) * Pluck(t, 0.001f, 0.014f);
         const float low = 0.5f * std::sin(kTwoPi * 880.0f * t) * Pluck(t, 0.002f, 0.040f);
-        const float n = noise.Next();
-        const float tick = (n - hp.Run(n, 2500.0f)) * Pluck(t, 0.0005f, 0.003f) * 0.6f;
+        const float n = lp.Run(noise.Next(), 7000.0f);
+        const float tick = (n - hp.Run(n, 2500.0f)) * Pluck(t, 0.001f, 0.004f) * 0.5f;
         return body + ring + low + tick;
     });
 }
@@ -132,7 +133,7 @@ Clip Throw() {
         // Noise swept through a band from 500 Hz to 2.5 kHz and back down a little.
         const float sweep = 500.0f + 2000.0f * std::sin(kPi * std::fmin(t / 0.45f, 1.0f));
         const float n = noise.Next();
-        const float band = a.Run(n, sweep * 1.5f) - b.Run(n, sweep * 0.5f);
+        const float band = a.Run(n, sweep) - b.Run(n, sweep * 0.3f);
         const float env = std::sin(kPi * std::fmin(t / 0.45f, 1.0f));
         return band * env * env;
     });
@@ -297,9 +298,9 @@ Clip Music() {
                        (std::sin(kTwoPi * f * t) + 0.2f * std::sin(kTwoPi * 2.0f * f * t + 0.5f));
             });
         }
-        // Melody from the fifth bar on, the second variation in the last four.
-        if (bar >= 4) {
-            const int variation = bar >= 12 ? 1 : 0;
+        // The melody all the way, its second variation in the second half.
+        {
+            const int variation = bar >= 8 ? 1 : 0;
             for (int e = 0; e < 8; ++e) {
                 const int note = melody[variation][chord][e];
                 if (!note) continue;
@@ -312,7 +313,7 @@ Clip Music() {
         Noise noise;
         noise.state += static_cast<uint32_t>(bar * 7919);
         for (int e = 0; e < 8; ++e) {
-            const float level = e % 2 ? 0.05f : 0.025f;
+            const float level = e % 2 ? 0.09f : 0.045f;
             auto state = std::make_shared<std::pair<Noise, OnePole>>(noise, OnePole{});
             noise.Next();
             AddNote(left, right, barStart + e * beat * 0.5f, 0.06f, e % 2 ? 0.7f : 0.35f,
