@@ -11,7 +11,6 @@
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
-#include "game/economy/settings_manager.h"
 
 namespace Corvanta::Managers::Audio {
 
@@ -73,7 +72,7 @@ void AudioData::Reset() {
     if (Engine::Audio::AudioSource* s = source.Get()) s->SetPitch(minPitch);
 }
 
-void AudioManager::Initialize() {
+void AudioManager::Initialize(bool soundOn, bool musicOn) {
     if (!isInitlialize) {
         const size_t entries = scriptableAudio ? scriptableAudio->audioData.size() : 0;
         if (entries < static_cast<size_t>(kAudioIDCount))
@@ -97,9 +96,8 @@ void AudioManager::Initialize() {
             }
         }
     }
-    const SettingsManager* settings = MainManager::Instance()->settingsManager;
-    SetSoundVolume(settings && !settings->SoundFx() ? kOffDecibels : kOnDecibels);
-    SetMusicVolume(settings && !settings->Music() ? kOffDecibels : kOnDecibels);
+    SetSoundVolume(soundOn ? kOnDecibels : kOffDecibels);
+    SetMusicVolume(musicOn ? kOnDecibels : kOffDecibels);
     SetMusicLowpass(kMuffledHertz);
 
     auto* bus = MainManager::Instance()->eventManager.get();

@@ -109,9 +109,10 @@ public:
     /// A level is in play: set by LevelStart, cleared by LevelLoaded.
     bool isStarted = false;
 
-    /// Sources for every entry (once), volumes from the settings, the music muffled, the bus handlers.
+    /// Sources for every entry (once), the group volumes from the player's sound and music
+    /// switches (read by the settings store just before), the music muffled, the bus handlers.
     /// Throws std::logic_error when the table lacks an entry for some AudioID.
-    void Initialize();
+    void Initialize(bool soundOn, bool musicOn);
     /// Plays the table's entry for `audioEnum`.
     void PlayAudio(AudioID audioEnum);
     /// PlayAudio(testAudioID).

@@ -4,7 +4,7 @@
 
 #include "engine/storage/key_value_store.h"
 #include "game/audio/audio_manager.h"
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {
