@@ -77,7 +77,7 @@ struct Group {
     bool filterPrimed = false;
     // Blocks since a voice was last mixed in; a group quiet for long enough
     // (its filter has rung out) jumps to its targets instead of gliding.
-    int quietBlocks = 1 << 20;
+    int quietBlocks = kQuietBlocks + 1;
     LowpassFilter filter[2];
     float bus[kBlock * 2] = {};
 };
@@ -197,7 +197,8 @@ struct Mixer::Impl {
     void MixGroup(Group& g, int frames) {
         const float target = g.volumeTarget.load(std::memory_order_relaxed);
         const float targetGain = DecibelsToGain(target);
-        if (g.quietBlocks++ > kQuietBlocks) return;
+        if (g.quietBlocks > kQuietBlocks) return;
+        ++g.quietBlocks;
         float next = g.gain + (targetGain - g.gain) * (1.0f - std::pow(gainCoef, static_cast<float>(frames)));
         if (std::fabs(next - targetGain) < 1e-6f) next = targetGain;
         const float step = (next - g.gain) / frames;

@@ -151,6 +151,23 @@ TEST_F(Listening, EveryEffectAtOnceOverTheMusicNeverClips) {
     EXPECT_GT(Peak(out), 0.5);
 }
 
+TEST_F(Listening, SwitchingMusicOffInTheSettingsFadesItToSilenceInHalfASecondAndBackOn) {
+    Boot();
+    Audio().SetMusicLowpass(5000.0f);
+    const double playing = Db(Rms(Channel(Listen(30), 0)));
+    EXPECT_GT(playing, -40.0);
+    settingsManager.SetMusic(false);
+    const auto fading = Listen(15);
+    const double firstHalf = Db(Rms(Channel(fading, 0)));
+    EXPECT_LT(firstHalf, playing);
+    EXPECT_GT(firstHalf, -80.0) << "a fade, not a cut";
+    Listen(17);
+    EXPECT_LT(Db(Rms(Channel(Listen(30), 0))), -80.0);
+    settingsManager.SetMusic(true);
+    Listen(32);
+    EXPECT_NEAR(Db(Rms(Channel(Listen(30), 0))), playing, 6.0);
+}
+
 // ---- the bus events that move the filter ----
 
 TEST_F(Listening, RestartThenResumeInOneCallDuringPlayLeavesTheFilterOpen) {
