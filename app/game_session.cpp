@@ -9,6 +9,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/services/haptics.h"
 #include "game/core/event_manager.h"
+#include "game/samples/sample_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
 
@@ -25,7 +26,8 @@ namespace {
 std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, double& decodeSeconds) {
     GameConfig config = GameConfig::Load(DataDirectory(cl));
     const double start = Engine::RealTimeSeconds();
-    config.DecodeSounds();
+    // The template's samples play none of the game's sounds.
+    if (cl.sample.empty()) config.DecodeSounds();
     decodeSeconds = Engine::RealTimeSeconds() - start;
     return std::make_shared<const GameConfig>(std::move(config));
 }
@@ -71,6 +73,12 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Start() {
+    if (!cl_.sample.empty()) {
+        const Samples::Sample* sample = Samples::FindSample(cl_.sample);
+        if (!sample) throw std::invalid_argument("unknown sample '" + cl_.sample + "'");
+        Samples::StartSample(app_->Scenes(), *sample, Samples::SampleContext{config_->dataDir});
+        return;
+    }
     const auto start = cl_.startFromEmptyScene ? StartPath::EmptyScene : StartPath::ManagerScene;
     RegisterGameScenes(app_->Scenes(), config_, start);
     StartGame(app_->Scenes(), start);

@@ -4,7 +4,7 @@
 
 namespace Corvanta::InputSystem {
 
-/// The touch control scheme a game is configured for; the tutorial panel shows hint value − 1.
+/// The touch control scheme a game is configured for; the tutorial page shown is value - 1 (none for None).
 enum class ControllerType : int32_t {
     None = 0,
     Tap = 1,
@@ -13,9 +13,5 @@ enum class ControllerType : int32_t {
     Swerve = 4,
     HorizontalSwerve = 5
 };
-
-/// The names of the values, in order, as authored data spells them.
-inline constexpr const char* kControllerTypeNames[] = {"None",  "Tap",    "HoldDown",
-                                                       "Swipe", "Swerve", "HorizontalSwerve"};
 
 }  // namespace Corvanta::InputSystem
