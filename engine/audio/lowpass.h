@@ -24,6 +24,16 @@ public:
             x.a3 = g * x.a2;
         }
     }
+    /// This filter's state with `other`'s coefficients (the other channel of a stereo pair).
+    LowpassFilter WithCoefficientsOf(const LowpassFilter& other) const {
+        LowpassFilter out = *this;
+        for (int s = 0; s < 2; ++s) {
+            out.sections_[s].a1 = other.sections_[s].a1;
+            out.sections_[s].a2 = other.sections_[s].a2;
+            out.sections_[s].a3 = other.sections_[s].a3;
+        }
+        return out;
+    }
     /// Filters one sample.
     float Process(float in) {
         float v = in;

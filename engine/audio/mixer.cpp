@@ -75,6 +75,7 @@ struct Group {
     float gain = 1.0f;
     float logCutoff = 0.0f;
     bool filterPrimed = false;
+    bool coefficientsSet = false;
     // Blocks since a voice was last mixed in; a group quiet for long enough
     // (its filter has rung out) jumps to its targets instead of gliding.
     int quietBlocks = kQuietBlocks + 1;
@@ -95,6 +96,8 @@ struct Mixer::Impl {
     float master[kBlock * 2] = {};
     float gainCoef = 0.0f;
     float cutoffCoef = 0.0f;
+    float cutoffCoefStep = 0.0f;
+    float gainCoefBlock = 0.0f;
     float stopStep = 0.0f;
     float releaseCoef = 0.0f;
 
@@ -158,7 +161,36 @@ struct Mixer::Impl {
         float* bus = g.bus;
         double pos = v.position;
         const double step = v.step;
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames;) {
+            // A run of frames whose two neighbours both lie inside the clip
+            // needs no end or loop checks: the usual case, kept tight.
+            const double room = (static_cast<double>(length) - 1.0 - pos) / step;
+            const int run = room > 1.0 ? std::min(frames - i, static_cast<int>(room)) : 0;
+            if (run > 0) {
+                const int end = i + run;
+                if (stereo) {
+                    for (; i < end; ++i) {
+                        const size_t i0 = static_cast<size_t>(pos);
+                        const float frac = static_cast<float>(pos - static_cast<double>(i0));
+                        const float* p = s + 2 * i0;
+                        bus[2 * i] += (p[0] + (p[2] - p[0]) * frac) * gain;
+                        bus[2 * i + 1] += (p[1] + (p[3] - p[1]) * frac) * gain;
+                        gain = std::max(0.0f, gain + gainStep);
+                        pos += step;
+                    }
+                } else {
+                    for (; i < end; ++i) {
+                        const size_t i0 = static_cast<size_t>(pos);
+                        const float frac = static_cast<float>(pos - static_cast<double>(i0));
+                        const float m = s[i0] + (s[i0 + 1] - s[i0]) * frac;
+                        bus[2 * i] += m * gain;
+                        bus[2 * i + 1] += m * gain;
+                        gain = std::max(0.0f, gain + gainStep);
+                        pos += step;
+                    }
+                }
+                continue;
+            }
             size_t i0 = static_cast<size_t>(pos);
             if (i0 >= length) {
                 if (!v.loop) return false;
@@ -183,9 +215,9 @@ struct Mixer::Impl {
             }
             bus[2 * i] += l * gain;
             bus[2 * i + 1] += r * gain;
-            gain += gainStep;
-            if (gain < 0.0f) gain = 0.0f;
+            gain = std::max(0.0f, gain + gainStep);
             pos += step;
+            ++i;
         }
         v.position = pos;
         v.gain = v.stopping ? gain : target;
@@ -199,7 +231,8 @@ struct Mixer::Impl {
         const float targetGain = DecibelsToGain(target);
         if (g.quietBlocks > kQuietBlocks) return;
         ++g.quietBlocks;
-        float next = g.gain + (targetGain - g.gain) * (1.0f - std::pow(gainCoef, static_cast<float>(frames)));
+        const float coef = frames == kBlock ? gainCoefBlock : std::pow(gainCoef, static_cast<float>(frames));
+        float next = g.gain + (targetGain - g.gain) * (1.0f - coef);
         if (std::fabs(next - targetGain) < 1e-6f) next = targetGain;
         const float step = (next - g.gain) / frames;
         float gain = g.gain;
@@ -209,14 +242,21 @@ struct Mixer::Impl {
             if (!g.filterPrimed) {
                 g.logCutoff = logTarget;
                 g.filterPrimed = true;
+                g.coefficientsSet = false;
             }
             for (int start = 0; start < frames; start += kFilterStep) {
                 const int n = std::min(kFilterStep, frames - start);
-                g.logCutoff +=
-                    (logTarget - g.logCutoff) * (1.0f - std::pow(cutoffCoef, static_cast<float>(n)));
-                const float hz = std::exp2(g.logCutoff);
-                g.filter[0].SetCutoff(hz, kMixerSampleRate);
-                g.filter[1].SetCutoff(hz, kMixerSampleRate);
+                // Once the glide has arrived the coefficients stay as they are.
+                if (g.logCutoff != logTarget || !g.coefficientsSet) {
+                    const float coef =
+                        n == kFilterStep ? cutoffCoefStep : std::pow(cutoffCoef, static_cast<float>(n));
+                    g.logCutoff += (logTarget - g.logCutoff) * (1.0f - coef);
+                    if (std::fabs(logTarget - g.logCutoff) < 1e-4f) g.logCutoff = logTarget;
+                    const float hz = std::exp2(g.logCutoff);
+                    g.filter[0].SetCutoff(hz, kMixerSampleRate);
+                    g.filter[1] = g.filter[1].WithCoefficientsOf(g.filter[0]);
+                    g.coefficientsSet = true;
+                }
                 for (int i = start; i < start + n; ++i) {
                     g.bus[2 * i] = g.filter[0].Process(g.bus[2 * i]);
                     g.bus[2 * i + 1] = g.filter[1].Process(g.bus[2 * i + 1]);
@@ -270,6 +310,8 @@ Mixer::Mixer(MixerDef def) : impl_(std::make_unique<Impl>()) {
     const float rate = static_cast<float>(kMixerSampleRate);
     m.gainCoef = std::exp(-1.0f / (kGainGlideSeconds * rate));
     m.cutoffCoef = std::exp(-1.0f / (kCutoffGlideSeconds * rate));
+    m.cutoffCoefStep = std::pow(m.cutoffCoef, static_cast<float>(kFilterStep));
+    m.gainCoefBlock = std::pow(m.gainCoef, static_cast<float>(kBlock));
     m.stopStep = 1.0f / (kStopFadeSeconds * rate);
     m.releaseCoef = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * rate));
 }

@@ -152,6 +152,18 @@ TEST(Mixer, PitchResamplesAndIsKeptByTheVoiceItStarted) {
     EXPECT_NEAR(ToneFrequency(out), 600.0, 1.0);
 }
 
+TEST(Mixer, ALoopResampledAcrossItsSeamStaysSmoothAndInTune) {
+    Mixer mixer(TwoGroups());
+    auto clip = Sine(400.0, 1.0);  // whole cycles: a seamless loop
+    const SourceId source = mixer.CreateSource();
+    mixer.SetSourcePitch(source, 1.37f);
+    mixer.Play(source, *clip, 1.0f, true);
+    const auto out = Channel(Render(mixer, 3.0), 0);  // four trips round the loop
+    EXPECT_NEAR(ToneFrequency(out), 548.0, 0.5);
+    EXPECT_LE(LargestStep(out), LargestStep(clip->samples) * 1.37 * 1.02);
+    EXPECT_NEAR(Db(Rms(out)), Db(Rms(clip->samples)), 0.1);
+}
+
 TEST(Mixer, StopFadesTheSourceOutAndFreesItsVoices) {
     Mixer mixer(TwoGroups());
     auto clip = Sine(300.0, 1.0);
