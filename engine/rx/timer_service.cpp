@@ -112,15 +112,33 @@ bool Subscription::IsDisposed() const {
     return !table || !table->Find(index_, generation_);
 }
 
-void Subscription::AddTo(ObjectId owner) {
+TimerHandle Subscription::AddTo(ObjectId owner) {
     BindOwner(owner);
+    TimerHandle handle(std::move(table_), index_, generation_);
     table_.reset();
+    return handle;
 }
 
-Subscription& Subscription::BindOwner(ObjectId owner) {
+Subscription& Subscription::BindOwner(ObjectId owner) & {
     if (auto table = table_.lock())
         if (Timer* t = table->Find(index_, generation_)) t->owner = owner;
     return *this;
+}
+
+Subscription Subscription::BindOwner(ObjectId owner) && {
+    BindOwner(owner);
+    return std::move(*this);
+}
+
+void TimerHandle::Dispose() {
+    if (auto table = table_.lock())
+        if (Timer* t = table->Find(index_, generation_)) table->Dispose(*t);
+    table_.reset();
+}
+
+bool TimerHandle::IsDisposed() const {
+    auto table = table_.lock();
+    return !table || !table->Find(index_, generation_);
 }
 
 // ---- TimerService ----------------------------------------------------------
