@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/handler_failure.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -182,23 +183,24 @@ void TimerService::Tick(float scaledDt, float unscaledDt) {
             continue;
         }
         const float dt = std::max(t.clock == TimerClock::Real ? unscaledDt : scaledDt, 0.0f);
+        // A failed action ends only itself; the timer keeps its rhythm.
         switch (t.kind) {
             case TimerKind::Frame:
-                t.frameAction(dt);
+                RunContained([&] { t.frameAction(dt); });
                 break;
             case TimerKind::Once:
                 t.elapsed += dt;
                 if (t.elapsed >= t.interval) {
                     // Disposed before running, so the action sees itself as done and may dispose freely.
                     table.Dispose(t);
-                    t.action();
+                    RunContained([&] { t.action(); });
                 }
                 break;
             case TimerKind::Interval:
                 t.elapsed += dt;
                 if (t.elapsed >= t.interval) {
                     t.elapsed = t.interval > 0.0f ? std::fmod(t.elapsed - t.interval, t.interval) : 0.0f;
-                    t.action();
+                    RunContained([&] { t.action(); });
                 }
                 break;
         }
