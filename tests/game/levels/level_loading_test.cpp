@@ -166,6 +166,50 @@ TEST_F(LevelLoading, LoadSceneFinishComesOneSecondOfGameTimeAfterTheLoaderAndThe
     EXPECT_EQ(app->Scenes().Find("LevelLoaderScene"), nullptr);
 }
 
+TEST_F(LevelLoading, ALevelEndWithinTheLoadersSecondTakesTheLoadOverWithOneLoaderSceneAtATime) {
+    // A win goes on to the next level, and a restart follows within the
+    // loader's second; levels stream in faster or slower than that second.
+    for (int streamFrames : {1, 20, 90}) {
+        Restart();
+        asyncFrames = streamFrames;
+        Start(Catalogue(LevelTypes::Prefab, 3, 0, false));
+        Step(150 + streamFrames);
+        ASSERT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
+        probe = {};
+        int mostLoaders = 0;
+        auto stepWatching = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                Step();
+                int loaders = 0;
+                for (size_t s = 0; s < app->Scenes().SceneCount(); ++s)
+                    loaders += app->Scenes().SceneAt(s).Name() == "LevelLoaderScene";
+                mostLoaders = std::max(mostLoaders, loaders);
+            }
+        };
+        Store().SetInt("Level", 1);  // the win
+        Events::EventRunner::LevelFinish();
+        stepWatching(30);
+        Events::EventRunner::LevelRestart();
+        stepWatching(120 + 2 * streamFrames);
+        const std::string at = "level streaming " + std::to_string(streamFrames) + " frames";
+        EXPECT_EQ(mostLoaders, 1) << at;
+        EXPECT_EQ(app->Scenes().Find("LevelLoaderScene"), nullptr) << at;
+        EXPECT_EQ(probe.loadSceneFinishTimes.size(), 1u) << at << ": the second load took over the first";
+        EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L1"}) << at;
+        int levelScenes = 0;
+        for (size_t s = 0; s < app->Scenes().SceneCount(); ++s)
+            levelScenes += app->Scenes().SceneAt(s).Name() == "LevelScene";
+        EXPECT_EQ(levelScenes, 1) << at;
+        // The next level end plays on as usual.
+        probe = {};
+        Events::EventRunner::LevelRestart();
+        stepWatching(120 + streamFrames);
+        EXPECT_EQ(probe.loadSceneFinishTimes.size(), 1u) << at;
+        EXPECT_EQ(probe.loaded.size(), 1u) << at;
+        EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L1"}) << at;
+    }
+}
+
 TEST_F(LevelLoading, ALevelLoadSlowerThanTheLoaderSceneStillCompletes) {
     asyncFrames = 240;  // the level streams for 4 s ...
     Start(Catalogue(LevelTypes::Prefab, 2, 0, false));
