@@ -152,6 +152,26 @@ TEST_F(LevelLoading, SceneModeUnloadsThePreviousLevelScene) {
     EXPECT_TRUE(probe.loaded[1].sceneMode);
 }
 
+TEST_F(LevelLoading, SceneModeRestartReplaysTheSameLevelSceneOnce) {
+    Start(Catalogue(LevelTypes::Scene, 3, 0, false));
+    Step(5);
+    WinAndGoOn();
+    ASSERT_NE(app->Scenes().Find("levels/L1.json"), nullptr);
+    probe = {};
+    Events::EventRunner::LevelRestart();
+    Step(150);
+    int copies = 0;
+    for (size_t s = 0; s < app->Scenes().SceneCount(); ++s)
+        copies += app->Scenes().SceneAt(s).Path() == "levels/L1.json";
+    EXPECT_EQ(copies, 1) << "the old copy went before the new one came";
+    EXPECT_EQ(app->Scenes().Find("levels/L0.json"), nullptr);
+    EXPECT_EQ(MainManager::Instance()->lastLoadedScene, "levels/L1.json");
+    ASSERT_EQ(probe.loaded.size(), 1u);
+    EXPECT_TRUE(probe.loaded[0].sceneMode);
+    EXPECT_EQ(probe.loadSceneFinishTimes.size(), 1u);
+    EXPECT_EQ(Store().GetInt("Level"), 1) << "a restart leaves the progress alone";
+}
+
 TEST_F(LevelLoading, LoadSceneFinishComesOneSecondOfGameTimeAfterTheLoaderAndTheLoaderGoes) {
     Start(Catalogue(LevelTypes::Prefab, 2, 0, false));
     Step(90);  // the first loader has come and gone
@@ -299,6 +319,30 @@ TEST_F(LevelLoading, EmptySceneStartUnloadsOtherScenesAndStartsTheHubOnce) {
     for (const auto& line : app->GetLog().Captured()) created += line == "Create level List";
     EXPECT_EQ(created, 1u);
     EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
+}
+
+TEST(SceneLoaderStart, LoadsTheSceneTheStoredLevelPicksInPlaceOfEverything) {
+    struct Case {
+        std::optional<int> level;
+        std::string expected;
+    };
+    for (const Case& c : {Case{std::nullopt, "A"}, Case{0, "A"}, Case{4, "B"}, Case{2, "C"}, Case{-1, "C"}}) {
+        Engine::ApplicationConfig config;
+        config.consoleLog = false;
+        Engine::Application app(config);
+        app.SetStore(std::make_unique<Engine::MemoryStore>());
+        if (c.level) app.Store().SetInt("Level", *c.level);
+        for (const char* name : {"A", "B", "C"}) app.Scenes().Register(name, "", [](Engine::Scene&) {});
+        app.Scenes().Register("Start", "", [](Engine::Scene& scene) {
+            scene.CreateObject("Loader").AddComponent<Corvanta::Utility::SceneLoader>().sceneNames = {
+                "A", "B", "C"};
+        });
+        app.Scenes().LoadScene("Start");
+        app.Step(kFrame);
+        const std::string at = c.level ? "Level " + std::to_string(*c.level) : "no Level";
+        ASSERT_EQ(app.Scenes().SceneCount(), 1u) << at;
+        EXPECT_EQ(app.Scenes().SceneAt(0).Name(), c.expected) << at;
+    }
 }
 
 TEST(LevelCatalogue, NameFromPath) {
