@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "engine/core/handler_failure.h"
-
 #include "engine/storage/key_value_store.h"
 
 namespace Engine {
