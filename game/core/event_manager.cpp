@@ -67,8 +67,8 @@ void EventManager::RemoveLast(SharedChain*& chain, const EventHandler& handler) 
     writable.erase(writable.begin() + index);
 }
 
-void EventManager::RequireInitialized() const {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+void EventManager::ThrowNotInitialized() {
+    throw std::logic_error("EventManager used before Initialize()");
 }
 
 void EventManager::Register(EventTypes eventType, EventHandler callback, bool autoUnregister) {
@@ -86,17 +86,17 @@ void EventManager::Deliver(EventTypes eventType, const Chain& chain, EventArgs* 
     // Receivers are known alive when the delivery starts (see SkipDead); only
     // an object freed by a handler of this very delivery makes checks needed.
     const uint64_t releases = registry_->ReleaseCount();
-    for (const EventHandler& handler : chain) {
-        if (registry_->ReleaseCount() != releases && !handler.IsReceiverAlive(*registry_)) continue;
-        try {
+    try {
+        for (const EventHandler& handler : chain) {
+            if (registry_->ReleaseCount() != releases && !handler.IsReceiverAlive(*registry_)) continue;
             handler(args);
-        } catch (const Engine::HandlerFailure&) {
-            throw;  // a raise nested in this handler failed and already names its event
-        } catch (const std::exception& e) {
-            std::throw_with_nested(EventHandlerError(eventType, e.what()));
-        } catch (...) {
-            std::throw_with_nested(EventHandlerError(eventType, "an exception of unknown type"));
         }
+    } catch (const Engine::HandlerFailure&) {
+        throw;  // a raise nested in a handler failed and already names its event
+    } catch (const std::exception& e) {
+        std::throw_with_nested(EventHandlerError(eventType, e.what()));
+    } catch (...) {
+        std::throw_with_nested(EventHandlerError(eventType, "an exception of unknown type"));
     }
 }
 

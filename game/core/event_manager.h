@@ -101,7 +101,11 @@ private:
     /// The chain, made private to the table first if a delivery still holds it.
     static Chain& Writable(SharedChain*& chain);
     void Deliver(EventTypes eventType, const Chain& chain, EventArgs* args);
-    void RequireInitialized() const;
+    void RequireInitialized() const {
+        if (!initialized_) [[unlikely]]
+            ThrowNotInitialized();
+    }
+    [[noreturn]] static void ThrowNotInitialized();
     /// Drops the registrations of receivers freed since the last look.
     void SkipDead();
     void DropDeadReceivers();
