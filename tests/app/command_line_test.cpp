@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "engine/core/handler_failure.h"
-#include "game/scenes/config_error.h"
+#include "game/util/config_error.h"
 
 using Socketfall::CommandLine;
 using Socketfall::ExitCodeFor;

@@ -4,7 +4,7 @@
 
 #include "engine/services/publisher_sdk.h"
 #include "engine/storage/key_value_store.h"
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {
