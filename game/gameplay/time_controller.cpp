@@ -1,5 +1,6 @@
 #include "game/gameplay/time_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -53,18 +54,20 @@ void TimeController::Update() {
     const bool timerOn = TimerOn();
     if (timerOn != shown_) ShowTimer(timerOn);
     const Engine::Input* input = Engine::Input::CurrentOrNull();
+    // Once the level has ended nothing starts or runs the clock again: a press
+    // after a win, or time running out behind the win panel, must not fail it.
     if (input && input->GetMouseButtonDown(0)) {
-        if (!clicked) LevelStart(nullptr);
+        if (!clicked && !ended_) LevelStart(nullptr);
         clicked = true;
     }
     if (freezemomment)
         if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->SetValue(slider->Value() - dt);
+    // Relaxed mode: the clock stands still and never runs out.
+    if (!started || ended_ || !timerOn) return;
     if (currentTime > kFailThreshold) {
-        if (started && timerOn) {
-            currentTime -= dt;
-            UpdateCountdownText();
-        }
-    } else if (started && timerOn) {
+        currentTime -= dt;
+        UpdateCountdownText();
+    } else {
         Stop();
         if (auto* audio = MainManager::Instance()->audioManager)
             audio->PlayAudio(Corvanta::Managers::Audio::AudioID::Fail);
@@ -133,7 +136,9 @@ void TimeController::Stop() {
     SetText("00:00");
 }
 
+// A frame longer than the time left takes the count below zero; it shows 00:00.
 std::string TimeController::Format(float seconds) {
+    seconds = std::max(seconds, 0.0f);
     const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
     const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
     char text[32];
