@@ -11,6 +11,7 @@ const char* UsageText() {
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N [--pace "
            "fast|human]]\n"
            "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
+           "                  [--audio-out FILE.wav]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
@@ -67,6 +68,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.replay = value();
         } else if (arg == "--layout-log") {
             cl.layoutLog = value();
+        } else if (arg == "--audio-out") {
+            cl.audioOut = value();
         } else if (arg == "--screenshot") {
             cl.screenshot = value();
         } else if (arg == "--autoplay") {
@@ -109,6 +112,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");
     return cl;
+}
+
+int ExitCodeFor(const std::exception& error) {
+    return dynamic_cast<const UsageError*>(&error) ? 2 : 1;
 }
 
 }  // namespace Socketfall

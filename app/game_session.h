@@ -34,6 +34,13 @@ public:
     void AfterFrame();
     /// True while a replay stands in for the pointer: the window's own pointer events are dropped.
     bool Replaying() const { return replay_ != nullptr; }
+    /// Starts the sound: with `device`, the platform's sound device (a line on
+    /// standard error when there is none); with --audio-out, the recording (on
+    /// the frame clock when no device plays). Throws std::runtime_error when
+    /// the recording cannot be written.
+    void StartSound(bool device);
+    /// Seconds spent decoding the sound table at start-up.
+    double SoundDecodeSeconds() const { return soundDecodeSeconds_; }
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
 
@@ -46,6 +53,7 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputReplay> replay_;
     std::unique_ptr<LayoutLog> layoutLog_;
+    double soundDecodeSeconds_ = 0.0;
 };
 
 /// The data folder: --data-dir, else the data installed beside the executable.

@@ -14,8 +14,8 @@
 #include "engine/storage/memory_store.h"
 #include "game/gameplay/color_controller.h"
 #include "game/gameplay/detection_point.h"
-#include "game/levels/level_layout.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/levels/level_layout.h"
 #include "game/scenes/game_config.h"
 
 namespace {

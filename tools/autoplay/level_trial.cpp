@@ -2,10 +2,10 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
+#include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
 
 namespace Socketfall {
 
@@ -21,7 +21,7 @@ LevelTrial PlayLevelTrial(const GameConfig& config, size_t index, AutoplayPace p
     app.SetStore(std::make_unique<Engine::MemoryStore>());
     app.AddSystem(std::make_unique<Engine::PhysicsSystem>(app));
     Engine::Input& input = app.AddSystem(std::make_unique<Engine::Input>(app));
-    input.SetScreenRay(MainCameraRay);
+    input.SetScreenRay(Engine::MainCameraRay);
     RegisterGameScenes(app.Scenes(), std::make_shared<const GameConfig>(one));
     StartGame(app.Scenes());
     AutoplayPlayer bot(

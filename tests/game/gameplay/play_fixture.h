@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/camera_component.h"
+#include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
 #include "engine/storage/memory_store.h"
 #include "game/core/event_manager.h"
@@ -26,7 +28,6 @@
 #include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
 #include "game/ui/menu_manager.h"
 
 namespace GameplayTest {
@@ -78,7 +79,8 @@ protected:
         app->SetStore(std::make_unique<Engine::MemoryStore>());
         app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
         input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
-        input->SetScreenRay(Socketfall::MainCameraRay);
+        input->SetScreenRay(Engine::MainCameraRay);
+        app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config.mixer));
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();
