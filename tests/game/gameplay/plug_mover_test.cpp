@@ -61,10 +61,14 @@ TEST_F(PlugMoverTest, TheGripPointFollowsThePointerAndReleaseStopsThePlugAtOnce)
     EXPECT_LT(glm::distance(Position(), pointerWorld + plug->_mOffset), 0.35f);
     EXPECT_GT(Position().y, -1.6f) << "the plug left the shelf";
 
-    ASSERT_GT(glm::length(Body().Velocity()), 5.0f) << "still stepping across the target";
+    // A further flick: let go while the plug is still on its way to the finger.
+    const glm::vec2 flick = to + glm::vec2(0.0f, -120.0f);
+    Pointer(EventType::PointerMove, flick);
+    Step();
+    ASSERT_GT(glm::length(Body().Velocity()), 5.0f) << "still on its way to the finger";
     // Let go while the game is paused: no physics step runs, so only the release itself can stop the plug.
     Corvanta::Utility::TimeManager::SetTime(0.0f);
-    Pointer(EventType::PointerUp, to);
+    Pointer(EventType::PointerUp, flick);
     Step();
     EXPECT_LT(glm::length(Body().Velocity()), 1e-4f) << "the release takes the velocity away";
     Corvanta::Utility::TimeManager::SetTime(1.0f);
