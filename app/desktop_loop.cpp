@@ -8,8 +8,9 @@
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
-#include "engine/scene/canvas_renderer.h"
 #include "engine/scene/scene_renderer.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/icon_font.h"
 
 namespace Socketfall {
 
@@ -74,9 +75,12 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     renderer_ = std::make_unique<Engine::Renderer>();
     if (!renderer_->Initialize(platform_->GlLoader(), error)) return false;
     std::string fontError;
-    if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError))
+    if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError)) {
+        std::string iconError;
+        if (!font->AddFallback(DataDirectory(cl) + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
+            std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
         renderer_->SetFont(font);
-    else
+    } else
         std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
     Engine::SceneRenderer::Install(renderer_.get()).AddUiLayer(Engine::UI::DrawCanvas);
 

@@ -4,6 +4,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/camera_component.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_manager.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
@@ -37,6 +38,8 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
     input_->SetScreenRay(Socketfall::MainCameraRay);
+    // The UI takes a press first: a press on a button never reaches a plug behind it.
+    input_->SetUiHitTest(Engine::UI::HitTest);
 }
 
 GameSession::~GameSession() {

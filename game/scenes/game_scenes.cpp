@@ -44,7 +44,7 @@ Engine::GameObject& BuildCountdown(Engine::GameObject& gamePanel) {
     Engine::GameObject& timeOut = gamePanel.AddChild("TimeOut");
     // A pill at the top of the screen, below the safe area's edge.
     auto& pill = timeOut.AddComponent<Engine::UI::RectTransform>();
-    pill.anchor = {0.5f, 1.0f};
+    pill.SetAnchor({0.5f, 1.0f});
     pill.pivot = {0.5f, 1.0f};
     pill.anchoredPosition = {0.0f, -36.0f};
     pill.size = {200.0f, 72.0f};
@@ -54,14 +54,14 @@ Engine::GameObject& BuildCountdown(Engine::GameObject& gamePanel) {
     background.shadow = true;
     Engine::GameObject& textObject = timeOut.AddChild("CountdownText");
     auto& textRect = textObject.AddComponent<Engine::UI::RectTransform>();
-    textRect.anchor = {0.5f, 0.5f};
+    textRect.SetAnchor({0.5f, 0.5f});
     textRect.size = {200.0f, 72.0f};
     auto& text = textObject.AddComponent<Engine::UI::Text>();
     text.color = {0.36f, 0.25f, 0.62f, 1.0f};
     text.fontSize = 44.0f;
     Engine::GameObject& sliderObject = timeOut.AddChild("FreezeSlider");
     auto& sliderRect = sliderObject.AddComponent<Engine::UI::RectTransform>();
-    sliderRect.anchor = {0.5f, 0.0f};
+    sliderRect.SetAnchor({0.5f, 0.0f});
     sliderRect.pivot = {0.5f, 1.0f};
     sliderRect.anchoredPosition = {0.0f, -10.0f};
     sliderRect.size = {180.0f, 14.0f};
