@@ -73,6 +73,10 @@ void DrawImage(const Image& image, const Frame& frame, const Frame& parent, UiLi
     if (image.invert) {
         const ScreenRect cover = parent.Rect();
         const float diameter = std::min(r.size.x, r.size.y);
+        // A hole that encloses the whole cover paints nothing: skip the full-screen quad.
+        const glm::vec2 far =
+            glm::max(glm::abs(cover.lowerLeft - r.Center()), glm::abs(cover.UpperRight() - r.Center()));
+        if (glm::length(far) + 2.0f < diameter * 0.5f) return;
         list.AddHole(r.Center(), glm::vec2(diameter), diameter * 0.5f, color, cover.lowerLeft, cover.size,
                      1.0f);
         return;
@@ -132,11 +136,19 @@ void Hit(GameObject& object, const Frame& parent, glm::vec2 pixel, GameObject*& 
         group && group->Enabled() && !group->blocksRaycasts)
         return;
     const Frame frame = Resolve(object, parent);
-    if (object.GetComponent<RectTransform>() && frame.Rect().Contains(pixel)) {
+    if (object.GetComponent<RectTransform>()) {
+        const ScreenRect r = frame.Rect();
         const auto* image = object.GetComponent<Image>();
         const auto* button = object.GetComponent<Button>();
-        if ((image && image->Enabled() && image->raycastTarget) || (button && button->Enabled()))
+        if (image && image->Enabled() && image->invert) {
+            // An inverted image takes presses around its hole, within its parent.
+            if (image->raycastTarget && parent.Rect().Contains(pixel) &&
+                glm::length(pixel - r.Center()) > std::min(r.size.x, r.size.y) * 0.5f)
+                top = &object;
+        } else if (r.Contains(pixel) &&
+                   ((image && image->Enabled() && image->raycastTarget) || (button && button->Enabled()))) {
             top = &object;
+        }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) Hit(object.Child(i), frame, pixel, top);
 }

@@ -38,7 +38,8 @@ void GameManager::LevelLoaded(Events::EventArgs* args) {
 void GameManager::LoadLevel(Events::EventArgs*) {
     Engine::Application::Current().Scenes().LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
     if (auto* menu = MainManager::Instance()->menuManager)
-        if (auto* timeOut = menu->gamePanel.TimeOut.Get()) timeOut->SetActive(true);
+        if (auto* hud = menu->GetGamePanel())
+            if (auto* timeOut = hud->TimeOut.Get()) timeOut->SetActive(true);
 }
 
 void GameManager::LevelSuccess(Events::EventArgs*) {

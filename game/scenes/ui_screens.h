@@ -1,0 +1,26 @@
+#pragma once
+// The game's screens, one builder each: the HUD, the win and fail panels and
+// the iris. Every number a designer may want to change sits in the layout
+// table at the top of its builder.
+
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace Corvanta::Managers::Menu {
+class MenuManager;
+}
+
+namespace Socketfall::Ui {
+
+/// Builds "Canvas" in `scene`: the MenuManager with its HUD, win, fail and
+/// loading panels (drawn in that order, the iris on top), wired as the scene
+/// data of the menus. Returns the canvas object.
+Engine::GameObject& BuildCanvas(Engine::Scene& scene);
+
+/// The coin counter of the HUD (the "CurrencyUI" template): a pill with a
+/// coin and the amount, holding a CurrencyUI.
+std::unique_ptr<Engine::GameObject> MakeCurrencyCounter();
+
+}  // namespace Socketfall::Ui
