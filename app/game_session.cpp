@@ -29,11 +29,16 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     if (!cl.eventsLog.empty()) {
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
-        Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
+    }
+    Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
+        if (eventsLog_.is_open())
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
-        });
-    }
+        for (const auto& listener : listeners_) listener(type);
+    });
+    if (cl.safeArea)
+        Engine::Screen::SetSafeAreaInsets(
+            {cl.safeArea->top, cl.safeArea->bottom, cl.safeArea->left, cl.safeArea->right});
 
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));

@@ -13,6 +13,7 @@
 #include "engine/scene/mesh_renderer.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/level_camera.h"
 #include "game/gameplay/level_layout.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
@@ -88,8 +89,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     solid.points = BoxHull({data.size, kStageThickness});
 
     std::vector<Engine::MeshFactory::Socket> holes;
-    for (const SocketData& socket : data.sockets)
-        holes.push_back({socket.shape, socket.position, kHoleSize});
+    for (const SocketData& socket : data.sockets) holes.push_back({socket.shape, socket.position, kHoleSize});
     auto& renderer = stage.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
         Engine::MeshFactory::RoundedRectOutline(data.size, 0.4f, 8), holes, {kStageThickness, 0.08f, 3}));
@@ -191,6 +191,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     Engine::GameObject& plugs = root->AddChild("Plugs");
     for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
     if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
+    root->AddComponent<LevelCamera>();
     return root;
 }
 
