@@ -12,7 +12,7 @@
 #include "engine/scene/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/icon_font.h"
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace Socketfall {
 
