@@ -17,7 +17,7 @@ namespace Socketfall::Ui {
 
 /// The palette of the screens, straight RGBA.
 namespace Colors {
-inline constexpr glm::vec4 kCard{1.0f, 1.0f, 1.0f, 0.97f};
+inline constexpr glm::vec4 kCard{0.99f, 0.98f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kPill{1.0f, 1.0f, 1.0f, 0.92f};
 inline constexpr glm::vec4 kInk{0.33f, 0.22f, 0.55f, 1.0f};
 inline constexpr glm::vec4 kSoftInk{0.55f, 0.47f, 0.70f, 1.0f};
