@@ -14,6 +14,7 @@ const char* UsageText() {
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
            "                  [--window-size WxH]\n"
+           "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
 }
@@ -123,6 +124,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {
             cl.reportStartup = true;
+        } else if (arg == "--sample") {
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                cl.sample = args[++i];
+            else
+                cl.listSamples = true;
         } else if (arg == "--probe-display") {
             cl.probeDisplay = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -138,6 +144,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--screenshot needs the window; drop --headless");
     if (cl.screenshotAt && cl.screenshot.empty())
         throw UsageError("--screenshot-at needs --screenshot FILE.png");
+    if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");
     return cl;
