@@ -20,6 +20,7 @@
 #include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/level_camera.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
@@ -308,6 +309,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
             }
         }
     }
+    root->AddComponent<LevelCamera>();
     return root;
 }
 

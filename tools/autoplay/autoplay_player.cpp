@@ -8,6 +8,8 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -115,7 +117,8 @@ int AutoplayPlayer::SeatedPins() const {
 float AutoplayPlayer::TimeLeft() const {
     MainManager* hub = Hub();
     if (!hub || !hub->menuManager) return 0.0f;
-    Engine::GameObject* timeOut = hub->menuManager->gamePanel.TimeOut.Get();
+    const auto* hud = hub->menuManager->GetGamePanel();
+    Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
     const TimeController* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
     return countdown ? countdown->currentTime : 0.0f;
 }
@@ -149,13 +152,14 @@ void AutoplayPlayer::BeforeFrame() {
             return;
         case Phase::Ended:
             if (Done()) return;
-            // The game goes on by itself after a win or a loss; a level the bot
-            // gave up on (the game never ended it) is restarted by the bot.
+            // After a win or a loss the bot taps Next or Retry; a level the bot
+            // gave up on (the game never ended it, so no panel comes) is
+            // restarted through the iris.
             if (endedByGame_) {
-                phase_ = Phase::WaitingForLevel;
+                if (TapResultButton()) phase_ = Phase::WaitingForLevel;
             } else if (app_.GetTime().time >= nextFlowAt_) {
                 phase_ = Phase::WaitingForLevel;
-                Events::EventRunner::LevelRestart();
+                Events::EventRunner::LoadSceneStart(false);
             }
             return;
         case Phase::Playing:
@@ -167,6 +171,38 @@ void AutoplayPlayer::BeforeFrame() {
             Play();
             return;
     }
+}
+
+const Engine::GameObject* AutoplayPlayer::ResultButton() const {
+    MainManager* hub = Hub();
+    const auto* menu = hub ? hub->menuManager : nullptr;
+    const Corvanta::Managers::Menu::PanelManager* panel =
+        menu ? (lastWon_ ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
+    if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return nullptr;
+    const auto* group = panel->canvasGroup.Get();
+    if (!group || group->Alpha() < 1.0f || !group->interactable) return nullptr;
+    // Wait for the card's entrance to settle, as an eye would.
+    const Engine::UI::Animator* entrance = nullptr;
+    if (const auto* win = dynamic_cast<const Corvanta::Managers::Menu::WinPanel*>(panel))
+        entrance = win->entrance.Get();
+    if (const auto* fail = dynamic_cast<const Corvanta::Managers::Menu::FailPanel*>(panel))
+        entrance = fail->entrance.Get();
+    if (entrance && entrance->Running().IsActive()) return nullptr;
+    const auto* button = panel->GetGameObject().GetComponentInChildren<Engine::UI::Button>();
+    return button && button->IsInteractable() ? &button->GetGameObject() : nullptr;
+}
+
+bool AutoplayPlayer::TapResultButton() {
+    if (tapAt_) {
+        Push(Engine::EventType::PointerUp, *tapAt_);
+        tapAt_.reset();
+        return true;
+    }
+    if (const Engine::GameObject* button = ResultButton()) {
+        tapAt_ = Engine::UI::RectOf(*button).Center();
+        Push(Engine::EventType::PointerDown, *tapAt_);
+    }
+    return false;
 }
 
 void AutoplayPlayer::Play() {
@@ -243,13 +279,13 @@ void AutoplayPlayer::ContinueDrag() {
         return;
     }
     // The finger may have landed on another plug than the one aimed at (one
-    // lying over it, or passing): let go and look again, as a person would.
-    if (const Engine::GameObject* pressed = input_.PressedObject()) {
-        const auto* held = pressed->GetComponentInParent<PlugMover>();
-        if (held && held != plug) {
-            Release();
-            return;
-        }
+    // lying over it, or passing), or on the iris still closing over the
+    // screen: let go and look again, as a person would.
+    const Engine::GameObject* pressed = input_.PressedObject();
+    const auto* held = pressed ? pressed->GetComponentInParent<PlugMover>() : nullptr;
+    if (held != plug || !plug->_drag) {
+        Release();
+        return;
     }
     const auto target = ScreenPoint(socket->GetGameObject());
     if (!target) {
@@ -261,10 +297,15 @@ void AutoplayPlayer::ContinueDrag() {
     const float step = pace_ == AutoplayPace::Human
                            ? kHumanPixelsPerSecond * std::max(app_.GetTime().unscaledDeltaTime, 1.0f / 240.0f)
                            : kMaxStepPixels;
-    if (length > 0.0f) {
-        drag_->pointer += length > step ? toTarget * (step / length) : toTarget;
+    if (length > step) {
+        drag_->pointer += toTarget * (step / length);
         Push(Engine::EventType::PointerMove, drag_->pointer);
         return;
+    }
+    // Over the spot: the finger stays on it, following a socket that moves, and lets go in time.
+    if (length > 0.0f) {
+        drag_->pointer += toTarget;
+        Push(Engine::EventType::PointerMove, drag_->pointer);
     }
     const bool aimedOff = drag_->aimOff != glm::vec2(0.0f);
     if (++drag_->heldFrames > (aimedOff ? kHumanMissHoldFrames : kHoldFrames)) Release();
