@@ -11,10 +11,11 @@ namespace Socketfall {
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene] [--screenshot FILE.png]\n"
-           "                  [--autoplay N [--pace fast|human]] [--screenshot-at EVENT[+SECONDS]]\n"
-           "                  [--safe-area TOP,BOTTOM,LEFT,RIGHT] [--window-size WxH]\n"
+           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N [--pace "
+           "fast|human]]\n"
            "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
+           "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
+           "                  [--window-size WxH]\n"
            "                  [--audio-out FILE.wav]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
@@ -160,10 +161,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--memory-store and --save-file exclude each other");
     if (cl.headless && !cl.screenshot.empty())
         throw UsageError("--screenshot needs the window; drop --headless");
-    if (cl.screenshotAt && cl.screenshot.empty())
-        throw UsageError("--screenshot-at needs --screenshot FILE.png");
     if (cl.autoplay && !cl.replay.empty())
         throw UsageError("--replay stands in for the player; drop --autoplay");
+    if (cl.screenshotAt && cl.screenshot.empty())
+        throw UsageError("--screenshot-at needs --screenshot FILE.png");
     if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");

@@ -51,7 +51,8 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         if (eventsLog_.is_open())
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
-        if (layoutLog_ && (type == Events::EventTypes::LevelStart || type == Events::EventTypes::StageDropped))
+        if (layoutLog_ &&
+            (type == Events::EventTypes::LevelStart || type == Events::EventTypes::StageDropped))
             layoutLog_->Due();
         for (const auto& listener : listeners_) listener(type);
     });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 
 #include "app/desktop_loop.h"
@@ -103,6 +104,8 @@ TEST_F(LevelScreenshot, TheFrontStageIsBrighterThanTheStageBehindIt) {
     // Highlighted, it still shows the colour it was authored in, not a wash towards white.
     const glm::vec4 authored = config.levels[2]->stages[0].color;
     const glm::vec4 shown = Pixel(front);
+    std::printf("front stage authored %.0f,%.0f,%.0f shown %.0f,%.0f,%.0f\n", authored.r * 255.0,
+                authored.g * 255.0, authored.b * 255.0, shown.r * 255.0, shown.g * 255.0, shown.b * 255.0);
     EXPECT_GT(Saturation(shown), 0.7f * Saturation(authored))
         << "shown " << shown.r << "," << shown.g << "," << shown.b;
     EXPECT_LT(std::min({shown.r, shown.g, shown.b}), 0.85f) << "near white";

@@ -279,13 +279,13 @@ void AutoplayPlayer::ContinueDrag() {
         return;
     }
     // The finger may have landed on another plug than the one aimed at (one
-    // lying over it, or passing): let go and look again, as a person would.
-    if (const Engine::GameObject* pressed = input_.PressedObject()) {
-        const auto* held = pressed->GetComponentInParent<PlugMover>();
-        if (held && held != plug) {
-            Release();
-            return;
-        }
+    // lying over it, or passing), or on the iris still closing over the
+    // screen: let go and look again, as a person would.
+    const Engine::GameObject* pressed = input_.PressedObject();
+    const auto* held = pressed ? pressed->GetComponentInParent<PlugMover>() : nullptr;
+    if (held != plug || !plug->_drag) {
+        Release();
+        return;
     }
     const auto target = ScreenPoint(socket->GetGameObject());
     if (!target) {
@@ -297,10 +297,15 @@ void AutoplayPlayer::ContinueDrag() {
     const float step = pace_ == AutoplayPace::Human
                            ? kHumanPixelsPerSecond * std::max(app_.GetTime().unscaledDeltaTime, 1.0f / 240.0f)
                            : kMaxStepPixels;
-    if (length > 0.0f) {
-        drag_->pointer += length > step ? toTarget * (step / length) : toTarget;
+    if (length > step) {
+        drag_->pointer += toTarget * (step / length);
         Push(Engine::EventType::PointerMove, drag_->pointer);
         return;
+    }
+    // Over the spot: the finger stays on it, following a socket that moves, and lets go in time.
+    if (length > 0.0f) {
+        drag_->pointer += toTarget;
+        Push(Engine::EventType::PointerMove, drag_->pointer);
     }
     const bool aimedOff = drag_->aimOff != glm::vec2(0.0f);
     if (++drag_->heldFrames > (aimedOff ? kHumanMissHoldFrames : kHoldFrames)) Release();

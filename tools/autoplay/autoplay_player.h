@@ -118,14 +118,14 @@ private:
     /// The level ended through the game's own LevelSuccess or LevelFail (not the bot's time limit).
     bool endedByGame_ = false;
     double nextFlowAt_ = -1.0;
-    /// A tap on the result panel's button is held down here.
-    std::optional<glm::vec2> tapAt_;
     AutoplayPace pace_;
     // The bot's own dice: the game's generator must not depend on how the bot plays.
     Engine::Random dice_{20261223u};
     double thinkUntil_ = 0.0;
     float lastSeconds_ = 0.0f;
     int misses_ = 0;
+    /// A tap on the result panel's button is held down here.
+    std::optional<glm::vec2> tapAt_;
 };
 
 }  // namespace Socketfall

@@ -3,9 +3,9 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
-#include "tools/autoplay/autoplay_player.h"
 #include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/shelf_queue.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {
@@ -48,7 +48,13 @@ TEST_F(LevelLeversTest, AShelfWithTwoPlacesLetsTheNextPlugSlideInWhenOneIsSeated
     WaitForIris();
     ShelfQueue& queue = *app->Scenes().FindObjectsOfType<ShelfQueue>().at(0);
     EXPECT_EQ(queue.Waiting(), 1u);
-    EXPECT_EQ(app->Scenes().FindObjectsOfType<PlugMover>().size(), 2u) << "the third plug waits, switched off";
+    EXPECT_EQ(app->Scenes().FindObjectsOfType<PlugMover>().size(), 2u)
+        << "the third plug waits, switched off";
+    // The view frames what is in play: the plug waiting off the shelf's end does not pull it aside.
+    for (DetectionPoint* socket : Sockets())
+        if (std::abs(socket->GetTransform().Position().x) < 0.01f)
+            EXPECT_NEAR(ScreenPoint(*socket).x, Engine::Screen::Width() * 0.5f,
+                        Engine::Screen::Width() * 0.01f);
 
     PlugMover& first = *Find(ShapeType::Cube);
     const glm::vec3 place = first.homePosition;

@@ -3,6 +3,8 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include <cstdio>
+
 #include "engine/physics/rigidbody.h"
 #include "game/core/event_runner.h"
 #include "game/core/time_manager.h"
@@ -99,6 +101,8 @@ TEST_F(PlugMoverTest, APlugHeldUnderAStillPointerStaysWithinTwoPixels) {
         low = glm::min(low, ScreenPoint(*plug));
         high = glm::max(high, ScreenPoint(*plug));
     }
+    std::printf("held plug under a still pointer: spread %.2f x %.2f px over 60 frames\n",
+                static_cast<double>(high.x - low.x), static_cast<double>(high.y - low.y));
     EXPECT_LE(high.x - low.x, 2.0f);
     EXPECT_LE(high.y - low.y, 2.0f);
     EXPECT_LT(glm::distance(ScreenPoint(*plug), to), 4.0f) << "the grip point rests under the finger";

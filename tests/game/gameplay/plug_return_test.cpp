@@ -3,6 +3,8 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include <cstdio>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
@@ -77,6 +79,7 @@ TEST_P(PlugReturnTest, IsBackOnTheShelfAndDraggableWithinOneSecond) {
         Step();
         ++frames;
     }
+    std::printf("%s: back on the shelf and free after %d frames\n", GetParam().name, frames);
     EXPECT_TRUE(OnShelfAndFree(*lost))
         << "still away after 1 s at " << lost->GetTransform().Position().x << ", "
         << lost->GetTransform().Position().y << ", " << lost->GetTransform().Position().z;
