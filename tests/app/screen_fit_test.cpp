@@ -40,8 +40,7 @@ protected:
         session.reset();
         cl.memoryStore = true;
         cl.seed = 1;
-        // The build's data folder: it holds the sounds the build synthesises.
-        cl.dataDir = SOCKETFALL_BUILD_DATA;
+        cl.dataDir = SOCKETFALL_BUILD_DATA;  // the sounds are made at build time
         auto store = std::make_unique<Engine::MemoryStore>();
         store->SetInt("Level", level);
         session = std::make_unique<Socketfall::GameSession>(cl, std::move(store));
