@@ -111,8 +111,11 @@ void TutorialPanel::Hide(Events::EventArgs*) {
     GetGameObject().SetActive(false);
 }
 
+// Shown at once and whole: the first level starts within a frame or two of
+// start-up, cutting the opening fade short, and the hint must not come back faint.
 void TutorialPanel::Show(Events::EventArgs*) {
     GetGameObject().SetActive(true);
+    if (Engine::UI::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(1.0f);
 }
 
 }  // namespace Corvanta::Managers::Menu

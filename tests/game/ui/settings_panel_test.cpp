@@ -297,6 +297,7 @@ TEST_P(Tutorial, ShowsOnlyTheConfiguredHintFromStartUpToLevelStartAndAgainAfterE
     EXPECT_FALSE(tutorial.GetGameObject().ActiveSelf());
     EventRunner::LevelFinish();
     EXPECT_TRUE(tutorial.GetGameObject().ActiveSelf());
+    EXPECT_EQ(tutorial.canvasGroup->Alpha(), 1.0f) << "whole, though the start cut its first fade short";
     EventRunner::LevelStart();
     EventRunner::LevelRestart();
     EXPECT_TRUE(tutorial.GetGameObject().ActiveSelf());
