@@ -270,14 +270,20 @@ TEST_F(Pause, TheWinAndFailStingersSoundOncePerLevelEndWhateverEndedIt) {
     EXPECT_EQ(Audio().PlayCount(AudioID::Fail), 0) << "the first ending only";
 }
 
-TEST_F(Pause, EveryPanelButtonPressClicksAudibly) {
+TEST_F(Pause, EveryPanelButtonPressClicksAudiblyAndPrivacyAndRatingDoNothingElse) {
     Play();
     Tap(*Hud().settingsButton);
     EXPECT_EQ(Audio().PlayCount(AudioID::Button), 1);
     Listen(30);
     Tap(*Settings().musicToggle);
+    const int writes = store->TotalWrites();
+    raised.clear();
     Tap(Named("PrivacyButton"));
-    EXPECT_EQ(Audio().PlayCount(AudioID::Button), 3);
+    Tap(Named("RatingButton"));
+    EXPECT_EQ(Audio().PlayCount(AudioID::Button), 4);
+    EXPECT_EQ(store->TotalWrites(), writes) << "privacy and rating change nothing";
+    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(Settings().IsOpen());
 }
 
 // The hint of each control scheme, shown before a level begins.
