@@ -1,6 +1,5 @@
 #include "game/ui/menu_manager.h"
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "game/audio/audio_manager.h"
@@ -121,14 +120,14 @@ void MenuManager::OpenSettings() {
 }
 
 void MenuManager::OnFocusLost() {
-    if (auto* audio = Engine::Audio::AudioSystem::CurrentOrNull()) audio->GetMixer().SetPaused(true);
+    if (Audio::AudioManager* audio = MainManager::Instance()->audioManager) audio->SetOutputPaused(true);
     const Menu::GamePanel* hud = gamePanel.Get();
     const Engine::GameObject* button = hud ? hud->settingsButton.Get() : nullptr;
     if (button && button->ActiveInHierarchy()) OpenSettings();
 }
 
 void MenuManager::OnFocusGained() {
-    if (auto* audio = Engine::Audio::AudioSystem::CurrentOrNull()) audio->GetMixer().SetPaused(false);
+    if (Audio::AudioManager* audio = MainManager::Instance()->audioManager) audio->SetOutputPaused(false);
 }
 
 }  // namespace Corvanta::Managers::Menu
