@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tween_system.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
@@ -58,6 +59,9 @@ void StageController::DropStage() {
     if (auto* motion = GetComponent<RotateAnimation>()) motion->SetEnabled(false);
     if (auto* motion = GetComponent<SineMoveAnimation>()) motion->SetEnabled(false);
     if (auto* motion = GetComponent<SimpleRotator>()) motion->SetEnabled(false);
+    // The stage is thrown off the stack with a whoosh.
+    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Throw);
     for (const auto& handle : plugs) {
         PlugMover* plug = handle.Get();
         if (!plug) continue;

@@ -206,6 +206,29 @@ TEST_F(SocketfallProcess, AudioOutWritesTheHeadlessMixOnTheFrameClock) {
         1);
 }
 
+// The switches the player left off in the settings are off in the next run:
+// a whole level played by the bot is silent, and with only the music off its effects are heard.
+TEST_F(SocketfallProcess, SoundAndMusicSwitchedOffInTheSaveMakeTheNextRunSilent) {
+    auto rms = [](const std::string& wav) {
+        const auto clip = Engine::Audio::LoadClip(wav);
+        double sum = 0.0;
+        for (float v : clip->samples) sum += double(v) * v;
+        return std::sqrt(sum / std::max<size_t>(1, clip->samples.size()));
+    };
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save MusicState=int:0").exitCode, 0);
+    const std::string effects = (dir / "effects.wav").string();
+    ASSERT_EQ(Socketfall("--headless --autoplay 1 --seed 1 --save-file " + save + " --audio-out " + effects)
+                  .exitCode,
+              0);
+    EXPECT_GT(rms(effects), 0.01) << "the put clicks, coins and the win stinger";
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save SoundFxState=int:0").exitCode, 0);
+    const std::string silent = (dir / "silent.wav").string();
+    ASSERT_EQ(Socketfall("--headless --autoplay 1 --seed 1 --save-file " + save + " --audio-out " + silent)
+                  .exitCode,
+              0);
+    EXPECT_LT(rms(silent), 1e-4) << "below -80 dBFS";
+}
+
 // A window and a sound device: the desktop path, with SDL's dummy driver where there is no sound card.
 TEST_F(SocketfallProcess, AudioOutRecordsWhatTheSoundDevicePlaysInAWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
