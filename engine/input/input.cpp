@@ -136,6 +136,8 @@ void Input::Apply(const Event& event) {
             break;
         case EventType::WindowResized:
         case EventType::Quit:
+        case EventType::Suspended:
+        case EventType::Resumed:
             break;
     }
 }

@@ -3,10 +3,12 @@
 
 #if defined(SOCKETFALL_PLATFORM_SDL2)
 #include "engine/platform/sdl2/sdl2_platform.h"
+#elif defined(SOCKETFALL_PLATFORM_WEB)
+#include "engine/platform/web/web_platform.h"
 #elif defined(SOCKETFALL_PLATFORM_HEADLESS)
 #include "engine/platform/headless/headless_platform.h"
 #else
-#error "No platform backend selected: set SOCKETFALL_PLATFORM to sdl2 or headless"
+#error "No platform backend selected: set SOCKETFALL_PLATFORM to sdl2, web or headless"
 #endif
 
 namespace Engine {
@@ -14,6 +16,8 @@ namespace Engine {
 std::unique_ptr<Platform> CreatePlatform() {
 #if defined(SOCKETFALL_PLATFORM_SDL2)
     return CreateSdl2Platform();
+#elif defined(SOCKETFALL_PLATFORM_WEB)
+    return CreateWebPlatform();
 #else
     return CreateHeadlessPlatform();
 #endif

@@ -10,6 +10,7 @@ struct ScreenState {
     // Portrait phone proportions until a window says otherwise.
     int width = 540;
     int height = 960;
+    SafeAreaInsets safeArea;
 };
 ScreenState& State() {
     return Application::Current().Statics<ScreenState>();
@@ -25,6 +26,13 @@ int Screen::Height() {
 void Screen::SetSize(int width, int height) {
     State().width = width;
     State().height = height;
+}
+
+SafeAreaInsets Screen::SafeArea() {
+    return State().safeArea;
+}
+void Screen::SetSafeArea(const SafeAreaInsets& insets) {
+    State().safeArea = insets;
 }
 
 Camera CameraComponent::View() const {

@@ -2,6 +2,7 @@
 // The scene's camera as a component; its transform is the view.
 
 #include "engine/core/component.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 
 namespace Engine {
@@ -32,6 +33,9 @@ struct Screen {
     static int Width();
     static int Height();
     static void SetSize(int width, int height);
+    /// Pixels at each edge that notches, rounded corners or system bars cover (all 0 on a desktop).
+    static SafeAreaInsets SafeArea();
+    static void SetSafeArea(const SafeAreaInsets& insets);
 };
 
 }  // namespace Engine

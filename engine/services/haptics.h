@@ -3,6 +3,7 @@
 // asked for, so tests and tools can read what a device would have felt.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -27,7 +28,10 @@ public:
     void Play(Pulse kind) {
         if (!enabled_) return;
         records_.push_back({kind, Application::Current().GetTime().frameCount});
+        if (device_) device_(kind);
     }
+    /// Where pulses go on a device with a motor (the platform's vibration); none by default.
+    void SetDevice(std::function<void(Pulse)> device) { device_ = std::move(device); }
     /// The global switch (the settings panel's vibration toggle); on at start-up.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     /// True while pulses are played.
@@ -45,6 +49,7 @@ public:
 private:
     bool enabled_ = true;
     std::vector<Record> records_;
+    std::function<void(Pulse)> device_;
 };
 
 }  // namespace Engine

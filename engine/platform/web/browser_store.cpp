@@ -1,0 +1,210 @@
+#include "engine/platform/web/browser_store.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/storage/memory_store.h"
+
+namespace Engine {
+
+namespace {
+
+// clang-format off
+// 1 when localStorage can be read and written here, else 0.
+EM_JS(int, JsStorageUsable, (), {
+    try {
+        var s = window.localStorage;
+        var k = "__socketfall_probe__";
+        s.setItem(k, "1");
+        s.removeItem(k);
+        return 1;
+    } catch (e) { return 0; }
+});
+
+// Every stored item whose name starts with `prefix`, as "name\nvalue\n" pairs (both escaped).
+EM_JS(char*, JsStorageDump, (const char* prefix), {
+    var p = UTF8ToString(prefix), out = "";
+    try {
+        var s = window.localStorage;
+        for (var i = 0; i < s.length; ++i) {
+            var k = s.key(i);
+            if (k.lastIndexOf(p, 0) === 0) out += k.substring(p.length) + "\n" + s.getItem(k) + "\n";
+        }
+    } catch (e) {}
+    var n = lengthBytesUTF8(out) + 1, buf = _malloc(n);
+    stringToUTF8(out, buf, n);
+    return buf;
+});
+
+// 1 when the item was written, 0 when the browser refused it (quota, blocked).
+EM_JS(int, JsStorageSet, (const char* key, const char* value), {
+    try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return 1; }
+    catch (e) { return 0; }
+});
+
+EM_JS(int, JsStorageRemove, (const char* key), {
+    try { window.localStorage.removeItem(UTF8ToString(key)); return 1; }
+    catch (e) { return 0; }
+});
+// clang-format on
+
+// Keys and strings may hold any bytes; localStorage holds text. Bytes outside
+// printable ASCII, '%' and the line break used by the dump are written as %XX.
+std::string Escape(std::string_view bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f && b != '%') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool Unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return false;
+        const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+// A value as text with its type in front: "i:42", "f:0.5", "s:text".
+std::string Encode(const StoredValue& value) {
+    if (const auto* i = std::get_if<int32_t>(&value)) return "i:" + std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&value)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "f:%.9g", static_cast<double>(*f));
+        return buf;
+    }
+    return "s:" + Escape(std::get<std::string>(value));
+}
+
+bool Decode(std::string_view text, StoredValue& out) {
+    if (text.size() < 2 || text[1] != ':') return false;
+    const std::string body(text.substr(2));
+    char* end = nullptr;
+    errno = 0;
+    switch (text[0]) {
+        case 'i': {
+            const long long v = std::strtoll(body.c_str(), &end, 10);
+            if (body.empty() || *end || errno || v < INT32_MIN || v > INT32_MAX) return false;
+            out = static_cast<int32_t>(v);
+            return true;
+        }
+        case 'f': {
+            const float v = std::strtof(body.c_str(), &end);
+            if (body.empty() || *end || !std::isfinite(v)) return false;
+            out = v;
+            return true;
+        }
+        case 's': {
+            std::string s;
+            if (!Unescape(body, s)) return false;
+            out = std::move(s);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+class BrowserStore final : public KeyValueStore {
+public:
+    BrowserStore(std::string prefix, std::function<void(const std::string&)> warn)
+        : prefix_(std::move(prefix)), warn_(std::move(warn)) {
+        if (!JsStorageUsable()) {
+            Fail("the browser's storage is blocked (private browsing or storage disabled)");
+            return;
+        }
+        char* dump = JsStorageDump(prefix_.c_str());
+        std::string_view rest(dump);
+        while (!rest.empty()) {
+            const size_t a = rest.find('\n');
+            if (a == std::string_view::npos) break;
+            const size_t b = rest.find('\n', a + 1);
+            if (b == std::string_view::npos) break;
+            std::string key;
+            StoredValue value;
+            const std::string_view name = rest.substr(0, a), text = rest.substr(a + 1, b - a - 1);
+            if (Unescape(name, key) && Decode(text, value))
+                memory_.Set(key, std::move(value));
+            else if (warn_)
+                warn_("storage: ignoring the unreadable saved item '" + prefix_ + std::string(name) + "'");
+            rest.remove_prefix(b + 1);
+        }
+        std::free(dump);
+    }
+
+    const StoredValue* Find(std::string_view key) const override { return memory_.Find(key); }
+
+    void Set(std::string_view key, StoredValue value) override {
+        CheckStorable(key, value);
+        const std::string text = Encode(value);
+        memory_.Set(key, std::move(value));
+        if (usable_ && !JsStorageSet(Name(key).c_str(), text.c_str()))
+            Fail("the browser's storage is full or blocked");
+    }
+
+    void DeleteKey(std::string_view key) override {
+        memory_.DeleteKey(key);
+        if (usable_ && !JsStorageRemove(Name(key).c_str())) Fail("the browser's storage is blocked");
+    }
+
+    void DeleteAll() override {
+        for (const StoredEntry& entry : memory_.Entries()) DeleteKey(entry.key);
+        memory_.DeleteAll();
+    }
+
+    std::vector<StoredEntry> Entries() const override { return memory_.Entries(); }
+
+private:
+    std::string Name(std::string_view key) const { return prefix_ + Escape(key); }
+
+    // Said once; from here on the save lives in memory for this visit.
+    void Fail(const std::string& reason) {
+        if (!usable_) return;
+        usable_ = false;
+        if (warn_) warn_("storage: " + reason + "; progress is kept only until the page is closed");
+    }
+
+    std::string prefix_;
+    std::function<void(const std::string&)> warn_;
+    MemoryStore memory_;
+    bool usable_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> OpenBrowserStore(std::string prefix,
+                                                std::function<void(const std::string&)> warn) {
+    return std::make_unique<BrowserStore>(std::move(prefix), std::move(warn));
+}
+
+}  // namespace Engine
