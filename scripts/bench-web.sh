@@ -36,7 +36,8 @@ const share = (x) => (x / all * br / 1024).toFixed(1) + ' KB';
 console.log('  wasm by origin (brotli share of code + data bytes):');
 console.log('    game + engine  ' + share(p.game) + '  (' + (p.game / 1024).toFixed(0) + ' KB code)');
 console.log('    Bullet         ' + share(p.bullet) + '  (' + (p.bullet / 1024).toFixed(0) + ' KB code)');
-console.log('    C/C++ runtime  ' + share(p.runtime) + '  (' + (p.runtime / 1024).toFixed(0) + ' KB code)');
+console.log('    JSON reader    ' + share(p.json) + '  (' + (p.json / 1024).toFixed(0) + ' KB code)');
+console.log('    C/C++ runtime  ' + share(p.runtime) + '  (' + (p.runtime / 1024).toFixed(0) + ' KB code; libc, libc++, iostreams, GL bindings)');
 console.log('    static data    ' + share(p.data) + '  (' + (p.data / 1024).toFixed(0) + ' KB)');
 "
 echo

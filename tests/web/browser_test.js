@@ -5,7 +5,8 @@
 //      game's page probe reports (window.socketfall, present with ?probe);
 //   3. see the win, then level 2;
 //   4. reload: level 2 is still current and the coins are kept;
-//   5. a screenshot after each step, checked for showing the game.
+//   5. a screenshot after each step, checked for showing the game;
+//   6. a hidden page runs no frames; storage that refuses writes is said once.
 // With --bench it measures instead: load times (median of 5 fresh visits) and
 // frame times of the densest level.
 // Usage: node browser_test.js [--bench] [--out DIR] [--site DIR]
@@ -99,7 +100,7 @@ async function touch(cdp, type, p) {
 }
 
 // One finger drag from a plug to its socket, held there until the socket takes it.
-async function drag(page, cdp, move) {
+async function drag(page, cdp, move, level) {
   const { plug, socket } = move;
   const steps = Math.max(8, Math.ceil(Math.hypot(socket.x - plug.x, socket.y - plug.y) / 15));
   await touch(cdp, 'touchStart', plug);
@@ -113,20 +114,22 @@ async function drag(page, cdp, move) {
   const same = (a, b) => Math.hypot(a.x - b.x, a.y - b.y) < 2;
   while (Date.now() < until) {
     const s = await state(page);
-    if (s.phase !== 'playing' || !s.moves.some((m) => same(m.socket, socket))) break;
+    if (s.phase !== 'playing' || s.level !== level || !s.moves.some((m) => same(m.socket, socket))) break;
     await sleep(50);
   }
   await touch(cdp, 'touchEnd', null);
   await sleep(60);
 }
 
-async function playLevel(page, cdp) {
+// Plays the level on screen until the game stores it as won ("Level" goes up).
+async function playLevel(page, cdp, level) {
   for (let drags = 0; drags < 40; ++drags) {
-    const s = await waitFor(page, 'a plug to move or the win', (x) => x.phase === 'won' || (x.phase === 'playing' && x.moves.length > 0), 15000);
-    if (s.phase === 'won') return s;
-    await drag(page, cdp, s.moves[0]);
+    const s = await waitFor(page, `a plug to move or the win of level ${level}`,
+                            (x) => x.storedLevel >= level || (x.phase === 'playing' && x.level === level && x.moves.length > 0), 15000);
+    if (s.storedLevel >= level) return s;
+    await drag(page, cdp, s.moves[0], level);
   }
-  fail('40 drags did not win level 1');
+  fail(`40 drags did not win level ${level}`);
 }
 
 async function launch() {
@@ -158,7 +161,7 @@ async function runTest(browser, url) {
     await shot(page, '1-level-1.png');
 
     console.log('2. play level 1 with touch drags');
-    s = await playLevel(page, cdp);
+    s = await playLevel(page, cdp, 1);
     console.log(`  won, stored level ${s.storedLevel}`);
     await shot(page, '2-level-1-won.png');
 
@@ -176,6 +179,22 @@ async function runTest(browser, url) {
     if (s.level !== 2 || s.storedLevel !== 1) fail(`after the reload the level is ${s.level} (stored ${s.storedLevel}), not 2`);
     if (s.coins !== coins) fail(`after the reload the coins are ${s.coins}, not ${coins}`);
     await shot(page, '4-reloaded.png');
+
+    console.log('5. a hidden page stands still');
+    const frameOf = async () => (await state(page)).frame;
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(100);
+    const hiddenAt = await frameOf();
+    await sleep(700);
+    if ((await frameOf()) !== hiddenAt) fail('frames kept running while the page was hidden');
+    await setHidden(false);
+    await sleep(500);
+    if ((await frameOf()) <= hiddenAt) fail('frames did not resume when the page was shown again');
     const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {
@@ -201,7 +220,7 @@ const storageCases = [
 ];
 
 async function runRefusingStorage(browser, url) {
-  console.log('5. storage that refuses writes: the game plays on and says so once');
+  console.log('6. storage that refuses writes: the game plays on and says so once');
   for (const [name, script] of storageCases) {
     const logs = [];
     const context = await browser.newContext(phone);
