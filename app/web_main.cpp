@@ -16,8 +16,7 @@
 #include "engine/scene/canvas_renderer.h"
 #include "engine/scene/scene_renderer.h"
 #include "engine/services/haptics.h"
-#include "game/autoplay/state_probe.h"
-#include "game/scenes/config_error.h"
+#include "tools/autoplay/state_probe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/autoplay/state_probe.h"
+#include "tools/autoplay/state_probe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
 #include "engine/storage/key_value_store.h"
+#include "game/art/shape_type.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
