@@ -136,8 +136,8 @@ void Input::Apply(const Event& event) {
             break;
         case EventType::WindowResized:
         case EventType::Quit:
-        case EventType::Suspended:
-        case EventType::Resumed:
+        case EventType::FocusLost:
+        case EventType::FocusGained:
             break;
     }
 }

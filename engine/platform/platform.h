@@ -79,10 +79,10 @@ enum class EventType : uint8_t {
     KeyUp,
     WindowResized,
     Quit,
-    /// The game went out of sight (page hidden, app in the background): frames stop until Resumed.
-    Suspended,
-    /// The game is in sight again.
-    Resumed,
+    /// The window lost the input focus or was minimised (on the web: the page was hidden).
+    FocusLost,
+    /// The window has the focus again and is shown.
+    FocusGained,
 };
 
 /// Pointer id of the mouse; touch fingers get ids from 1 upwards, reused once lifted.

@@ -180,7 +180,28 @@ async function runTest(browser, url) {
     if (s.coins !== coins) fail(`after the reload the coins are ${s.coins}, not ${coins}`);
     await shot(page, '4-reloaded.png');
 
-    console.log('5. a hidden page stands still');
+    console.log('5. a second finger moves nothing; a hidden page stands still');
+    {
+      const move = s.moves[0];
+      const first = { x: 40, y: 200, id: 1 };  // on the backdrop, away from every plug
+      const points = (p) => [first, { x: p.x, y: p.y, id: 2 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first] });
+      await sleep(60);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(move.plug) });
+      for (let i = 1; i <= 12; ++i) {
+        const k = i / 12;
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points({
+          x: move.plug.x + (move.socket.x - move.plug.x) * k, y: move.plug.y + (move.socket.y - move.plug.y) * k }) });
+        await sleep(25);
+      }
+      await sleep(400);
+      const during = await state(page);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const same = during.moves.find((m) => m.shape === move.shape);
+      if (!same || Math.hypot(same.plug.x - move.plug.x, same.plug.y - move.plug.y) > 3)
+        fail(`a second finger dragged the ${move.shape} plug: ${JSON.stringify(same)} (was at ${JSON.stringify(move.plug)})`);
+    }
+
     const frameOf = async () => (await state(page)).frame;
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });

@@ -267,7 +267,7 @@ private:
         if (visible == self->visible_) return EM_FALSE;
         self->visible_ = visible;
         Event event;
-        event.type = visible ? EventType::Resumed : EventType::Suspended;
+        event.type = visible ? EventType::FocusGained : EventType::FocusLost;
         self->Enqueue(event);
         return EM_FALSE;
     }
