@@ -12,6 +12,8 @@ namespace Engine {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// Widest the game's view gets, width over height (a tall phone is about 0.46).
+constexpr double kWidestAspect = 0.75;
 // The one finger the game follows; further fingers are ignored.
 constexpr int kFingerPointerId = 1;
 
@@ -40,6 +42,10 @@ EM_JS(void, JsVibrate, (int ms), {
 EM_JS(void, JsWindowSize, (double* out), {
     HEAPF64[(out >> 3) + 0] = window.innerWidth;
     HEAPF64[(out >> 3) + 1] = window.innerHeight;
+});
+
+EM_JS(void, JsPlaceCanvas, (double left), {
+    Module["canvas"].style.left = left + "px";
 });
 
 EM_JS(void, JsHideLoading, (), {
@@ -148,16 +154,21 @@ public:
     }
 
 private:
-    // Canvas at the page's size in CSS pixels, its backing store at the capped pixel ratio.
+    // Canvas at the page's size in CSS pixels, its backing store at the capped
+    // pixel ratio. The game is portrait: a wider window (a desktop browser, a
+    // phone turned sideways) gets a centred column of phone proportions.
     void FitCanvas() {
         double size[2] = {0, 0};
         JsWindowSize(size);
-        cssWidth_ = std::max(1.0, size[0]);
+        const double pageWidth = std::max(1.0, size[0]);
         cssHeight_ = std::max(1.0, size[1]);
+        cssWidth_ = std::min(pageWidth, std::round(cssHeight_ * kWidestAspect));
+        left_ = std::floor((pageWidth - cssWidth_) / 2.0);
         scale_ = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
         drawable_ = {static_cast<int>(std::lround(cssWidth_ * scale_)),
                      static_cast<int>(std::lround(cssHeight_ * scale_))};
         emscripten_set_element_css_size(kCanvas, cssWidth_, cssHeight_);
+        JsPlaceCanvas(left_);
         emscripten_set_canvas_element_size(kCanvas, drawable_.width, drawable_.height);
     }
 
@@ -217,8 +228,8 @@ private:
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         auto* self = static_cast<WebPlatform*>(user);
         if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-        // Page coordinates: the canvas fills the page from its top-left corner.
-        const double x = static_cast<double>(e->clientX), y = static_cast<double>(e->clientY);
+        // Page coordinates; the canvas starts `left_` pixels in and at the top.
+        const double x = static_cast<double>(e->clientX) - self->left_, y = static_cast<double>(e->clientY);
         switch (type) {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
                 self->mouseDown_ = true;
@@ -275,6 +286,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     PixelSize drawable_;
     double cssWidth_ = 1.0;
+    double left_ = 0.0;
     double cssHeight_ = 1.0;
     double scale_ = 1.0;
     long finger_ = -1;
