@@ -228,10 +228,14 @@ async function runTest(browser, url) {
 
 // Storage that refuses writes still lets the game play; the page says so once.
 // Blocked: even the first probe write fails (private mode). Full: the game's
-// own writes fail later, in the middle of play.
+// own writes fail later, in the middle of play. Damaged: a saved item that is
+// not the game's text is named and left out.
 const storageCases = [
-  ['blocked', () => { Storage.prototype.setItem = function () { throw new DOMException('no', 'SecurityError'); }; }],
-  ['full', () => {
+  ['blocked', 'is blocked', () => { Storage.prototype.setItem = function () { throw new DOMException('no', 'SecurityError'); }; }],
+  ['damaged', "unreadable saved item 'socketfall.Currency0'", () => {
+    if (!sessionStorage.getItem('seeded')) { localStorage.setItem('socketfall.Currency0', 'lots'); sessionStorage.setItem('seeded', '1'); }
+  }],
+  ['full', 'is full', () => {
     const set = Storage.prototype.setItem;
     Storage.prototype.setItem = function (k, v) {
       if (String(k).startsWith('socketfall.')) throw new DOMException('full', 'QuotaExceededError');
@@ -241,8 +245,8 @@ const storageCases = [
 ];
 
 async function runRefusingStorage(browser, url) {
-  console.log('6. storage that refuses writes: the game plays on and says so once');
-  for (const [name, script] of storageCases) {
+  console.log('6. storage that refuses writes or holds a damaged item: the game plays on and says so once');
+  for (const [name, expected, script] of storageCases) {
     const logs = [];
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -253,7 +257,8 @@ async function runRefusingStorage(browser, url) {
       await waitFor(page, `level 1 with ${name} storage`, (x) => x.phase === 'playing' && x.level === 1, 60000);
       await sleep(500);
       const said = logs.filter((l) => l.includes('storage:'));
-      if (said.length !== 1) fail(`${name} storage: expected one warning, got ${said.length}:\n  ${said.join('\n  ')}`);
+      if (said.length !== 1 || !said[0].includes(expected))
+        fail(`${name} storage: expected one warning saying "${expected}", got ${said.length}:\n  ${said.join('\n  ')}`);
       console.log(`  ${name}: ${said[0]}`);
     } finally {
       await context.close();

@@ -2,12 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "engine/platform/web/stored_text.h"
 #include "engine/storage/memory_store.h"
 
 namespace Engine {
@@ -53,88 +50,6 @@ EM_JS(int, JsStorageRemove, (const char* key), {
 });
 // clang-format on
 
-// Keys and strings may hold any bytes; localStorage holds text. Bytes outside
-// printable ASCII, '%' and the line break used by the dump are written as %XX.
-std::string Escape(std::string_view bytes) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7f && b != '%') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-    }
-    return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-bool Unescape(std::string_view text, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return false;
-        const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0) return false;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return true;
-}
-
-// A value as text with its type in front: "i:42", "f:0.5", "s:text".
-std::string Encode(const StoredValue& value) {
-    if (const auto* i = std::get_if<int32_t>(&value)) return "i:" + std::to_string(*i);
-    if (const auto* f = std::get_if<float>(&value)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "f:%.9g", static_cast<double>(*f));
-        return buf;
-    }
-    return "s:" + Escape(std::get<std::string>(value));
-}
-
-bool Decode(std::string_view text, StoredValue& out) {
-    if (text.size() < 2 || text[1] != ':') return false;
-    const std::string body(text.substr(2));
-    char* end = nullptr;
-    errno = 0;
-    switch (text[0]) {
-        case 'i': {
-            const long long v = std::strtoll(body.c_str(), &end, 10);
-            if (body.empty() || *end || errno || v < INT32_MIN || v > INT32_MAX) return false;
-            out = static_cast<int32_t>(v);
-            return true;
-        }
-        case 'f': {
-            const float v = std::strtof(body.c_str(), &end);
-            if (body.empty() || *end || !std::isfinite(v)) return false;
-            out = v;
-            return true;
-        }
-        case 's': {
-            std::string s;
-            if (!Unescape(body, s)) return false;
-            out = std::move(s);
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
 class BrowserStore final : public KeyValueStore {
 public:
     BrowserStore(std::string prefix, std::function<void(const std::string&)> warn)
@@ -153,7 +68,7 @@ public:
             std::string key;
             StoredValue value;
             const std::string_view name = rest.substr(0, a), text = rest.substr(a + 1, b - a - 1);
-            if (Unescape(name, key) && Decode(text, value))
+            if (StoredText::Unescape(name, key) && StoredText::Decode(text, value))
                 memory_.Set(key, std::move(value));
             else if (warn_)
                 warn_("storage: ignoring the unreadable saved item '" + prefix_ + std::string(name) + "'");
@@ -166,7 +81,7 @@ public:
 
     void Set(std::string_view key, StoredValue value) override {
         CheckStorable(key, value);
-        const std::string text = Encode(value);
+        const std::string text = StoredText::Encode(value);
         memory_.Set(key, std::move(value));
         if (usable_ && !JsStorageSet(Name(key).c_str(), text.c_str()))
             Fail("the browser's storage is full or blocked");
@@ -185,7 +100,7 @@ public:
     std::vector<StoredEntry> Entries() const override { return memory_.Entries(); }
 
 private:
-    std::string Name(std::string_view key) const { return prefix_ + Escape(key); }
+    std::string Name(std::string_view key) const { return prefix_ + StoredText::Escape(key); }
 
     // Said once; from here on the save lives in memory for this visit.
     void Fail(const std::string& reason) {
