@@ -125,13 +125,11 @@ int main() {
     Engine::RealTimeSeconds();
     static WebGame game;
     std::string error;
-    try {
-        if (!game.Start(error)) {
-            std::fprintf(stderr, "socketfall: cannot start: %s\n", error.c_str());
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "socketfall: error: %s\n", e.what());
+    // The page is built without exception catching (smaller and faster): a
+    // throw, such as a data error, aborts the runtime and the page shows it.
+    if (!game.Start(error)) {
+        std::fprintf(stderr, "socketfall: cannot start: %s\n", error.c_str());
+        Engine::ShowPageError(error);
         return 1;
     }
     Engine::RunBrowserLoop([] { game.Frame(); });

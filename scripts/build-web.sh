@@ -6,8 +6,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 export NODE_PATH=/usr/share/nodejs
-export EM_CACHE="${EM_CACHE:-}"
-[ -z "$EM_CACHE" ] && unset EM_CACHE
 if [ ! -f build/web-cmake/build.ninja ]; then
   emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" >/dev/null

@@ -48,6 +48,10 @@ EM_JS(void, JsPlaceCanvas, (double left), {
     Module["canvas"].style.left = left + "px";
 });
 
+EM_JS(void, JsShowError, (const char* text), {
+    if (typeof window["socketfallFailed"] === "function") window["socketfallFailed"](UTF8ToString(text));
+});
+
 EM_JS(void, JsHideLoading, (), {
     if (typeof window["socketfallLoaded"] === "function") window["socketfallLoaded"]();
 });
@@ -115,7 +119,7 @@ public:
         attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
         context_ = emscripten_webgl_create_context(kCanvas, &attributes);
         if (context_ <= 0) {
-            error = "this browser offers no WebGL2 (error " + std::to_string(context_) + ")";
+            error = "this browser offers no WebGL2";
             context_ = 0;
             return false;
         }
@@ -320,6 +324,10 @@ bool PublishPageProbe(std::function<std::string()> probe) {
     ProbeSlot() = std::move(probe);
     JsInstallProbe();
     return true;
+}
+
+void ShowPageError(const std::string& text) {
+    JsShowError(text.c_str());
 }
 
 void HideLoadingScreen() {

@@ -25,6 +25,9 @@ void RunBrowserLoop(std::function<void()> frame);
 /// drive the game from outside. Returns whether the page asked for it.
 bool PublishPageProbe(std::function<std::string()> probe);
 
+/// Shows why the game cannot start on the page's loading screen.
+void ShowPageError(const std::string& text);
+
 /// Tells the page's loading screen that the game shows its first frame.
 void HideLoadingScreen();
 
