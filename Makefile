@@ -11,7 +11,7 @@ test: deps-test asan web
 	scripts/test-web.sh
 
 # The game as a web page in build/web/ (index.html, js, wasm, data).
-web: deps-web
+web: deps-web deps-build
 	JOBS=$(JOBS) scripts/build-web.sh
 
 # Serves build/web/ and prints the address to open from a phone on the same network.

@@ -15,26 +15,12 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/canvas_renderer.h"
 #include "engine/scene/scene_renderer.h"
-#include "engine/services/haptics.h"
 #include "tools/autoplay/state_probe.h"
 
 namespace {
 
 // Names of the saved items in the page's storage start with this.
 constexpr const char* kStoragePrefix = "socketfall.";
-
-// How long each kind of pulse buzzes, in milliseconds.
-int PulseMilliseconds(Engine::Haptics::Pulse pulse) {
-    switch (pulse) {
-        case Engine::Haptics::Pulse::Light:
-            return 10;
-        case Engine::Haptics::Pulse::Success:
-            return 25;
-        case Engine::Haptics::Pulse::Failure:
-            return 60;
-    }
-    return 0;
-}
 
 // Everything the page keeps alive between animation frames.
 struct WebGame {
@@ -77,14 +63,13 @@ struct WebGame {
             std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
         Engine::SceneRenderer::Install(renderer.get()).AddUiLayer(Engine::UI::DrawCanvas);
 
-        Engine::Platform* raw = platform.get();
-        app.Statics<Engine::Haptics>().SetDevice(
-            [raw](Engine::Haptics::Pulse pulse) { raw->Vibrate(PulseMilliseconds(pulse)); });
         session->Input().SetEventSource([this](Engine::Event& event) {
             if (!platform->PollEvent(event)) return false;
             if (event.type == Engine::EventType::WindowResized) UpdateScreen();
             return true;
         });
+        // Web Audio plays once the page is first touched.
+        session->StartSound(true);
         session->Start();
         probe = std::make_unique<Socketfall::StateProbe>(app);
         Engine::PublishPageProbe([this] {

@@ -6,10 +6,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 export NODE_PATH=/usr/share/nodejs
-if [ ! -f build/web-cmake/build.ninja ]; then
-  emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" >/dev/null
+# The sounds are synthesised by our own tool, built for this machine, and
+# packed for the page as Ogg Vorbis (a tenth of the WAV's size).
+if [ ! -f build/web-tools/build.ninja ]; then
+  cmake -S . -B build/web-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOCKETFALL_TESTS=OFF -DSOCKETFALL_BENCH=OFF >/dev/null
 fi
+cmake --build build/web-tools -j "${JOBS:-$(nproc)}" --target sound_synth
+sounds="$root/build/web-sounds"
+if [ ! -f "$sounds/stamp" ] || [ build/web-tools/tools/sound_synth/sound_synth -nt "$sounds/stamp" ]; then
+  rm -rf "$sounds" && mkdir -p "$sounds/wav" "$sounds/ogg"
+  build/web-tools/tools/sound_synth/sound_synth --out "$sounds/wav" >/dev/null
+  for f in "$sounds"/wav/*.wav; do
+    oggenc -Q -q 4 -o "$sounds/ogg/$(basename "${f%.wav}").ogg" "$f"
+  done
+  touch "$sounds/stamp"
+fi
+emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" -DSOCKETFALL_WEB_SOUNDS="$sounds/ogg" >/dev/null
 cmake --build build/web-cmake -j "${JOBS:-$(nproc)}"
 
 out=build/web

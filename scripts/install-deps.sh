@@ -14,7 +14,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config
 # The web build and its browser test: emcc, Debian's Chromium, node for the
 # test driver (npm fetches playwright-core only), brotli for the size figures,
 # and the header-only libraries and font the page is built from.
-web_pkgs=(emscripten chromium brotli cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev fonts-comfortaa)
+web_pkgs=(emscripten chromium brotli vorbis-tools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev fonts-comfortaa)
 test_pkgs=(xvfb xauth "${web_pkgs[@]}")
 play_pkgs=()
 

@@ -165,6 +165,12 @@ async function runTest(browser, url) {
     console.log(`  won, stored level ${s.storedLevel}`);
     await shot(page, '2-level-1-won.png');
 
+    // Sound: the page's audio started with the first touch and the mixer's music and clicks reached it.
+    const heard = (await state(page)).audio;
+    if (!heard || heard.state !== 'running' || heard.blocks < 10 || heard.peak < 0.01)
+      fail(`no sound reached the page's audio output: ${JSON.stringify(heard)}`);
+    console.log(`  sound: ${heard.blocks} blocks played, peak ${heard.peak.toFixed(2)}`);
+
     // The game moves on by itself after the win until the win panel with its Next button exists.
     console.log('3. on to level 2');
     s = await waitFor(page, 'level 2', (x) => x.phase === 'playing' && x.level === 2, 20000);
@@ -213,9 +219,13 @@ async function runTest(browser, url) {
     const hiddenAt = await frameOf();
     await sleep(700);
     if ((await frameOf()) !== hiddenAt) fail('frames kept running while the page was hidden');
+    const hiddenAudio = (await state(page)).audio;
+    if (!hiddenAudio || hiddenAudio.state !== 'suspended') fail(`a hidden page keeps playing sound: ${JSON.stringify(hiddenAudio)}`);
     await setHidden(false);
     await sleep(500);
     if ((await frameOf()) <= hiddenAt) fail('frames did not resume when the page was shown again');
+    const shownAudio = (await state(page)).audio;
+    if (!shownAudio || shownAudio.state !== 'running') fail(`the sound did not come back with the page: ${JSON.stringify(shownAudio)}`);
     const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {

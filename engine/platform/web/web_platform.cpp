@@ -35,8 +35,13 @@ EM_JS(void, JsReadSafeArea, (double* out), {
     HEAPF64[(out >> 3) + 3] = parseFloat(s.paddingBottom) || 0;
 });
 
-EM_JS(void, JsVibrate, (int ms), {
-    try { if (navigator.vibrate) navigator.vibrate(ms); } catch (e) {}
+EM_JS(void, JsVibrate, (const int* pattern, int count), {
+    try {
+        if (!navigator.vibrate) return;
+        var p = [];
+        for (var i = 0; i < count; ++i) p.push(HEAP32[(pattern >> 2) + i]);
+        navigator.vibrate(p);
+    } catch (e) {}
 });
 
 EM_JS(void, JsWindowSize, (double* out), {
@@ -65,6 +70,8 @@ EM_JS(void, JsInstallProbe, (), {
             var canvas = Module["canvas"];
             var r = canvas.getBoundingClientRect();
             var kx = r.width / canvas.width, ky = r.height / canvas.height;
+            var audio = Module["socketfallAudio"];
+            state["audio"] = audio ? {"state": audio.ctx.state, "blocks": audio.blocks, "peak": audio.peak} : null;
             state["toPage"] = function(p) { return {"x": r.left + p[0] * kx, "y": r.top + (canvas.height - p[1]) * ky}; };
             return state;
         }
@@ -153,9 +160,6 @@ public:
         return {px(css[0]), px(css[1]), px(css[2]), px(css[3])};
     }
     bool Visible() const override { return visible_; }
-    void Vibrate(int milliseconds) override {
-        if (milliseconds > 0) JsVibrate(milliseconds);
-    }
 
 private:
     // Canvas at the page's size in CSS pixels, its backing store at the capped
@@ -324,6 +328,10 @@ bool PublishPageProbe(std::function<std::string()> probe) {
     ProbeSlot() = std::move(probe);
     JsInstallProbe();
     return true;
+}
+
+void WebVibrate(const int* pattern, int count) {
+    if (pattern && count > 0) JsVibrate(pattern, count);
 }
 
 void ShowPageError(const std::string& text) {

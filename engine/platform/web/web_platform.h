@@ -13,6 +13,15 @@ namespace Engine {
 /// The web backend, not yet opened. Draws into the page's `#canvas`.
 std::unique_ptr<Platform> CreateWebPlatform();
 
+/// Plays `render` through Web Audio from now on. The page's context starts
+/// suspended, as browsers require, until the first touch, click or key; a
+/// hidden page suspends it. nullptr with the reason where there is no Web Audio.
+std::unique_ptr<AudioOutput> OpenWebAudioOutput(const AudioOutputConfig& config, AudioRenderCallback render,
+                                                void* user, std::string& error);
+
+/// navigator.vibrate with the on/off pattern in milliseconds (nothing where the browser has none).
+void WebVibrate(const int* pattern, int count);
+
 /// Highest device pixel ratio the canvas is rendered at: a phone with a ratio
 /// of 3 draws 2 pixels per CSS pixel, less than half the fill of full resolution.
 inline constexpr double kMaxPixelRatio = 2.0;
