@@ -33,9 +33,21 @@ class Failure extends Error {}
 const fail = (text) => { throw new Failure(text); };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Runs fn(arg) in the page. Not through page.evaluate: that counts as a user
+// gesture, and the page's sound must be started by the test's first touch,
+// as on a phone, not by the test looking at the page.
+const sessions = new WeakMap();
+async function inPage(page, fn, arg) {
+  if (!sessions.has(page)) sessions.set(page, await page.context().newCDPSession(page));
+  const r = await sessions.get(page).send('Runtime.evaluate', {
+    expression: `(${fn})(${JSON.stringify(arg)})`, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
 // The game's state with every point already in page (CSS) pixels.
 async function state(page) {
-  return page.evaluate(() => {
+  return inPage(page, () => {
     if (!window.socketfall) return null;
     const s = window.socketfall.state();
     s.moves = s.moves.map((m) => ({ shape: m.shape, plug: s.toPage(m.plug), socket: s.toPage(m.socket) }));
@@ -78,7 +90,7 @@ function timingProbe() {
 async function shot(page, name) {
   const file = path.join(out, name);
   const png = await page.screenshot({ path: file });
-  const page_ = await page.evaluate(() => ({
+  const page_ = await inPage(page, () => ({
     title: document.title,
     failed: !!document.querySelector('#loading.failed'),
     status: (document.getElementById('status') || {}).textContent,
@@ -158,6 +170,11 @@ async function runTest(browser, url) {
     console.log('1. open the page, wait for level 1');
     let s = await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length > 0, 60000);
     if (s.storedLevel !== 0 || s.coins !== 0) fail(`a fresh visit starts with a save: ${JSON.stringify(s)}`);
+    // Untouched, the page is silent, while the mixer keeps its time (the music keeps its place).
+    await sleep(300);
+    const untouched = (await state(page)).audio;
+    if (!untouched || untouched.state === 'running' || untouched.blocks !== 0 || untouched.silentFrames < 4800)
+      fail(`before the first touch the sound should be waiting, the mixer running silently: ${JSON.stringify(untouched)}`);
     await shot(page, '1-level-1.png');
 
     console.log('2. play level 1 with touch drags');
@@ -169,7 +186,12 @@ async function runTest(browser, url) {
     const heard = (await state(page)).audio;
     if (!heard || heard.state !== 'running' || heard.blocks < 10 || heard.peak < 0.01)
       fail(`no sound reached the page's audio output: ${JSON.stringify(heard)}`);
-    console.log(`  sound: ${heard.blocks} blocks played, peak ${heard.peak.toFixed(2)}`);
+    await sleep(300);
+    const later = (await state(page)).audio;
+    if (later.silentFrames !== heard.silentFrames || later.blocks <= heard.blocks)
+      fail(`with the sound running the mixer still renders into nothing: ${JSON.stringify(heard)} then ${JSON.stringify(later)}`);
+    console.log(`  sound: ${heard.blocks} blocks played, peak ${heard.peak.toFixed(2)}; ` +
+                `${heard.silentFrames} frames mixed silently before the first touch`);
 
     // The game moves on by itself after the win until the win panel with its Next button exists.
     console.log('3. on to level 2');
@@ -209,7 +231,7 @@ async function runTest(browser, url) {
     }
 
     const frameOf = async () => (await state(page)).frame;
-    const setHidden = (hidden) => page.evaluate((h) => {
+    const setHidden = (hidden) => inPage(page, (h) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
       document.dispatchEvent(new Event('visibilitychange'));
@@ -284,7 +306,7 @@ async function runBench(browser, url) {
     const logs = [];
     const { context, page } = await openPage(browser, url, logs);
     await waitFor(page, 'level 1', (x) => x.phase === 'playing', 60000);
-    const t = await page.evaluate(() => window.__sfTimes);
+    const t = await inPage(page, () => window.__sfTimes);
     runs.push(t);
     await context.close();
   }
@@ -300,7 +322,7 @@ async function runBench(browser, url) {
   await page.addInitScript(() => { if (!localStorage.getItem('socketfall.Level')) localStorage.setItem('socketfall.Level', 'i:7'); });
   await page.goto(url);
   await waitFor(page, 'level 8', (x) => x.phase === 'playing' && x.level === 8, 60000);
-  const frames = await page.evaluate(() => new Promise((resolve) => {
+  const frames = await inPage(page, () => new Promise((resolve) => {
     const gaps = []; let last = 0;
     const s0 = window.socketfall.state();
     const tick = (now) => {

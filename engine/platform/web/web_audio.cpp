@@ -1,7 +1,10 @@
 // Sound in the browser: a Web Audio context whose script processor pulls each
 // block from the game's mixer. Browsers start every context suspended until
 // the page is touched, so the first touch, click or key resumes it; a hidden
-// page suspends it and a shown page resumes it.
+// page suspends it and a shown page resumes it. Until the first touch the
+// page's animation frames render the mixer into nothing, so the music keeps
+// its place and the sounds of that silent time are not all heard at once on
+// the touch.
 
 #include <emscripten/emscripten.h>
 
@@ -49,6 +52,27 @@ EM_JS(int, JsOpenAudio, (int rate, int frames), {
         st.peak = Math.max(st.peak, peak);
     };
     node.connect(ctx.destination);
+    // While the page is shown but the context is not running, the mixer is rendered and dropped.
+    var last = 0, owed = 0;
+    var silent = function(now) {
+        var st = Module["socketfallAudio"];
+        if (!st || st.ctx !== ctx) return;
+        if (ctx.state !== "running" && !document.hidden && last) {
+            // A quarter of a second at most: a long gap (a stalled tab) is not caught up.
+            owed = Math.min(owed + (now - last) * rate / 1000, rate / 4);
+            while (owed >= 1) {
+                var n = Math.min(Math.floor(owed), frames);
+                Module["_socketfall_web_audio_render"](n);
+                owed -= n;
+                st.silentFrames += n;
+            }
+        } else {
+            owed = 0;
+        }
+        last = now;
+        requestAnimationFrame(silent);
+    };
+    requestAnimationFrame(silent);
     var events = ["touchstart", "touchend", "mousedown", "keydown"];
     var wake = function() {
         if (ctx.state !== "running" && !document.hidden) ctx.resume();
@@ -57,7 +81,7 @@ EM_JS(int, JsOpenAudio, (int rate, int frames), {
     events.forEach(function(t) { document.addEventListener(t, wake, true); });
     var visibility = function() { if (document.hidden) ctx.suspend(); else if (ctx.state === "suspended") ctx.resume(); };
     document.addEventListener("visibilitychange", visibility);
-    Module["socketfallAudio"] = {ctx: ctx, node: node, wake: wake, events: events, visibility: visibility, blocks: 0, peak: 0};
+    Module["socketfallAudio"] = {ctx: ctx, node: node, wake: wake, events: events, visibility: visibility, blocks: 0, peak: 0, silentFrames: 0};
     return ctx.sampleRate | 0;
 });
 

@@ -71,7 +71,7 @@ EM_JS(void, JsInstallProbe, (), {
             var r = canvas.getBoundingClientRect();
             var kx = r.width / canvas.width, ky = r.height / canvas.height;
             var audio = Module["socketfallAudio"];
-            state["audio"] = audio ? {"state": audio.ctx.state, "blocks": audio.blocks, "peak": audio.peak} : null;
+            state["audio"] = audio ? {"state": audio.ctx.state, "blocks": audio.blocks, "peak": audio.peak, "silentFrames": audio.silentFrames} : null;
             state["toPage"] = function(p) { return {"x": r.left + p[0] * kx, "y": r.top + (canvas.height - p[1]) * ky}; };
             return state;
         }
