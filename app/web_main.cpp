@@ -13,8 +13,9 @@
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
-#include "engine/scene/canvas_renderer.h"
 #include "engine/scene/scene_renderer.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/icon_font.h"
 #include "tools/autoplay/state_probe.h"
 
 namespace {
@@ -39,7 +40,7 @@ struct WebGame {
     void UpdateScreen() {
         const Engine::PixelSize size = platform->DrawableSize();
         Engine::Screen::SetSize(size.width, size.height);
-        Engine::Screen::SetSafeArea(platform->SafeArea());
+        Engine::Screen::SetSafeAreaInsets(platform->SafeArea());
     }
 
     bool Start(std::string& error) {
@@ -57,9 +58,12 @@ struct WebGame {
         renderer = std::make_unique<Engine::Renderer>();
         if (!renderer->Initialize(platform->GlLoader(), error)) return false;
         std::string fontError;
-        if (auto font = Engine::Font::Load(cl.dataDir + "fonts/Comfortaa-Bold.ttf", fontError))
+        if (auto font = Engine::Font::Load(cl.dataDir + "fonts/Comfortaa-Bold.ttf", fontError)) {
+            std::string iconError;
+            if (!font->AddFallback(cl.dataDir + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
+                std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
             renderer->SetFont(font);
-        else
+        } else
             std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
         Engine::SceneRenderer::Install(renderer.get()).AddUiLayer(Engine::UI::DrawCanvas);
 

@@ -21,8 +21,19 @@ if [ ! -f "$sounds/stamp" ] || [ build/web-tools/tools/sound_synth/sound_synth -
   done
   touch "$sounds/stamp"
 fi
+# The icon font, cut down to the icons the game names (engine/ui/icon_font.h).
+icons="$root/build/web-icons"
+icon_src=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
+if [ ! -f "$icons/fontawesome-webfont.ttf" ] || [ engine/ui/icon_font.h -nt "$icons/fontawesome-webfont.ttf" ]; then
+  mkdir -p "$icons"
+  codes=$(grep -o '\\u[0-9a-fA-F]\{4\}' engine/ui/icon_font.h | sed 's/\\u/U+/' | sort -u | paste -sd, -)
+  [ -n "$codes" ] || { echo "build-web: no icons named in engine/ui/icon_font.h" >&2; exit 1; }
+  pyftsubset "$icon_src" --unicodes="$codes" --output-file="$icons/fontawesome-webfont.ttf.tmp"
+  mv "$icons/fontawesome-webfont.ttf.tmp" "$icons/fontawesome-webfont.ttf"
+fi
 emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" -DSOCKETFALL_WEB_SOUNDS="$sounds/ogg" >/dev/null
+  -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" -DSOCKETFALL_WEB_SOUNDS="$sounds/ogg" \
+  -DSOCKETFALL_WEB_ICON_FONT="$icons/fontawesome-webfont.ttf" >/dev/null
 cmake --build build/web-cmake -j "${JOBS:-$(nproc)}"
 
 out=build/web
@@ -36,5 +47,8 @@ sed -e "s/@WASM_BYTES@/$(stat -c %s "$out/socketfall.wasm")/" \
     app/web/index.html > "$out/index.html"
 if [ -f /usr/share/doc/fonts-comfortaa/OFL.txt.gz ]; then
   gzip -dc /usr/share/doc/fonts-comfortaa/OFL.txt.gz > "$out/Comfortaa-OFL.txt"
+fi
+if [ -f /usr/share/doc/fonts-font-awesome/copyright ]; then
+  cp /usr/share/doc/fonts-font-awesome/copyright "$out/fontawesome-copyright.txt"
 fi
 echo "web build: $out/ ($(du -sh "$out" | cut -f1))"

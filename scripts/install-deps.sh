@@ -8,13 +8,15 @@ set_name="${1:-build}"
 build_pkgs=(cmake ninja-build g++ pkg-config
             libbullet-dev libsdl2-dev nlohmann-json3-dev libsqlite3-dev
             libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
-            libgles-dev libegl-dev fonts-comfortaa
+            libgles-dev libegl-dev fonts-comfortaa fonts-font-awesome
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # The web build and its browser test: emcc, Debian's Chromium, node for the
 # test driver (npm fetches playwright-core only), brotli for the size figures,
-# and the header-only libraries and font the page is built from.
-web_pkgs=(emscripten chromium brotli vorbis-tools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev fonts-comfortaa)
+# fonttools to cut the icon font down to the game's icons, and the header-only
+# libraries and fonts the page is built from.
+web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
+          fonts-comfortaa fonts-font-awesome)
 test_pkgs=(xvfb xauth "${web_pkgs[@]}")
 play_pkgs=()
 

@@ -150,10 +150,10 @@ struct PixelSize {
 
 /// Edges of the screen covered by notches, rounded corners or system bars, in drawable pixels.
 struct SafeAreaInsets {
-    float left = 0.0f;
     float top = 0.0f;
-    float right = 0.0f;
     float bottom = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
 
     friend bool operator==(const SafeAreaInsets&, const SafeAreaInsets&) = default;
 };

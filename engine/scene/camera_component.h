@@ -29,13 +29,17 @@ public:
 };
 
 /// The size of the game's screen in pixels; the window sets it, headless runs keep the default.
+/// Per application; main thread only.
 struct Screen {
     static int Width();
     static int Height();
     static void SetSize(int width, int height);
-    /// Pixels at each edge that notches, rounded corners or system bars cover (all 0 on a desktop).
-    static SafeAreaInsets SafeArea();
-    static void SetSafeArea(const SafeAreaInsets& insets);
+    /// The insets the platform reports (none on desktop; `--safe-area` simulates a notch).
+    static SafeAreaInsets Insets();
+    static void SetSafeAreaInsets(SafeAreaInsets insets);
+    /// The part of the screen clear of the insets: lower-left corner (x, y) and size (z, w),
+    /// pixels, origin lower-left. Never negative in size.
+    static glm::vec4 SafeArea();
 };
 
 }  // namespace Engine

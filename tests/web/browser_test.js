@@ -3,7 +3,7 @@
 //   1. open the page and wait for level 1;
 //   2. play it with touch drags from each plug to its socket, at the points the
 //      game's page probe reports (window.socketfall, present with ?probe);
-//   3. see the win, then level 2;
+//   3. see the win panel, press its Next, see level 2;
 //   4. reload: level 2 is still current and the coins are kept;
 //   5. a screenshot after each step, checked for showing the game;
 //   6. a hidden page runs no frames; storage that refuses writes is said once.
@@ -51,6 +51,7 @@ async function state(page) {
     if (!window.socketfall) return null;
     const s = window.socketfall.state();
     s.moves = s.moves.map((m) => ({ shape: m.shape, plug: s.toPage(m.plug), socket: s.toPage(m.socket) }));
+    s.button = s.button && s.toPage(s.button);
     delete s.toPage;
     return s;
   });
@@ -193,8 +194,12 @@ async function runTest(browser, url) {
     console.log(`  sound: ${heard.blocks} blocks played, peak ${heard.peak.toFixed(2)}; ` +
                 `${heard.silentFrames} frames mixed silently before the first touch`);
 
-    // The game moves on by itself after the win until the win panel with its Next button exists.
-    console.log('3. on to level 2');
+    console.log('3. the win panel, Next, level 2');
+    s = await waitFor(page, "the win panel's Next", (x) => x.phase === 'won' && x.button, 20000);
+    await shot(page, '3-win-panel.png');
+    await touch(cdp, 'touchStart', s.button);
+    await sleep(80);
+    await touch(cdp, 'touchEnd', null);
     s = await waitFor(page, 'level 2', (x) => x.phase === 'playing' && x.level === 2, 20000);
     // Level 1 has two plugs; each pays 10 coins when its flying coin lands.
     const coins = s.coins;
@@ -248,7 +253,7 @@ async function runTest(browser, url) {
     if ((await frameOf()) <= hiddenAt) fail('frames did not resume when the page was shown again');
     const shownAudio = (await state(page)).audio;
     if (!shownAudio || shownAudio.state !== 'running') fail(`the sound did not come back with the page: ${JSON.stringify(shownAudio)}`);
-    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)/.test(l));
+    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {
     if (logs.length) console.error(`page log (last lines):\n  ${logs.slice(-15).join('\n  ')}`);

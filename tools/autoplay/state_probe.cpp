@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
 #include "engine/storage/key_value_store.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/art/shape_type.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
@@ -19,6 +20,7 @@
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace Socketfall {
 
@@ -119,6 +121,13 @@ std::string StateProbe::Moves() const {
     return out + "]";
 }
 
+std::string StateProbe::Button() const {
+    const bool won = std::string(phase_) == "won";
+    if (!won && std::string(phase_) != "lost") return "null";
+    const Engine::GameObject* button = SettledResultButton(app_, won);
+    return button ? Point(Engine::UI::RectOf(*button).Center()) : std::string("null");
+}
+
 std::string StateProbe::Json() {
     Hook();
     const Engine::KeyValueStore& store = app_.Store();
@@ -128,7 +137,8 @@ std::string StateProbe::Json() {
                       ",\"frame\":" + std::to_string(app_.GetTime().frameCount) + ",\"screen\":[" +
                       std::to_string(Engine::Screen::Width()) + "," +
                       std::to_string(Engine::Screen::Height()) +
-                      "],\"moves\":" + (std::string(phase_) == "playing" ? Moves() : std::string("[]")) + "}";
+                      "],\"moves\":" + (std::string(phase_) == "playing" ? Moves() : std::string("[]")) +
+                      ",\"button\":" + Button() + "}";
     return out;
 }
 

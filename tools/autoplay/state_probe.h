@@ -18,8 +18,10 @@ public:
     StateProbe& operator=(const StateProbe&) = delete;
 
     /// One JSON object: {"phase":"loading|playing|won|lost","level":N,"storedLevel":N,
-    /// "coins":N,"frame":N,"screen":[w,h],"moves":[{"shape":"Cube","plug":[x,y],"socket":[x,y]}]}.
-    /// Points are drawable pixels, origin lower-left, like pointer events.
+    /// "coins":N,"frame":N,"screen":[w,h],"moves":[{"shape":"Cube","plug":[x,y],"socket":[x,y]}],
+    /// "button":[x,y]|null}. "button" is the centre of the win panel's Next or the fail
+    /// panel's Retry once the panel has settled. Points are drawable pixels, origin
+    /// lower-left, like pointer events.
     std::string Json();
     /// Starts listening to the level flow once the hub is up; call before every frame.
     bool Hook();
@@ -31,6 +33,7 @@ public:
 
 private:
     std::string Moves() const;
+    std::string Button() const;
 
     Engine::Application& app_;
     bool hooked_ = false;

@@ -157,7 +157,12 @@ public:
         double css[4] = {0, 0, 0, 0};
         JsReadSafeArea(css);
         const auto px = [this](double v) { return static_cast<float>(v * scale_); };
-        return {px(css[0]), px(css[1]), px(css[2]), px(css[3])};
+        SafeAreaInsets insets;
+        insets.left = px(css[0]);
+        insets.top = px(css[1]);
+        insets.right = px(css[2]);
+        insets.bottom = px(css[3]);
+        return insets;
     }
     bool Visible() const override { return visible_; }
 
