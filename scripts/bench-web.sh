@@ -17,12 +17,21 @@ for f in index.html socketfall.js socketfall.wasm socketfall.data; do
 done
 printf "  %-16s %s\n" "total" "$(kb "$total")"
 
-# The data package: the font against the authored JSON.
+# The data package by part: fonts, sounds, the authored JSON.
 stage="$root/build/web-cmake/app/web-data/data"
 font=$(br "$stage/fonts/Comfortaa-Bold.ttf")
+icons=$(br "$stage/fonts/fontawesome-webfont.ttf")
+music=$(br "$stage/sounds/music.ogg")
+cat $(ls "$stage"/sounds/*.ogg | grep -v '/music\.ogg$') > "$tmp/effects.ogg"
+effects=$(br "$tmp/effects.ogg")
 (cd "$stage" && find . -name '*.json' | sort | xargs cat) > "$tmp/json.txt"
 json=$(br "$tmp/json.txt")
-echo "  data package:    font $(kb "$font"), levels and config $(kb "$json") (compressed apart)"
+echo "  data package (parts compressed apart):"
+echo "    text font      $(kb "$font")"
+echo "    icon font      $(kb "$icons")  (cut to the game's icons)"
+echo "    music          $(kb "$music")  (Ogg Vorbis)"
+echo "    sound effects  $(kb "$effects")  (Ogg Vorbis)"
+echo "    levels, config $(kb "$json")"
 
 # The wasm by origin: a link of the same objects that keeps function names.
 link=$(cd "$root/build/web-cmake" && ninja -t commands app/socketfall.js | tail -n1)

@@ -313,6 +313,16 @@ async function runBench(browser, url) {
     await waitFor(page, 'level 1', (x) => x.phase === 'playing', 60000);
     const t = await inPage(page, () => window.__sfTimes);
     runs.push(t);
+    if (i === 0) {
+      // What the browser took off the wire to reach level 1, as served by scripts/serve-web.js.
+      const wire = await inPage(page, () => [...performance.getEntriesByType('navigation'),
+                                             ...performance.getEntriesByType('resource')]
+        .map((e) => ({ name: e.name.split('/').pop().split('?')[0] || 'index.html', bytes: e.encodedBodySize,
+                       raw: e.decodedBodySize })));
+      const sum = wire.reduce((a, e) => a + e.bytes, 0);
+      console.log(`bytes over the wire to level 1 (compressed by the server): ${(sum / 1024).toFixed(1)} KB`);
+      for (const e of wire) console.log(`  ${e.name.padEnd(16)} ${(e.bytes / 1024).toFixed(1)} KB (${(e.raw / 1024).toFixed(1)} KB raw)`);
+    }
     await context.close();
   }
   const fmt = (k) => `${median(runs.map((r) => r[k])).toFixed(0)} ms (runs: ${runs.map((r) => r[k].toFixed(0)).join(', ')})`;
