@@ -86,6 +86,16 @@ function timingProbe() {
   requestAnimationFrame(tick);
 }
 
+// Keeps what the page asks the phone's vibration motor for (the browser's own
+// navigator.vibrate does nothing headless).
+function vibrationProbe() {
+  window.__sfVibrations = [];
+  Object.defineProperty(Navigator.prototype, 'vibrate', {
+    configurable: true,
+    value: (p) => { window.__sfVibrations.push(Array.isArray(p) ? p : [p]); return true; },
+  });
+}
+
 // Looks at what a player sees: the game's page, its loading screen gone, and
 // a picture with the many colours of a rendered scene (not blank, not an error).
 async function shot(page, name) {
@@ -159,6 +169,7 @@ async function openPage(browser, url, logs) {
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
   await page.addInitScript(timingProbe);
+  await page.addInitScript(vibrationProbe);
   await page.goto(url);
   return { context, page };
 }
@@ -193,6 +204,11 @@ async function runTest(browser, url) {
       fail(`with the sound running the mixer still renders into nothing: ${JSON.stringify(heard)} then ${JSON.stringify(later)}`);
     console.log(`  sound: ${heard.blocks} blocks played, peak ${heard.peak.toFixed(2)}; ` +
                 `${heard.silentFrames} frames mixed silently before the first touch`);
+
+    // Seating a plug is felt as one firm tap (the vibration setting is on in a fresh save).
+    const felt = await inPage(page, () => window.__sfVibrations);
+    if (!felt.some((p) => p.length === 1 && p[0] === 25)) fail(`no tap was felt when a plug was seated: ${JSON.stringify(felt)}`);
+    console.log(`  vibration: ${felt.length} pulses asked of navigator.vibrate`);
 
     console.log('3. the win panel, Next, level 2');
     s = await waitFor(page, "the win panel's Next", (x) => x.phase === 'won' && x.button, 20000);
@@ -331,12 +347,12 @@ async function runBench(browser, url) {
   console.log(`  first frame of level 1:                ${fmt('levelShown')}`);
   console.log(`  level 1 playable (iris open):          ${fmt('playable')}`);
 
-  // The densest level: level 8, five stages.
+  // The densest level: level 29, five stages and eighteen plugs.
   const context = await browser.newContext(phone);
   const page = await context.newPage();
-  await page.addInitScript(() => { if (!localStorage.getItem('socketfall.Level')) localStorage.setItem('socketfall.Level', 'i:7'); });
+  await page.addInitScript(() => { if (!localStorage.getItem('socketfall.Level')) localStorage.setItem('socketfall.Level', 'i:28'); });
   await page.goto(url);
-  await waitFor(page, 'level 8', (x) => x.phase === 'playing' && x.level === 8, 60000);
+  await waitFor(page, 'level 29', (x) => x.phase === 'playing' && x.level === 29, 60000);
   const frames = await inPage(page, () => new Promise((resolve) => {
     const gaps = []; let last = 0;
     const s0 = window.socketfall.state();
@@ -350,7 +366,7 @@ async function runBench(browser, url) {
   }));
   await context.close();
   const g = frames.gaps.sort((a, b) => a - b);
-  console.log(`frame time, level 8 (densest), 300 frames: interval median ${median(g).toFixed(1)} ms, ` +
+  console.log(`frame time, level 29 (densest), 300 frames: interval median ${median(g).toFixed(1)} ms, ` +
               `95th percentile ${g[Math.floor(g.length * 0.95)].toFixed(1)} ms; game step + draw calls ${frames.step.toFixed(2)} ms`);
 }
 
