@@ -9,3 +9,7 @@ if(SOCKETFALL_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(socketfall_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(EMSCRIPTEN)
+  # Small and fast for phones: size-optimised, link-time optimised.
+  target_compile_options(socketfall_options INTERFACE -Oz -flto -Wno-deprecated-experimental-coroutine)
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Socketfall needs, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|play]
+# Usage: scripts/install-deps.sh [build|test|play|web]
 set -euo pipefail
 
 set_name="${1:-build}"
@@ -11,14 +11,21 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             libgles-dev libegl-dev fonts-comfortaa fonts-font-awesome
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
-test_pkgs=(xvfb xauth)
+# The web build and its browser test: emcc, Debian's Chromium, node for the
+# test driver (npm fetches playwright-core only), brotli for the size figures,
+# fonttools to cut the icon font down to the game's icons, and the header-only
+# libraries and fonts the page is built from.
+web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
+          fonts-comfortaa fonts-font-awesome)
+test_pkgs=(xvfb xauth "${web_pkgs[@]}")
 play_pkgs=()
 
 case "$set_name" in
   build) wanted=("${build_pkgs[@]}") ;;
   test)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
-  *) echo "install-deps: unknown set '$set_name' (expected build, test or play)" >&2; exit 2 ;;
+  web)   wanted=("${web_pkgs[@]}") ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test, play or web)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -27,6 +34,12 @@ for pkg in "${wanted[@]}"; do
     missing+=("$pkg")
   fi
 done
+
+# node and npm may come from another archive than Debian's; any working pair will do.
+if [ "$set_name" = web ] || [ "$set_name" = test ]; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -173,11 +173,11 @@ void AutoplayPlayer::BeforeFrame() {
     }
 }
 
-const Engine::GameObject* AutoplayPlayer::ResultButton() const {
-    MainManager* hub = Hub();
+const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won) {
+    MainManager* hub = app.Scenes().FindObjectOfType<MainManager>();
     const auto* menu = hub ? hub->menuManager : nullptr;
     const Corvanta::Managers::Menu::PanelManager* panel =
-        menu ? (lastWon_ ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
+        menu ? (won ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
     if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return nullptr;
     const auto* group = panel->canvasGroup.Get();
     if (!group || group->Alpha() < 1.0f || !group->interactable) return nullptr;
@@ -190,6 +190,10 @@ const Engine::GameObject* AutoplayPlayer::ResultButton() const {
     if (entrance && entrance->Running().IsActive()) return nullptr;
     const auto* button = panel->GetGameObject().GetComponentInChildren<Engine::UI::Button>();
     return button && button->IsInteractable() ? &button->GetGameObject() : nullptr;
+}
+
+const Engine::GameObject* AutoplayPlayer::ResultButton() const {
+    return SettledResultButton(app_, lastWon_);
 }
 
 bool AutoplayPlayer::TapResultButton() {

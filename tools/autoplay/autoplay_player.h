@@ -24,6 +24,10 @@ class PlugMover;
 
 namespace Socketfall {
 
+/// The win panel's Next (`won`) or the fail panel's Retry button once its
+/// panel is fully shown and settled and the button can be pressed, else nullptr.
+const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won);
+
 /// How the bot plays: as fast as a finger can move, or like a person.
 enum class AutoplayPace { Fast, Human };
 
