@@ -4,6 +4,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/camera_component.h"
+#include "engine/systems/engine_systems.h"
 #include "game/core/event_manager.h"
 #include "game/samples/sample_registry.h"
 #include "game/scenes/game_scenes.h"
@@ -35,8 +36,8 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         });
     }
 
-    app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
-    input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
+    Engine::AddEngineSystems(*app_);
+    input_ = &app_->System<Engine::Input>();
     input_->SetScreenRay(Socketfall::MainCameraRay);
 }
 

@@ -57,7 +57,7 @@ void BM_BuildDrawList(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    Engine::SceneRenderer* renderer = Engine::SceneRenderer::Current();
+    Engine::SceneRenderer* renderer = Engine::FindSystem<Engine::SceneRenderer>();
     for (auto _ : state) {
         renderer->Build();
         benchmark::DoNotOptimize(renderer->LastFrame().items.size());

@@ -9,8 +9,9 @@
 
 namespace Engine {
 
-/// One per application (Application::Statics); main thread only.
-class Haptics {
+/// A frame system without hooks: added by the game session, reached as
+/// `Engine::System<Haptics>()`; main thread only.
+class Haptics final : public FrameSystem {
 public:
     /// The kinds of pulse the game asks for.
     enum class Pulse { Failure, Success, Light };
@@ -20,8 +21,7 @@ public:
         long frame;
     };
 
-    /// The haptics of the current application.
-    static Haptics& Current() { return Application::Current().Statics<Haptics>(); }
+    const char* Name() const override { return "Haptics"; }
 
     /// Plays a pulse; does nothing while haptics are switched off.
     void Play(Pulse kind) {

@@ -24,7 +24,7 @@ void TimeManager::SetTime(float timeScale, float duration, Engine::Ease ease) {
     TimeState& state = State();
     state.timeTween.Kill(false);
     auto& time = Engine::Application::Current().GetTime();
-    state.timeTween = Engine::Tweens()
+    state.timeTween = Engine::System<Engine::TweenSystem>()
                           .To<float>([&time] { return time.timeScale; },
                                      [&time](float s) { time.timeScale = s; }, timeScale, duration)
                           .SetEase(ease)
@@ -36,23 +36,23 @@ Engine::TweenHandle TimeManager::TimeTween() {
 }
 
 Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action) {
-    return Engine::Timers().After(second, std::move(action));
+    return Engine::System<Engine::TimerSystem>().After(second, std::move(action));
 }
 
 Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action) {
-    return Engine::Timers().Every(second, std::move(action));
+    return Engine::System<Engine::TimerSystem>().Every(second, std::move(action));
 }
 
 Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action,
                                           const Engine::Object& owner) {
-    Engine::Subscription s = Engine::Timers().After(second, std::move(action));
+    Engine::Subscription s = Engine::System<Engine::TimerSystem>().After(second, std::move(action));
     s.BindOwner(owner.Id());
     return s;
 }
 
 Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action,
                                              const Engine::Object& owner) {
-    Engine::Subscription s = Engine::Timers().Every(second, std::move(action));
+    Engine::Subscription s = Engine::System<Engine::TimerSystem>().Every(second, std::move(action));
     s.BindOwner(owner.Id());
     return s;
 }

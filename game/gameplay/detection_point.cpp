@@ -30,7 +30,7 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     // Something tagged "Pin" without a shape cannot be seated; treat it as a stranger.
     if (!style) return;
     if (style->_selectedShape != _requiredType) {
-        Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Failure);
+        Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Failure);
         return;
     }
     activePin = &pin;
@@ -38,7 +38,7 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     Engine::GameObject* lift = liftPos.Get();
     const glm::vec3 hover = lift ? lift->GetTransform().Position() : GetTransform().Position();
     Engine::Handle<DetectionPoint> self(this);
-    Engine::TweenPosition(Engine::Tweens(), pin.GetTransform(), hover, kMoveTime)
+    Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), pin.GetTransform(), hover, kMoveTime)
         .SetEase(Engine::Ease::InOutBounce)
         .OnComplete([self] {
             if (DetectionPoint* socket = self.Get()) socket->SnapDown();
@@ -66,7 +66,7 @@ void DetectionPoint::SnapDown() {
     Engine::GameObject* down = downPos.Get();
     const glm::vec3 seat = down ? down->GetTransform().Position() : GetTransform().Position();
     Engine::Handle<DetectionPoint> self(this);
-    Engine::TweenPosition(Engine::Tweens(), pin->GetTransform(), seat, kMoveTime).OnComplete([self] {
+    Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), pin->GetTransform(), seat, kMoveTime).OnComplete([self] {
         if (DetectionPoint* socket = self.Get()) socket->Settle();
     });
 }
@@ -79,7 +79,7 @@ void DetectionPoint::Settle() {
     if (hub->poolingManager)
         hub->poolingManager->GetGameObjectById(Corvanta::Managers::PoolID::Poke, pokeAt,
                                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Success);
+    Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Success);
     // The socket's position is read before CheckPins: a complete stage may drop inside it.
     const glm::vec3 coinFrom = GetTransform().Position();
     Events::EventRunner::CheckPins();

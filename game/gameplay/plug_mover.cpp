@@ -25,7 +25,7 @@ void PlugMover::Start() {
 
 glm::vec3 PlugMover::GetMouseWorldPos() const {
     const Engine::CameraComponent* camera = _mainCam.Get();
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (!camera || !input) return GetTransform().Position();
     const glm::vec2 pointer = input->MousePosition();
     return camera->ScreenToWorldPoint({pointer.x, pointer.y, _mZCoord});
@@ -66,5 +66,5 @@ void PlugMover::FixedUpdate() {
 
 void PlugMover::OnCollisionEnter(const Engine::CollisionEvent& event) {
     if (event.other && event.other->GetGameObject().CompareTag("Pin"))
-        Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Light);
+        Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Light);
 }

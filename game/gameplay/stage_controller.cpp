@@ -70,7 +70,7 @@ void StageController::DropStage() {
         if (auto material = renderer->materials.size() > static_cast<size_t>(SelectedColorindex)
                                 ? renderer->materials[static_cast<size_t>(SelectedColorindex)]
                                 : nullptr) {
-            Engine::Tweens()
+            Engine::System<Engine::TweenSystem>()
                 .To<glm::vec4>([material] { return material->GetColor("_BaseColor"); },
                                [material](glm::vec4 c) { material->SetColor("_BaseColor", c); },
                                glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), kColorTime)
@@ -95,7 +95,7 @@ void StageController::FixedUpdate() {
     if (body && body->BodyCollider()) return;
     if (body && !body->useGravity) return;
     glm::vec3 gravity(0.0f, -9.81f, 0.0f);
-    if (Engine::PhysicsSystem* physics = Engine::PhysicsSystem::CurrentOrNull())
+    if (Engine::PhysicsSystem* physics = Engine::FindSystem<Engine::PhysicsSystem>())
         gravity = physics->World().GetGravity();
     const float dt = Engine::Application::Current().GetTime().fixedDeltaTime;
     fallVelocity_ += gravity * dt;
@@ -122,7 +122,7 @@ glm::vec4 StageController::ColorFromHex(std::string_view hex) {
 }
 
 void StageController::Highlight(std::string_view hex) {
-    auto& tweens = Engine::Tweens();
+    auto& tweens = Engine::System<Engine::TweenSystem>();
     tweens.Kill(id);
     Engine::MeshRenderer* renderer = bodymesh.Get();
     if (!renderer || renderer->materials.size() <= static_cast<size_t>(SelectedColorindex)) return;

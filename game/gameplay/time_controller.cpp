@@ -35,7 +35,7 @@ void TimeController::OnSceneLoadComplete() {
 
 void TimeController::Update() {
     const float dt = Engine::Application::Current().GetTime().deltaTime;
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (input && input->GetMouseButtonDown(0)) {
         if (!clicked) LevelStart(nullptr);
         clicked = true;
@@ -133,8 +133,8 @@ void TimeController::SetText(const std::string& text) {
 void TimeController::Pulse() {
     Engine::Transform& transform = GetTransform();
     Engine::Handle<Engine::GameObject> object(&GetGameObject());
-    Engine::TweenScale(Engine::Tweens(), transform, glm::vec3(1.3f), 0.2f).OnComplete([object] {
+    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), transform, glm::vec3(1.3f), 0.2f).OnComplete([object] {
         if (Engine::GameObject* o = object.Get())
-            Engine::TweenScale(Engine::Tweens(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
+            Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
     });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/storage/memory_store.h"
@@ -48,6 +49,14 @@ inline Engine::ApplicationConfig QuietConfig(uint32_t seed = 7) {
     config.consoleLog = false;
     return config;
 }
+
+/// An application with every engine system, added as the game session adds them.
+class SessionApp : public Engine::Application {
+public:
+    explicit SessionApp(Engine::ApplicationConfig config = QuietConfig()) : Engine::Application(config) {
+        Engine::AddEngineSystems(*this);
+    }
+};
 
 /// A MemoryStore that also counts the writes made under each key.
 class CountingStore final : public Engine::KeyValueStore {
@@ -123,7 +132,7 @@ protected:
 
     void SetUp() override {
         currencyManager.currencies.resize(1);  // the coins
-        app = std::make_unique<Engine::Application>(QuietConfig());
+        app = std::make_unique<SessionApp>(QuietConfig());
         auto owned = std::make_unique<CountingStore>();
         store = owned.get();
         app->SetStore(std::move(owned));

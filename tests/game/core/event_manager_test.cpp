@@ -22,7 +22,7 @@ protected:
     }
 
     Journal journal;  // outlives the application
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
     EventManager bus;
     Probe a{&journal, "a"};
     Probe b{&journal, "b"};

@@ -28,6 +28,7 @@
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
 #include "game/ui/menu_manager.h"
+#include "tests/game/game_test_support.h"
 
 namespace GameplayTest {
 
@@ -74,10 +75,9 @@ protected:
         appConfig.seeded = true;
         appConfig.seed = 11;
         appConfig.consoleLog = false;
-        app = std::make_unique<Engine::Application>(appConfig);
+        app = std::make_unique<GameTest::SessionApp>(appConfig);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
-        app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
-        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input = &app->System<Engine::Input>();
         input->SetScreenRay(Socketfall::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
@@ -102,7 +102,7 @@ protected:
 
     Corvanta::Managers::MainManager& Hub() { return *Corvanta::Managers::MainManager::Instance(); }
     Corvanta::Managers::Events::EventManager& Bus() { return *Hub().eventManager; }
-    Engine::Haptics& Haptics() { return Engine::Haptics::Current(); }
+    Engine::Haptics& Haptics() { return Engine::System<Engine::Haptics>(); }
     int Coins() { return Hub().currencyManager->At(0).currencyAmount; }
     bool GameState() { return Hub().menuManager->gamestate; }
     TimeController& Countdown() {

@@ -16,7 +16,7 @@ protected:
         HubTest::SetUp();
         editorGameSettings.successPanelAppearTime = 1.5f;
         editorGameSettings.failPanelAppearTime = 0.5f;
-        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input = &app->System<Engine::Input>();
         Boot();
         Bus().SetRaiseObserver([this](EventTypes type, EventArgs*) { ++raised[type]; });
         EventRunner::LevelStart();
