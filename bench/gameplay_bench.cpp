@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "engine/systems/engine_systems.h"
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/camera_component.h"
 #include "engine/storage/memory_store.h"
-#include "tools/autoplay/autoplay_player.h"
+#include "engine/systems/engine_systems.h"
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace {
 

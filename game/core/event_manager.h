@@ -35,7 +35,12 @@ public:
     /// Removes the last entry equal to `callback` from the chain; nothing if there is none.
     void Unregister(EventTypes eventType, EventHandler callback);
     /// Calls the chain's handlers in order with `eventArgs` (may be null).
-    void InvokeEvent(EventTypes eventType, EventArgs* eventArgs);
+    /// Allocates nothing unless a handler changes the chain it is called from.
+    void InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
+        if (!initialized_ || raiseObserver_ || registry_->ReleaseCount() != seenReleases_) [[unlikely]]
+            PrepareRaise(eventType, eventArgs);
+        Deliver(*events[static_cast<size_t>(eventType)], eventArgs);
+    }
     /// The sweep handler: drops every registration made with the flag.
     void AutoUnregister(EventArgs* args);
 
@@ -43,7 +48,11 @@ public:
     /// Removes the last entry equal to `callback` from the fast chain, then the
     /// first entry of the fast sweep list whatever callback it records.
     void UnregisterOnStationary(EventHandler callback);
-    void RunOnStationary(Vector3Args* args);
+    void RunOnStationary(Vector3Args* args) {
+        if (registry_->ReleaseCount() != seenReleases_) [[unlikely]]
+            DropDeadReceivers();
+        Deliver(*onStationary, args);
+    }
 
     /// Handlers currently in the chain of `eventType` (for tests and tools).
     size_t HandlerCount(EventTypes eventType) const;
@@ -61,37 +70,66 @@ public:
     std::vector<EventCallback> fastEvents;
 
 private:
-    /// A handler chain shared between the table and the raises delivering it.
-    /// Counted by hand (main thread only): a raise costs two increments, no atomics.
-    struct SharedChain {
-        int refs = 1;
+    /// One handler chain. A delivery walks the block in place; a change to a
+    /// block under delivery goes to a fresh copy, and the old block is retired
+    /// until the outermost delivery ends. So a raise copies nothing and
+    /// allocates nothing unless a handler changes the chain it is called from.
+    struct Block {
         Chain handlers;
+        /// Deliveries walking this block right now (raises may nest).
+        int delivering = 0;
     };
-    /// Holds a chain for the length of one delivery.
-    class ChainRef {
+    using BlockPtr = std::unique_ptr<Block>;
+    /// Marks one delivery of `block`; retired blocks go when the outermost one ends.
+    class Delivery {
     public:
-        explicit ChainRef(SharedChain* chain) : chain_(chain) { ++chain_->refs; }
-        ~ChainRef() { Release(chain_); }
-        ChainRef(const ChainRef&) = delete;
-        ChainRef& operator=(const ChainRef&) = delete;
-        const Chain& operator*() const { return chain_->handlers; }
+        Delivery(EventManager& bus, Block& block) : bus_(bus), block_(block) {
+            ++block_.delivering;
+            ++bus_.deliveries_;
+        }
+        ~Delivery() {
+            --block_.delivering;
+            if (--bus_.deliveries_ == 0 && !bus_.retired_.empty()) bus_.retired_.clear();
+        }
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
 
     private:
-        SharedChain* chain_;
+        EventManager& bus_;
+        Block& block_;
     };
-    static void Release(SharedChain* chain) {
-        if (--chain->refs == 0) delete chain;
+    /// The chain, first moved to a copy if a delivery is walking it.
+    Chain& Writable(BlockPtr& block);
+    /// Registrations of dead receivers are dropped before a delivery starts,
+    /// so receivers are known alive then; only an object freed by a handler of
+    /// this very delivery makes per-handler checks needed.
+    void Deliver(Block& block, EventArgs* args) {
+        const Chain& chain = block.handlers;
+        if (chain.empty()) return;
+        const Engine::ObjectRegistry& registry = *registry_;
+        const uint64_t releases = seenReleases_;
+        {
+            const Delivery delivery(*this, block);
+            for (const EventHandler& handler : chain) {
+                if (registry.ReleaseCount() != releases && !handler.IsReceiverAlive(registry)) [[unlikely]]
+                    continue;
+                handler(args);
+            }
+        }
+        if (registry.ReleaseCount() != releases) [[unlikely]]
+            DropDeadReceivers();
     }
-    /// The chain, made private to the table first if a delivery still holds it.
-    static Chain& Writable(SharedChain*& chain);
-    void Deliver(const Chain& chain, EventArgs* args);
+    /// The slow part of a raise: checks, the observer, dropping dead receivers.
+    void PrepareRaise(EventTypes eventType, EventArgs* eventArgs);
     /// Drops the registrations of receivers freed since the last look.
-    void SkipDead();
     void DropDeadReceivers();
-    static void RemoveLast(SharedChain*& chain, const EventHandler& handler);
+    void RemoveLast(BlockPtr& block, const EventHandler& handler);
 
-    std::array<SharedChain*, kEventTypeCount> events{};
-    SharedChain* onStationary = nullptr;
+    std::array<BlockPtr, kEventTypeCount> events;
+    BlockPtr onStationary;
+    /// Blocks replaced while a delivery still walks them.
+    std::vector<BlockPtr> retired_;
+    int deliveries_ = 0;
     const Engine::ObjectRegistry* registry_ = nullptr;
     /// The registry's release count when dead receivers were last dropped.
     uint64_t seenReleases_ = 0;

@@ -66,9 +66,10 @@ void DetectionPoint::SnapDown() {
     Engine::GameObject* down = downPos.Get();
     const glm::vec3 seat = down ? down->GetTransform().Position() : GetTransform().Position();
     Engine::Handle<DetectionPoint> self(this);
-    Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), pin->GetTransform(), seat, kMoveTime).OnComplete([self] {
-        if (DetectionPoint* socket = self.Get()) socket->Settle();
-    });
+    Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), pin->GetTransform(), seat, kMoveTime)
+        .OnComplete([self] {
+            if (DetectionPoint* socket = self.Get()) socket->Settle();
+        });
 }
 
 void DetectionPoint::Settle() {

@@ -133,8 +133,10 @@ void TimeController::SetText(const std::string& text) {
 void TimeController::Pulse() {
     Engine::Transform& transform = GetTransform();
     Engine::Handle<Engine::GameObject> object(&GetGameObject());
-    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), transform, glm::vec3(1.3f), 0.2f).OnComplete([object] {
-        if (Engine::GameObject* o = object.Get())
-            Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
-    });
+    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), transform, glm::vec3(1.3f), 0.2f)
+        .OnComplete([object] {
+            if (Engine::GameObject* o = object.Get())
+                Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(1.0f),
+                                   0.25f);
+        });
 }

@@ -18,7 +18,8 @@
 namespace {
 
 Socketfall::CommandLine HeadlessLine() {
-    Socketfall::CommandLine cl = Socketfall::ParseCommandLine({"--headless", "--memory-store", "--seed", "1"});
+    Socketfall::CommandLine cl =
+        Socketfall::ParseCommandLine({"--headless", "--memory-store", "--seed", "1"});
     cl.dataDir = SOCKETFALL_DATA "/";
     return cl;
 }
@@ -32,8 +33,8 @@ TEST(FrameOrder, OneFrameOfTheSessionRunsInTheDocumentedOrder) {
     // A little more than one physics step: exactly one step runs.
     session.App().Step(0.021);
 
-    const char* const systems[] = {"Input", "Physics", "Tweens", "Timers", "Haptics", "PublisherSdk",
-                                   "SceneRenderer"};
+    const char* const systems[] = {"Input",   "Physics",      "Tweens",       "Timers",
+                                   "Haptics", "PublisherSdk", "SceneRenderer"};
     std::vector<std::string> expected;
     auto eachSystem = [&](const std::string& hook) {
         for (const char* system : systems) expected.push_back(hook + " " + system);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/core/application.h"
-#include "engine/systems/engine_systems.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/storage/memory_store.h"
+#include "engine/systems/engine_systems.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/asset_manager.h"
 #include "game/core/event_args.h"
