@@ -18,14 +18,10 @@ namespace {
 // Between the palette's top and bottom colours, so the first real frame does not flash.
 constexpr glm::vec4 kSplashColor{0.78f, 0.70f, 0.88f, 1.0f};
 
-bool HaveDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-}
-
 }  // namespace
 
 bool ProbeDisplay(std::string& reason) {
-    if (!HaveDisplay()) {
+    if (!Engine::DisplayAvailable()) {
         reason = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
         return false;
     }
@@ -50,14 +46,13 @@ DesktopWindow::~DesktopWindow() {
 }
 
 bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidden, std::string& error) {
-    // A hidden window needs no screen: SDL's offscreen driver gives a real
-    // GLES context on Mesa with no X server.
-    if (hidden && !HaveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     session_ = &session;
     hidden_ = hidden;
     platform_ = Engine::CreatePlatform();
     Engine::WindowConfig window;
     window.hidden = hidden;
+    // A hidden window needs no screen.
+    window.offscreenWithoutDisplay = true;
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
@@ -94,6 +89,8 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
             Engine::Screen::SetSize(event.resize.width, event.resize.height);
         return true;
     });
+    // A screenshot run is silent unless its sound is asked for.
+    session.StartSound(!hidden);
     session.Start();
     return true;
 }
@@ -134,8 +131,10 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
     if (!screenshot) {
         window.Run(cl.frames.value_or(-1));
         if (cl.reportStartup)
-            std::printf("startup: first frame presented %.1f ms after the process started\n",
-                        window.FirstPresentedAt() * 1000.0);
+            std::printf(
+                "startup: first frame presented %.1f ms after the process started "
+                "(decoding the sounds took %.1f ms of it)\n",
+                window.FirstPresentedAt() * 1000.0, session.SoundDecodeSeconds() * 1000.0);
         return 0;
     }
     // Fixed frames, so the picture is the same on every run.

@@ -1,8 +1,10 @@
 #include "engine/core/application.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+#include "engine/core/handler_failure.h"
 #include "engine/storage/key_value_store.h"
 
 namespace Engine {
@@ -19,6 +21,13 @@ void CollectLive(GameObject& object, std::vector<Handle<Component>>& out) {
     for (size_t i = 0; i < object.ChildCount(); ++i) CollectLive(object.Child(i), out);
 }
 }  // namespace
+
+void ReportHandlerFailure(const HandlerFailure& failure) {
+    if (gCurrent)
+        gCurrent->GetLog().Error(failure.what());
+    else
+        std::fprintf(stderr, "%s\n", failure.what());
+}
 
 Application::Application(ApplicationConfig config) : previous_(gCurrent) {
     previousRegistry_ = SetCurrentRegistry(&registry_);
@@ -96,7 +105,8 @@ void Application::ForEachLiveComponent(const std::function<void(Component&)>& fn
     CollectLiveComponents();
     for (size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i].Get();
-        if (c && !c->IsDestroyRequested() && c->IsActiveAndEnabled() && c->awoken_) fn(*c);
+        if (c && !c->IsDestroyRequested() && c->IsActiveAndEnabled() && c->awoken_)
+            RunContained([&] { fn(*c); });
     }
 }
 
@@ -107,9 +117,10 @@ void Application::Step(double realSeconds) {
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += unscaled;
 
+    // Each system contains its own callbacks; these catch what a system lets through.
     for (auto& system : systems_) {
         Trace("BeginFrame", system.get());
-        system->BeginFrame();
+        RunContained([&] { system->BeginFrame(); });
     }
     Trace("SceneOperations");
     scenes_.ProcessPending();
@@ -124,7 +135,7 @@ void Application::Step(double realSeconds) {
         ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
         for (auto& system : systems_) {
             Trace("PhysicsStep", system.get());
-            system->PhysicsStep(fixed);
+            RunContained([&] { system->PhysicsStep(fixed); });
         }
     }
     // Game time advances by whole physics steps plus the part of the frame left
@@ -146,7 +157,7 @@ void Application::Step(double realSeconds) {
     routines_.Tick();
     for (auto& system : systems_) {
         Trace("Animate", system.get());
-        system->Animate(scaled, unscaled);
+        RunContained([&] { system->Animate(scaled, unscaled); });
     }
     Trace("LateUpdate");
     ForEachLiveComponent([](Component& c) {
@@ -154,7 +165,7 @@ void Application::Step(double realSeconds) {
     });
     for (auto& system : systems_) {
         Trace("Render", system.get());
-        system->Render();
+        RunContained([&] { system->Render(); });
     }
     Trace("DeferredDestroys");
     scenes_.FlushDestroyed();

@@ -1,5 +1,6 @@
 #include "engine/systems/engine_systems.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/rx/timer_system.h"
@@ -10,7 +11,7 @@
 
 namespace Engine {
 
-void AddEngineSystems(Application& app, Renderer* renderer) {
+void AddEngineSystems(Application& app, Renderer* renderer, const Audio::MixerDef* mixer) {
     app.AddSystem(std::make_unique<Input>(app));
     app.AddSystem(std::make_unique<PhysicsSystem>(app));
     app.AddSystem(std::make_unique<TweenSystem>(app));
@@ -18,6 +19,7 @@ void AddEngineSystems(Application& app, Renderer* renderer) {
     app.AddSystem(std::make_unique<Haptics>());
     app.AddSystem(std::make_unique<PublisherSdk>());
     app.AddSystem(std::make_unique<SceneRenderer>(renderer));
+    if (mixer) app.AddSystem(std::make_unique<Audio::AudioSystem>(*mixer));
 }
 
 }  // namespace Engine

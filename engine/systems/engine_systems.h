@@ -12,7 +12,8 @@
 //   5. routines resume
 //   6. Animate       Tweens (scaled and real-time ones separately), then Timers
 //   7. LateUpdate of components
-//   8. Render        SceneRenderer    frame built and drawn (nothing headless)
+//   8. Render        SceneRenderer    frame built and drawn (nothing headless),
+//                    then Audio       frame-clock rendering, the recording drained
 //   9. deferred destroys
 // Haptics and PublisherSdk have no frame hooks; they are systems so that
 // every service is reached the same way: Engine::System<T>().
@@ -22,11 +23,16 @@
 namespace Engine {
 
 class Renderer;
+namespace Audio {
+struct MixerDef;
+}
 
-/// Adds Input, Physics, Tweens, Timers, Haptics, PublisherSdk and
-/// SceneRenderer to `app`, in the frame order above. Call once, before
-/// loading any scene; `renderer` may be null (headless) and can be set later
-/// on the SceneRenderer. Throws std::logic_error when one is already added.
-void AddEngineSystems(Application& app, Renderer* renderer = nullptr);
+/// Adds Input, Physics, Tweens, Timers, Haptics, PublisherSdk, SceneRenderer
+/// and, given a `mixer`, the AudioSystem to `app`, in the frame order above.
+/// Call once, before loading any scene; `renderer` may be null (headless) and
+/// can be set later on the SceneRenderer. Without a mixer the game is silent;
+/// an AudioSystem added afterwards takes the same place in the frame.
+/// Throws std::logic_error when one is already added.
+void AddEngineSystems(Application& app, Renderer* renderer = nullptr, const Audio::MixerDef* mixer = nullptr);
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "game/core/event_manager.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,10 @@ struct DefaultObserver {
     EventManager::RaiseObserver observer;
 };
 }  // namespace
+
+EventHandlerError::EventHandlerError(EventTypes type, const std::string& cause)
+    : Engine::HandlerFailure(std::string(EventTypeName(type)) + " handler failed: " + cause),
+      eventType(type) {}
 
 void EventManager::SetDefaultRaiseObserver(RaiseObserver observer) {
     Engine::Application::Current().Statics<DefaultObserver>().observer = std::move(observer);
@@ -55,19 +60,35 @@ void EventManager::RemoveLast(BlockPtr& block, const EventHandler& handler) {
     writable.erase(writable.begin() + index);
 }
 
+void EventManager::ThrowNotInitialized() {
+    throw std::logic_error("EventManager used before Initialize()");
+}
+
 void EventManager::Register(EventTypes eventType, EventHandler callback, bool autoUnregister) {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+    RequireInitialized();
     Writable(events.at(static_cast<size_t>(eventType))).push_back(callback);
     if (autoUnregister) autoUnregisterEvents.emplace_back(eventType, callback);
 }
 
 void EventManager::Unregister(EventTypes eventType, EventHandler callback) {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+    RequireInitialized();
     RemoveLast(events.at(static_cast<size_t>(eventType)), callback);
 }
 
+void EventManager::RethrowNamed(EventTypes eventType) {
+    try {
+        throw;
+    } catch (const Engine::HandlerFailure&) {
+        throw;  // a raise nested in a handler failed and already names its event
+    } catch (const std::exception& e) {
+        std::throw_with_nested(EventHandlerError(eventType, e.what()));
+    } catch (...) {
+        std::throw_with_nested(EventHandlerError(eventType, "an exception of unknown type"));
+    }
+}
+
 void EventManager::PrepareRaise(EventTypes eventType, EventArgs* eventArgs) {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+    RequireInitialized();
     if (raiseObserver_) raiseObserver_(eventType, eventArgs);
     // Objects can be freed anywhere (a scene unload, a detached tree dropped by
     // its owner); the registry counts every release, so a changed count is the
@@ -81,12 +102,16 @@ void EventManager::AutoUnregister(EventArgs*) {
     autoUnregisterEvents.clear();
 }
 
+// The fast chain follows the table's rule: before Initialize there is no
+// registry to check receivers against, so using it is the same error.
 void EventManager::RegisterOnStationary(EventHandler callback, bool autoUnregister) {
+    RequireInitialized();
     Writable(onStationary).push_back(callback);
     if (autoUnregister) fastEvents.emplace_back(EventTypes::OnStationary, callback);
 }
 
 void EventManager::UnregisterOnStationary(EventHandler callback) {
+    RequireInitialized();
     RemoveLast(onStationary, callback);
     // Every entry of the fast sweep list is an OnStationary one, so this drops
     // the oldest, whichever callback it records.

@@ -6,12 +6,27 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handler_failure.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_types.h"
 
 namespace Corvanta::Managers::Events {
 
+/// What a raiser sees when a handler of its event failed: what() reads
+/// "<event> handler failed: <cause>", and the handler's own exception is
+/// nested inside (std::rethrow_if_nested gets it back). The frame loop logs it
+/// and goes on, so a failing handler costs one delivery, not the game.
+class EventHandlerError : public Engine::HandlerFailure {
+public:
+    EventHandlerError(EventTypes type, const std::string& cause);
+    /// The event whose delivery the failure ended (the innermost one for nested raises).
+    EventTypes eventType;
+};
+
 /// Owned by the hub for the whole run; main thread only.
+///
+/// A handler that throws ends the current delivery (the handlers after it are
+/// not called) and the raiser gets an EventHandlerError naming the event.
 ///
 /// Delivery takes a snapshot of the chain when a raise begins: a handler
 /// registered during the delivery is first called by the next raise, one
@@ -39,19 +54,21 @@ public:
     void InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
         if (!initialized_ || raiseObserver_ || registry_->ReleaseCount() != seenReleases_) [[unlikely]]
             PrepareRaise(eventType, eventArgs);
-        Deliver(*events[static_cast<size_t>(eventType)], eventArgs);
+        Deliver(eventType, *events[static_cast<size_t>(eventType)], eventArgs);
     }
     /// The sweep handler: drops every registration made with the flag.
     void AutoUnregister(EventArgs* args);
 
+    /// The fast chain; like the table, throws std::logic_error before Initialize().
     void RegisterOnStationary(EventHandler callback, bool autoUnregister);
     /// Removes the last entry equal to `callback` from the fast chain, then the
     /// first entry of the fast sweep list whatever callback it records.
     void UnregisterOnStationary(EventHandler callback);
     void RunOnStationary(Vector3Args* args) {
+        RequireInitialized();
         if (registry_->ReleaseCount() != seenReleases_) [[unlikely]]
             DropDeadReceivers();
-        Deliver(*onStationary, args);
+        Deliver(EventTypes::OnStationary, *onStationary, args);
     }
 
     /// Handlers currently in the chain of `eventType` (for tests and tools).
@@ -103,24 +120,35 @@ private:
     /// Registrations of dead receivers are dropped before a delivery starts,
     /// so receivers are known alive then; only an object freed by a handler of
     /// this very delivery makes per-handler checks needed.
-    void Deliver(Block& block, EventArgs* args) {
+    /// A handler's exception ends the delivery and reaches the raiser as an
+    /// EventHandlerError naming `eventType` (the try costs nothing until a throw).
+    void Deliver(EventTypes eventType, Block& block, EventArgs* args) {
         const Chain& chain = block.handlers;
         if (chain.empty()) return;
         const Engine::ObjectRegistry& registry = *registry_;
         const uint64_t releases = seenReleases_;
-        {
+        try {
             const Delivery delivery(*this, block);
             for (const EventHandler& handler : chain) {
                 if (registry.ReleaseCount() != releases && !handler.IsReceiverAlive(registry)) [[unlikely]]
                     continue;
                 handler(args);
             }
+        } catch (...) {
+            RethrowNamed(eventType);
         }
         if (registry.ReleaseCount() != releases) [[unlikely]]
             DropDeadReceivers();
     }
     /// The slow part of a raise: checks, the observer, dropping dead receivers.
     void PrepareRaise(EventTypes eventType, EventArgs* eventArgs);
+    /// Inside a catch block: rethrows the failure as an EventHandlerError for `eventType`.
+    [[noreturn]] static void RethrowNamed(EventTypes eventType);
+    void RequireInitialized() const {
+        if (!initialized_) [[unlikely]]
+            ThrowNotInitialized();
+    }
+    [[noreturn]] static void ThrowNotInitialized();
     /// Drops the registrations of receivers freed since the last look.
     void DropDeadReceivers();
     void RemoveLast(BlockPtr& block, const EventHandler& handler);

@@ -43,18 +43,14 @@ Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()>
     return Engine::System<Engine::TimerSystem>().Every(second, std::move(action));
 }
 
-Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action,
-                                          const Engine::Object& owner) {
-    Engine::Subscription s = Engine::System<Engine::TimerSystem>().After(second, std::move(action));
-    s.BindOwner(owner.Id());
-    return s;
+Engine::TimerHandle ReactiveUtils::Delay(float second, std::function<void()> action,
+                                         const Engine::Object& owner) {
+    return Engine::System<Engine::TimerSystem>().After(second, std::move(action)).AddTo(owner.Id());
 }
 
-Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action,
-                                             const Engine::Object& owner) {
-    Engine::Subscription s = Engine::System<Engine::TimerSystem>().Every(second, std::move(action));
-    s.BindOwner(owner.Id());
-    return s;
+Engine::TimerHandle ReactiveUtils::Interval(float second, std::function<void()> action,
+                                            const Engine::Object& owner) {
+    return Engine::System<Engine::TimerSystem>().Every(second, std::move(action)).AddTo(owner.Id());
 }
 
 }  // namespace Corvanta::Utility

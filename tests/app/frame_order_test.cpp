@@ -20,7 +20,7 @@ namespace {
 Socketfall::CommandLine HeadlessLine() {
     Socketfall::CommandLine cl =
         Socketfall::ParseCommandLine({"--headless", "--memory-store", "--seed", "1"});
-    cl.dataDir = SOCKETFALL_DATA "/";
+    cl.dataDir = SOCKETFALL_BUILD_DATA;
     return cl;
 }
 
@@ -33,8 +33,8 @@ TEST(FrameOrder, OneFrameOfTheSessionRunsInTheDocumentedOrder) {
     // A little more than one physics step: exactly one step runs.
     session.App().Step(0.021);
 
-    const char* const systems[] = {"Input",   "Physics",      "Tweens",       "Timers",
-                                   "Haptics", "PublisherSdk", "SceneRenderer"};
+    const char* const systems[] = {"Input",   "Physics",      "Tweens",        "Timers",
+                                   "Haptics", "PublisherSdk", "SceneRenderer", "Audio"};
     std::vector<std::string> expected;
     auto eachSystem = [&](const std::string& hook) {
         for (const char* system : systems) expected.push_back(hook + " " + system);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/platform/platform.h"
-#include "tools/level_check/level_check.h"
-#include "game/util/config_error.h"
 #include "game/scenes/game_config.h"
+#include "game/util/config_error.h"
+#include "tools/level_check/level_check.h"
 
 int main(int argc, char** argv) {
     std::string dataDir = Engine::ExecutableDirectory() + "data/";
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
         } else {
-            std::fprintf(stderr, "level_check: unknown argument '%s'\nusage: level_check [--data-dir DIR]\n", argv[i]);
+            std::fprintf(stderr, "level_check: unknown argument '%s'\nusage: level_check [--data-dir DIR]\n",
+                         argv[i]);
             return 2;
         }
     }

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl2/sdl2_platform.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "engine/platform/sdl2/sdl2_input.h"
@@ -18,6 +20,10 @@ public:
 
     bool Open(const WindowConfig& config, std::string& error) override {
         Close();
+        // Without a display SDL would try Wayland and X and fail; its offscreen
+        // driver still gives a real GLES context on Mesa.
+        if (config.hidden && config.offscreenWithoutDisplay && !DisplayAvailable())
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL_Init failed: ") + SDL_GetError();
             return false;
@@ -64,7 +70,10 @@ public:
         context_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        if (sdlStarted_) SDL_Quit();
+        // The sound device keeps SDL's audio subsystem on its own; SDL goes
+        // when the last of them is done.
+        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (sdlStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         sdlStarted_ = false;
     }
 
@@ -116,6 +125,15 @@ private:
         Enqueue(out);
     }
 
+    // Minimising also loses the focus: the game hears one FocusLost, not two.
+    void EnqueueFocus(bool focused) {
+        if (focused == focused_) return;
+        focused_ = focused;
+        Event out;
+        out.type = focused ? EventType::FocusGained : EventType::FocusLost;
+        Enqueue(out);
+    }
+
     void Translate(const SDL_Event& e) {
         using namespace Sdl2Input;
         float x = 0.0f, y = 0.0f;
@@ -133,6 +151,13 @@ private:
                     const PixelSize size = DrawableSize();
                     out.resize = {size.width, size.height};
                     Enqueue(out);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                           e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                           e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    EnqueueFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    EnqueueFocus(true);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -187,6 +212,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
     bool mouseDown_ = false;
+    bool focused_ = true;
     Sdl2Input::FingerIds fingers_;
 };
 

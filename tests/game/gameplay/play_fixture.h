@@ -7,12 +7,15 @@
 #include <map>
 #include <memory>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/camera_component.h"
+#include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
 #include "engine/storage/memory_store.h"
+#include "engine/systems/engine_systems.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/economy/currency_manager.h"
@@ -26,7 +29,6 @@
 #include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
 #include "game/ui/menu_manager.h"
 #include "tests/game/game_test_support.h"
 
@@ -77,8 +79,9 @@ protected:
         appConfig.consoleLog = false;
         app = std::make_unique<GameTest::SessionApp>(appConfig);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
+        app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config.mixer));
         input = &app->System<Engine::Input>();
-        input->SetScreenRay(Socketfall::MainCameraRay);
+        input->SetScreenRay(Engine::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();
