@@ -1,13 +1,19 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test release asan bench deps-build deps-test clean
+.PHONY: play test lint release asan bench deps-build deps-test clean
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
 
 test: deps-test asan
+	JOBS=$(JOBS) scripts/lint.sh
 	JOBS=$(JOBS) scripts/run-tests.sh
+
+# Format of the whole tree and clang-tidy on the project's sources (also part of `make test`).
+lint: deps-test
+	cmake --preset asan >/dev/null
+	JOBS=$(JOBS) scripts/lint.sh
 
 release:
 	cmake --preset release >/dev/null

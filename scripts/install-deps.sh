@@ -13,7 +13,9 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             libboost-dev libtweeny-dev
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
-test_pkgs=(xvfb xauth)
+test_pkgs=(xvfb xauth
+           # make lint (part of make test)
+           clang-format clang-tidy)
 play_pkgs=()
 
 case "$set_name" in

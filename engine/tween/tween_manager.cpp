@@ -79,7 +79,8 @@ inline void Write(Record& r, const glm::vec4& v) {
 class TweenManager::Busy {
 public:
     explicit Busy(TweenManager& manager) : manager_(manager) { ++manager_.busy_; }
-    ~Busy() {
+    // Recycling only moves slots between lists; an allocation failure in it ends the program anyway.
+    ~Busy() {  // NOLINT(bugprone-exception-escape)
         if (--manager_.busy_ == 0) manager_.MaybeRecycle();
     }
     Busy(const Busy&) = delete;

@@ -131,7 +131,7 @@ void LoadSounds(GameConfig& config) {
         config.mixer.groups.push_back(group);
     }
     auto groupNamed = [&](const char* key) {
-        const std::string name = f.String(key);
+        std::string name = f.String(key);
         for (const auto& g : config.mixer.groups)
             if (g.name == name) return name;
         f.Fail(key, "names the group \"" + name + "\", which the mixer does not have");

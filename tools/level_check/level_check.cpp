@@ -17,7 +17,9 @@ using LevelLayout::kPlugSize;
 constexpr float kRimMargin = 0.08f;
 constexpr float kHoleGap = 0.05f;
 
-std::string Field(const char* list, size_t index) { return std::string(list) + "[" + std::to_string(index) + "]"; }
+std::string Field(const char* list, size_t index) {
+    return std::string(list) + "[" + std::to_string(index) + "]";
+}
 
 std::string Number(float v) {
     std::ostringstream out;
@@ -39,17 +41,20 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
             ++needed[static_cast<size_t>(socket.shape)];
             const std::string field = stageField + "." + Field("sockets", k);
             if (std::abs(socket.position.x) > half.x || std::abs(socket.position.y) > half.y)
-                problems.push_back({field + ".position", "the hole reaches past the platform's rim; keep |x| <= " +
-                                                             Number(half.x) + " and |y| <= " + Number(half.y)});
+                problems.push_back(
+                    {field + ".position", "the hole reaches past the platform's rim; keep |x| <= " +
+                                              Number(half.x) + " and |y| <= " + Number(half.y)});
             for (size_t j = 0; j < k; ++j) {
                 if (glm::distance(socket.position, stage.sockets[j].position) < kHoleSize + kHoleGap)
-                    problems.push_back({field + ".position", "the hole overlaps socket " + std::to_string(j) +
-                                                                 " of the same platform; move them at least " +
-                                                                 Number(kHoleSize + kHoleGap) + " apart"});
+                    problems.push_back(
+                        {field + ".position", "the hole overlaps socket " + std::to_string(j) +
+                                                  " of the same platform; move them at least " +
+                                                  Number(kHoleSize + kHoleGap) + " apart"});
             }
         }
         if (s > 0 && stage.depth <= level.stages[s - 1].depth)
-            problems.push_back({stageField + ".depth", "must lie behind the platform before it (greater depth)"});
+            problems.push_back(
+                {stageField + ".depth", "must lie behind the platform before it (greater depth)"});
     }
 
     std::array<int, kShapeTypeNames.size()> given{};
@@ -61,9 +66,9 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
             problems.push_back({Field("plugs", p) + ".position", "the plug does not stand on its shelf"});
         for (size_t q = 0; q < p; ++q)
             if (glm::distance(plug.position, level.plugs[q].position) < kPlugSize)
-                problems.push_back({Field("plugs", p) + ".position",
-                                    "the plug overlaps plug " + std::to_string(q) + "; keep them " +
-                                        Number(kPlugSize) + " apart"});
+                problems.push_back({Field("plugs", p) + ".position", "the plug overlaps plug " +
+                                                                         std::to_string(q) + "; keep them " +
+                                                                         Number(kPlugSize) + " apart"});
     }
     for (size_t shape = 0; shape < needed.size(); ++shape) {
         if (needed[shape] == given[shape]) continue;

@@ -21,7 +21,9 @@ LevelData Sound() {
     return level;
 }
 
-TEST(LevelCheck, ASoundLevelHasNoProblems) { EXPECT_TRUE(CheckLevel(Sound()).empty()); }
+TEST(LevelCheck, ASoundLevelHasNoProblems) {
+    EXPECT_TRUE(CheckLevel(Sound()).empty());
+}
 
 TEST(LevelCheck, EachFaultIsReportedOnItsField) {
     struct Case {
@@ -34,7 +36,10 @@ TEST(LevelCheck, EachFaultIsReportedOnItsField) {
         {"a plug of the wrong shape", [](LevelData& l) { l.plugs[0].shape = ShapeType::Star; }, "plugs"},
         {"a hole past the rim", [](LevelData& l) { l.stages[0].sockets[1].position.x = 1.7f; },
          "stages[0].sockets[1].position"},
-        {"touching holes", [](LevelData& l) { l.stages[0].sockets[1].position = {-0.5f, 0.2f}; },
+        {"touching holes",
+         [](LevelData& l) {
+             l.stages[0].sockets[1].position = {-0.5f, 0.2f};
+         },
          "stages[0].sockets[1].position"},
         {"a plug off its shelf", [](LevelData& l) { l.plugs[1].position.x = 9.0f; }, "plugs[1].position"},
         {"plugs on top of each other", [](LevelData& l) { l.plugs[1].position = l.plugs[0].position; },
