@@ -1,6 +1,8 @@
 #include "game/util/json_fields.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Socketfall {
@@ -70,7 +72,11 @@ int JsonFields::Int(std::string_view key, int fallback) const {
 float JsonFields::Float(std::string_view key) const {
     const auto& v = Need(key);
     if (!v.is_number()) Fail(key, "must be a number, not " + v.dump());
-    return v.get<float>();
+    // A double beyond float's range has no float value (the conversion is undefined).
+    const double value = v.get<double>();
+    if (std::abs(value) > double(std::numeric_limits<float>::max()))
+        Fail(key, "is out of range: " + v.dump());
+    return static_cast<float>(value);
 }
 float JsonFields::Float(std::string_view key, float fallback) const {
     return Has(key) ? Float(key) : fallback;
