@@ -30,7 +30,10 @@ fi
 [ -f "$build/compile_commands.json" ] || cmake --preset asan >/dev/null
 mapfile -t sources < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.cpp$')
 mapfile -t headers < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.h$')
-context="$(cat .clang-tidy "$build/compile_commands.json" "${headers[@]}" | sha1sum | cut -c1-16)"
+# The compile commands of the checked sources alone: a new test target changes nothing here.
+context="$( (cat .clang-tidy "${headers[@]}"
+             grep '"command"' "$build/compile_commands.json" | grep -v -e '/tests/' -e '/bench/' | sort) |
+           sha1sum | cut -c1-16)"
 cache="$build/lint-cache/$context"
 mkdir -p "$cache"
 # Verdicts under an older context can never be used again.
