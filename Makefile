@@ -1,7 +1,7 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint release asan bench deps-build deps-test clean
+.PHONY: play test lint release asan bench bench-compare deps-build deps-test clean
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
@@ -25,6 +25,10 @@ asan:
 
 bench: deps-build release
 	scripts/bench.sh
+
+# One line per speed goal: measured, floor or peer, ratio, goal, ok|short.
+bench-compare: deps-build release
+	scripts/bench-compare.sh
 
 deps-build:
 	@scripts/install-deps.sh build
