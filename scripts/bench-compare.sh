@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each speed comparison of the release build and prints one line per row:
 #   <row> <measured> <floor or peer> <ratio> <goal> ok|short
-# Each ratio is taken within one benchmark run, so it holds on any machine.
+# Each ratio is taken within one benchmark run (repetitions interleaved at
+# random, so a busy machine slows both sides alike), so it holds on any machine.
 # Exits 0 only when every row is ok. Rows: the bus raise with 8 handlers
 # against a plain std::function loop (and no allocation), and advancing
 # 10,000 float tweens against tweeny (and no allocation).
@@ -27,12 +28,13 @@ row() {  # row <name> <measured> <peer> <goal ratio> <allocations> <unit>
 }
 
 csv="$("$bench/event_bus_bench" --benchmark_filter='BM_(BusRaise|PlainFunctionLoop)/8$' \
-  --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)"
+  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null)"
 col="$(counter_col allocs_per_raise <<<"$csv")"
 row bus_raise_8_handlers "$(median BM_BusRaise/8 4 <<<"$csv")" "$(median BM_PlainFunctionLoop/8 4 <<<"$csv")" \
   1.2 "$(median BM_BusRaise/8 "$col" <<<"$csv")" ns
 
-csv="$("$bench/tween_bench" --benchmark_filter='BM_Advance(RunningTweens|TweenyTweens)' \
+csv="$("$bench/tween_bench" --benchmark_filter='BM_Advance(RunningTweens|TweenyTweens)' --benchmark_enable_random_interleaving=true \
   --benchmark_format=csv 2>/dev/null)"
 ncol="$(counter_col ns_per_tween <<<"$csv")"
 acol="$(counter_col allocs_per_frame <<<"$csv")"

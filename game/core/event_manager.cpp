@@ -45,10 +45,15 @@ EventManager::Chain& EventManager::Writable(BlockPtr& block) {
     if (block->delivering > 0) {
         auto copy = std::make_unique<Block>();
         copy->handlers = block->handlers;
+        block->retired = true;
         retired_.push_back(std::move(block));
         block = std::move(copy);
     }
     return block->handlers;
+}
+
+void EventManager::FreeRetired(const Block& block) {
+    std::erase_if(retired_, [&block](const BlockPtr& b) { return b.get() == &block; });
 }
 
 void EventManager::RemoveLast(BlockPtr& block, const EventHandler& handler) {

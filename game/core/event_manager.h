@@ -89,24 +89,23 @@ public:
 private:
     /// One handler chain. A delivery walks the block in place; a change to a
     /// block under delivery goes to a fresh copy, and the old block is retired
-    /// until the outermost delivery ends. So a raise copies nothing and
+    /// until the last delivery walking it ends. So a raise copies nothing and
     /// allocates nothing unless a handler changes the chain it is called from.
     struct Block {
         Chain handlers;
         /// Deliveries walking this block right now (raises may nest).
         int delivering = 0;
+        /// Replaced in the table while deliveries still walk it; freed after the last.
+        bool retired = false;
     };
     using BlockPtr = std::unique_ptr<Block>;
-    /// Marks one delivery of `block`; retired blocks go when the outermost one ends.
+    /// Marks one delivery of `block`; a retired block goes when its last delivery ends.
     class Delivery {
     public:
-        Delivery(EventManager& bus, Block& block) : bus_(bus), block_(block) {
-            ++block_.delivering;
-            ++bus_.deliveries_;
-        }
+        Delivery(EventManager& bus, Block& block) : bus_(bus), block_(block) { ++block_.delivering; }
         ~Delivery() {
-            --block_.delivering;
-            if (--bus_.deliveries_ == 0 && !bus_.retired_.empty()) bus_.retired_.clear();
+            if (--block_.delivering == 0 && block_.retired) [[unlikely]]
+                bus_.FreeRetired(block_);
         }
         Delivery(const Delivery&) = delete;
         Delivery& operator=(const Delivery&) = delete;
@@ -117,6 +116,8 @@ private:
     };
     /// The chain, first moved to a copy if a delivery is walking it.
     Chain& Writable(BlockPtr& block);
+    /// Frees a retired block no delivery walks any more.
+    void FreeRetired(const Block& block);
     /// Registrations of dead receivers are dropped before a delivery starts,
     /// so receivers are known alive then; only an object freed by a handler of
     /// this very delivery makes per-handler checks needed.
@@ -157,7 +158,6 @@ private:
     BlockPtr onStationary;
     /// Blocks replaced while a delivery still walks them.
     std::vector<BlockPtr> retired_;
-    int deliveries_ = 0;
     const Engine::ObjectRegistry* registry_ = nullptr;
     /// The registry's release count when dead receivers were last dropped.
     uint64_t seenReleases_ = 0;

@@ -112,6 +112,32 @@ TEST_F(EventBus, ChainIsTakenWhenTheRaiseBegins) {
     EXPECT_EQ(journal, (Journal{"a", "c"}));
 }
 
+TEST_F(EventBus, AChainChangedBetweenNestedRaisesKeepsEachWalkOnItsOwnSnapshot) {
+    // a, on the outer raise only: adds c, raises CheckPins again (which sees c),
+    // then drops b. The outer walk still ends on its own snapshot (a, b); the
+    // replaced chains are freed only once no walk is left on them.
+    int depth = 0;
+    a.onCall = [&](EventArgs*) {
+        if (depth++ == 0) {
+            bus.Register(EventTypes::CheckPins, c.Handler(), false);
+            Raise(EventTypes::CheckPins);
+            bus.Unregister(EventTypes::CheckPins, b.Handler());
+            bus.Register(EventTypes::CheckPins, b.Handler(), false);
+            bus.Unregister(EventTypes::CheckPins, b.Handler());
+        }
+        --depth;
+    };
+    bus.Register(EventTypes::CheckPins, a.Handler(), false);
+    bus.Register(EventTypes::CheckPins, b.Handler(), false);
+    Raise(EventTypes::CheckPins);
+    EXPECT_EQ(journal, (Journal{"a", "a", "b", "c", "b"}));
+
+    journal.clear();
+    a.onCall = nullptr;
+    Raise(EventTypes::CheckPins);
+    EXPECT_EQ(journal, (Journal{"a", "c"}));
+}
+
 TEST_F(EventBus, EventsRaisedInsideAHandlerAreDeliveredAtOnce) {
     a.onCall = [&](EventArgs*) { bus.InvokeEvent(EventTypes::CheckBuy, nullptr); };
     bus.Register(EventTypes::CurrencyEarned, a.Handler(), false);
