@@ -2,11 +2,15 @@
 // One run of the game: the application, its save, its scenes and its systems.
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/command_line.h"
+#include "app/session_logs.h"
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
+#include "game/core/event_types.h"
 #include "game/scenes/game_config.h"
 
 namespace Engine {
@@ -25,8 +29,15 @@ public:
     GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
     ~GameSession();
 
-    /// Loads the first scene of the chosen start path.
+    /// Loads the first scene of the chosen start path; opens the input
+    /// recording, replay and layout log asked for (the window size is known by now).
     void Start();
+    /// Call before each frame: a replay queues the coming frame's pointer events.
+    void BeforeFrame();
+    /// Call after each frame: the layout log writes a line when one is due.
+    void AfterFrame();
+    /// True while a replay stands in for the pointer: the window's own pointer events are dropped.
+    bool Replaying() const { return replay_ != nullptr; }
     /// Starts the sound: with `device`, the platform's sound device (a line on
     /// standard error when there is none); with --audio-out, the recording (on
     /// the frame clock when no device plays). Throws std::runtime_error when
@@ -36,13 +47,21 @@ public:
     double SoundDecodeSeconds() const { return soundDecodeSeconds_; }
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
+    /// Calls `listener` on every bus raise from now on, before the handlers run.
+    void OnEvent(std::function<void(Corvanta::Managers::Events::EventTypes)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
 
 private:
     const CommandLine& cl_;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
+    std::vector<std::function<void(Corvanta::Managers::Events::EventTypes)>> listeners_;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<InputReplay> replay_;
+    std::unique_ptr<LayoutLog> layoutLog_;
     double soundDecodeSeconds_ = 0.0;
 };
 

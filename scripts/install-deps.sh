@@ -8,7 +8,7 @@ set_name="${1:-build}"
 build_pkgs=(cmake ninja-build g++ pkg-config
             libbullet-dev libsdl2-dev nlohmann-json3-dev libsqlite3-dev
             libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
-            libgles-dev libegl-dev fonts-comfortaa
+            libgles-dev libegl-dev fonts-comfortaa fonts-font-awesome
             # The benchmarks' peers: Boost.Signals2 beside the bus, tweeny beside the tweens.
             libboost-dev libtweeny-dev
             # GL drivers are only recommended by the GL packages, and recommends are not installed.

@@ -98,6 +98,9 @@ void Input::BeginFrame() {
 }
 
 void Input::Apply(const Event& event) {
+    if (pointerObserver_ && (event.type == EventType::PointerDown || event.type == EventType::PointerMove ||
+                             event.type == EventType::PointerUp))
+        pointerObserver_(event);
     switch (event.type) {
         case EventType::PointerDown:
             OnPointerDown(event.pointer);
@@ -144,13 +147,17 @@ void Input::OnPointerDown(const PointerEvent& pointer) {
     mousePosition_ = position;
     pressed_ = nullptr;
 
-    if (uiHitTest_ && uiHitTest_(position)) return;
-    PhysicsSystem* physics = app_.FindSystem<PhysicsSystem>();
-    if (!screenRay_ || !physics) return;
-    const PointerRay ray = screenRay_(position);
-    const std::optional<ColliderHit> hit = physics->Raycast(ray.origin, ray.direction, pickDistance_, false);
-    if (!hit) return;
-    pressed_ = &hit->collider->GetGameObject();
+    if (GameObject* ui = uiHitTest_ ? uiHitTest_(position) : nullptr) {
+        pressed_ = ui;
+    } else {
+        PhysicsSystem* physics = app_.FindSystem<PhysicsSystem>();
+        if (!screenRay_ || !physics) return;
+        const PointerRay ray = screenRay_(position);
+        const std::optional<ColliderHit> hit =
+            physics->Raycast(ray.origin, ray.direction, pickDistance_, false);
+        if (!hit) return;
+        pressed_ = &hit->collider->GetGameObject();
+    }
     Dispatch(pressed_, [&](Component& c, GameObject& object) {
         c.OnPointerDown(PointerEventData{position, pointer.id, &object});
     });

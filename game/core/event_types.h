@@ -2,6 +2,7 @@
 // The events of the game's bus. The values are fixed: saved logs and tools refer to them.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "game/util/name_table.h"
@@ -52,6 +53,13 @@ inline constexpr int kEventTypeCount = static_cast<int>(kEventTypeNames.size());
 /// The event's name as written in the code, e.g. "CheckPins"; "?" for a value outside the enum.
 constexpr std::string_view EventTypeName(EventTypes type) {
     return kEventTypeNames.Name(type);
+}
+
+/// The event of that name (as EventTypeName writes it), or nothing.
+constexpr std::optional<EventTypes> EventTypeFromName(std::string_view name) {
+    for (int i = 0; i < kEventTypeCount; ++i)
+        if (EventTypeName(static_cast<EventTypes>(i)) == name) return static_cast<EventTypes>(i);
+    return std::nullopt;
 }
 
 }  // namespace Corvanta::Managers::Events

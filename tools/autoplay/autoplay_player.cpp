@@ -1,12 +1,15 @@
 #include "tools/autoplay/autoplay_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <glm/geometric.hpp>
 
 #include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -38,8 +41,8 @@ constexpr int kFinger = 1;
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
-                               std::function<void(const std::string&)> print)
-    : app_(app), input_(input), levels_(levels), print_(std::move(print)) {}
+                               std::function<void(const std::string&)> print, AutoplayPace pace)
+    : app_(app), input_(input), levels_(levels), print_(std::move(print)), pace_(pace) {}
 
 AutoplayPlayer::~AutoplayPlayer() {
     Unhook();
@@ -81,12 +84,15 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     startTime_ = app_.GetTime().time;
     pins_ = 0;
     drag_.reset();
+    thinkUntil_ = 0.0;
     phase_ = Phase::WaitingForIris;
 }
 
 // The level is on screen once the iris opens; the countdown was just reset to wait for the first touch.
 void AutoplayPlayer::OnLoadSceneFinish(Events::EventArgs*) {
-    if (phase_ == Phase::WaitingForIris) phase_ = Phase::Playing;
+    if (phase_ != Phase::WaitingForIris) return;
+    phase_ = Phase::Playing;
+    thinkUntil_ = app_.GetTime().time + kHumanFindSeconds;
 }
 
 void AutoplayPlayer::OnLevelSuccess(Events::EventArgs*) {
@@ -111,7 +117,8 @@ int AutoplayPlayer::SeatedPins() const {
 float AutoplayPlayer::TimeLeft() const {
     MainManager* hub = Hub();
     if (!hub || !hub->menuManager) return 0.0f;
-    Engine::GameObject* timeOut = hub->menuManager->gamePanel.TimeOut.Get();
+    const auto* hud = hub->menuManager->GetGamePanel();
+    Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
     const TimeController* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
     return countdown ? countdown->currentTime : 0.0f;
 }
@@ -119,6 +126,7 @@ float AutoplayPlayer::TimeLeft() const {
 void AutoplayPlayer::Finish(bool won) {
     if (drag_) Release();
     pins_ = SeatedPins();
+    lastSeconds_ = 120.0f - TimeLeft();
     char line[160];
     std::snprintf(line, sizeof line, "level %d %s time_left=%.1f pins=%d frames=%ld", shownLevel_,
                   won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
@@ -144,13 +152,14 @@ void AutoplayPlayer::BeforeFrame() {
             return;
         case Phase::Ended:
             if (Done()) return;
-            // The game goes on by itself after a win or a loss; a level the bot
-            // gave up on (the game never ended it) is restarted by the bot.
+            // After a win or a loss the bot taps Next or Retry; a level the bot
+            // gave up on (the game never ended it, so no panel comes) is
+            // restarted through the iris.
             if (endedByGame_) {
-                phase_ = Phase::WaitingForLevel;
+                if (TapResultButton()) phase_ = Phase::WaitingForLevel;
             } else if (app_.GetTime().time >= nextFlowAt_) {
                 phase_ = Phase::WaitingForLevel;
-                Events::EventRunner::LevelRestart();
+                Events::EventRunner::LoadSceneStart(false);
             }
             return;
         case Phase::Playing:
@@ -162,6 +171,38 @@ void AutoplayPlayer::BeforeFrame() {
             Play();
             return;
     }
+}
+
+const Engine::GameObject* AutoplayPlayer::ResultButton() const {
+    MainManager* hub = Hub();
+    const auto* menu = hub ? hub->menuManager : nullptr;
+    const Corvanta::Managers::Menu::PanelManager* panel =
+        menu ? (lastWon_ ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
+    if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return nullptr;
+    const auto* group = panel->canvasGroup.Get();
+    if (!group || group->Alpha() < 1.0f || !group->interactable) return nullptr;
+    // Wait for the card's entrance to settle, as an eye would.
+    const Engine::UI::Animator* entrance = nullptr;
+    if (const auto* win = dynamic_cast<const Corvanta::Managers::Menu::WinPanel*>(panel))
+        entrance = win->entrance.Get();
+    if (const auto* fail = dynamic_cast<const Corvanta::Managers::Menu::FailPanel*>(panel))
+        entrance = fail->entrance.Get();
+    if (entrance && entrance->Running().IsActive()) return nullptr;
+    const auto* button = panel->GetGameObject().GetComponentInChildren<Engine::UI::Button>();
+    return button && button->IsInteractable() ? &button->GetGameObject() : nullptr;
+}
+
+bool AutoplayPlayer::TapResultButton() {
+    if (tapAt_) {
+        Push(Engine::EventType::PointerUp, *tapAt_);
+        tapAt_.reset();
+        return true;
+    }
+    if (const Engine::GameObject* button = ResultButton()) {
+        tapAt_ = Engine::UI::RectOf(*button).Center();
+        Push(Engine::EventType::PointerDown, *tapAt_);
+    }
+    return false;
 }
 
 void AutoplayPlayer::Play() {
@@ -179,6 +220,11 @@ std::optional<glm::vec2> AutoplayPlayer::ScreenPoint(const Engine::GameObject& o
 }
 
 void AutoplayPlayer::StartDrag() {
+    // A person takes a moment to spot the next plug.
+    if (pace_ == AutoplayPace::Human && app_.GetTime().time < thinkUntil_) return;
+    // Wait for a plug in flight to land: pressing where it passes would grab it instead.
+    for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>())
+        if (plug->Returning()) return;
     IGM* manager = IGM::Instance();
     if (!manager || manager->stages.empty()) return;
     StageController* front = manager->stages.front().Get();
@@ -212,7 +258,14 @@ void AutoplayPlayer::StartDrag() {
             }
         }
         if (!best) continue;
-        drag_ = Drag{best, socket, bestPoint, 0};
+        glm::vec2 aimOff{0.0f};
+        if (pace_ == AutoplayPace::Human && dice_.Value() < kHumanMissShare) {
+            // Off by up to 40 px in any direction, at least far enough to miss the trigger.
+            const float angle = dice_.Range(0.0f, 6.2831853f);
+            aimOff = glm::vec2(std::cos(angle), std::sin(angle)) * dice_.Range(0.5f, 1.0f) * kHumanMissPixels;
+            ++misses_;
+        }
+        drag_ = Drag{best, socket, bestPoint, 0, aimOff};
         Push(Engine::EventType::PointerDown, bestPoint);
         return;
     }
@@ -225,25 +278,44 @@ void AutoplayPlayer::ContinueDrag() {
         Release();
         return;
     }
+    // The finger may have landed on another plug than the one aimed at (one
+    // lying over it, or passing), or on the iris still closing over the
+    // screen: let go and look again, as a person would.
+    const Engine::GameObject* pressed = input_.PressedObject();
+    const auto* held = pressed ? pressed->GetComponentInParent<PlugMover>() : nullptr;
+    if (held != plug || !plug->_drag) {
+        Release();
+        return;
+    }
     const auto target = ScreenPoint(socket->GetGameObject());
     if (!target) {
         Release();
         return;
     }
-    const glm::vec2 toTarget = *target - drag_->pointer;
+    const glm::vec2 toTarget = *target + drag_->aimOff - drag_->pointer;
     const float length = glm::length(toTarget);
-    if (length > 0.0f) {
-        drag_->pointer += length > kMaxStepPixels ? toTarget * (kMaxStepPixels / length) : toTarget;
+    const float step = pace_ == AutoplayPace::Human
+                           ? kHumanPixelsPerSecond * std::max(app_.GetTime().unscaledDeltaTime, 1.0f / 240.0f)
+                           : kMaxStepPixels;
+    if (length > step) {
+        drag_->pointer += toTarget * (step / length);
         Push(Engine::EventType::PointerMove, drag_->pointer);
         return;
     }
-    if (++drag_->heldFrames > kHoldFrames) Release();
+    // Over the spot: the finger stays on it, following a socket that moves, and lets go in time.
+    if (length > 0.0f) {
+        drag_->pointer += toTarget;
+        Push(Engine::EventType::PointerMove, drag_->pointer);
+    }
+    const bool aimedOff = drag_->aimOff != glm::vec2(0.0f);
+    if (++drag_->heldFrames > (aimedOff ? kHumanMissHoldFrames : kHoldFrames)) Release();
 }
 
 void AutoplayPlayer::Release() {
     if (!drag_) return;
     Push(Engine::EventType::PointerUp, drag_->pointer);
     drag_.reset();
+    thinkUntil_ = app_.GetTime().time + kHumanFindSeconds;
 }
 
 void AutoplayPlayer::Push(Engine::EventType type, glm::vec2 pixel) {

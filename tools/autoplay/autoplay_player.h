@@ -2,7 +2,8 @@
 // A bot that plays levels the way a person does: it only touches the screen.
 // For each open socket of the front stage it presses a plug of that shape,
 // drags it in finger-sized steps to the socket and lets go; between levels it
-// goes on the way the win and fail panels would.
+// taps the win panel's Next or the fail panel's Retry button once the panel
+// is up, like a player.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/handle.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "game/core/event_args.h"
 
@@ -21,6 +23,9 @@ class DetectionPoint;
 class PlugMover;
 
 namespace Socketfall {
+
+/// How the bot plays: as fast as a finger can move, or like a person.
+enum class AutoplayPace { Fast, Human };
 
 class AutoplayPlayer {
 public:
@@ -30,10 +35,18 @@ public:
     static constexpr int kHoldFrames = 45;
     /// Game seconds after which a level counts as lost: the countdown plus a margin.
     static constexpr double kLevelTimeout = 125.0;
+    /// At a human pace: seconds to find each plug, drag speed in screen
+    /// pixels per second, the share of drops aimed off, and by how far at most.
+    static constexpr double kHumanFindSeconds = 0.6;
+    static constexpr float kHumanPixelsPerSecond = 1200.0f;
+    static constexpr float kHumanMissShare = 0.1f;
+    static constexpr float kHumanMissPixels = 40.0f;
+    /// Frames a person lingers over a missed spot before letting go.
+    static constexpr int kHumanMissHoldFrames = 6;
 
     /// Plays `levels` levels on `app` through `input`; each result line goes to `print`.
     AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
-                   std::function<void(const std::string&)> print);
+                   std::function<void(const std::string&)> print, AutoplayPace pace = AutoplayPace::Fast);
     ~AutoplayPlayer();
     AutoplayPlayer(const AutoplayPlayer&) = delete;
     AutoplayPlayer& operator=(const AutoplayPlayer&) = delete;
@@ -51,6 +64,10 @@ public:
     int SeatedPins() const;
     /// The closing line: "autoplay: <won>/<N> won".
     std::string Summary() const;
+    /// Countdown seconds the last finished level took (120 minus what was left).
+    float LastLevelSeconds() const { return lastSeconds_; }
+    /// Drops aimed off so far (one that still misses is retried).
+    int Misses() const { return misses_; }
 
     /// Bus handlers.
     void OnLevelStart(Corvanta::Managers::Events::EventArgs* args);
@@ -65,6 +82,8 @@ private:
         Engine::Handle<DetectionPoint> socket;
         glm::vec2 pointer{0.0f};
         int heldFrames = 0;
+        /// Where the drop is aimed relative to the socket (zero for a true aim).
+        glm::vec2 aimOff{0.0f};
     };
 
     bool Hook();
@@ -76,6 +95,10 @@ private:
     void Finish(bool won);
     void Push(Engine::EventType type, glm::vec2 pixel);
     std::optional<glm::vec2> ScreenPoint(const Engine::GameObject& object) const;
+    /// The result panel's button once the panel is fully shown and settled, else nullptr.
+    const Engine::GameObject* ResultButton() const;
+    /// Taps the result panel's button: down this frame, up the next. True once released.
+    bool TapResultButton();
     float TimeLeft() const;
 
     Engine::Application& app_;
@@ -95,6 +118,14 @@ private:
     /// The level ended through the game's own LevelSuccess or LevelFail (not the bot's time limit).
     bool endedByGame_ = false;
     double nextFlowAt_ = -1.0;
+    AutoplayPace pace_;
+    // The bot's own dice: the game's generator must not depend on how the bot plays.
+    Engine::Random dice_{20261223u};
+    double thinkUntil_ = 0.0;
+    float lastSeconds_ = 0.0f;
+    int misses_ = 0;
+    /// A tap on the result panel's button is held down here.
+    std::optional<glm::vec2> tapAt_;
 };
 
 }  // namespace Socketfall

@@ -69,7 +69,8 @@ TEST_F(ConfigCopy, TheShippedFilesLoadWithTheirValues) {
     const Socketfall::GameConfig config = Socketfall::GameConfig::Load(dir.string());
     EXPECT_EQ(config.settings.controllerType, Corvanta::InputSystem::ControllerType::Swerve);
     EXPECT_FLOAT_EQ(config.settings.successPanelAppearTime, 1.5f);
-    EXPECT_EQ(config.levels.size(), 8u);
+    EXPECT_EQ(config.levels.size(), Read("levels.json")["levelPrefabs"].size());
+    EXPECT_GE(config.levels.size(), 8u);
     EXPECT_EQ(config.catalogue.loopStartIndex, 2);
     EXPECT_EQ(config.musicMixerGroup, "music");
     EXPECT_FLOAT_EQ(config.paletteDelta, 0.01f);
@@ -143,7 +144,8 @@ TEST_F(ConfigCopy, EachBadValueIsRefusedNamingTheFileAndTheField) {
          "field 'audioData[2].minPitch' and maxPitch must be above 0"},
         {"levels.json", "/levelType", "Random",
          "field 'levelType' is \"Random\"; expected \"Scene\" or \"Prefab\""},
-        {"levels.json", "/loopStartIndex", 8, "field 'loopStartIndex' is 8; it must be between 0 and 7"},
+        {"levels.json", "/loopStartIndex", 1000, "field 'loopStartIndex' is 1000; it must be between 0 and "},
+        {"levels.json", "/loopStartIndex", -1, "field 'loopStartIndex' is -1; it must be between 0 and "},
         {"levels.json", "/loopStartIndex", 2.5, "field 'loopStartIndex' must be a whole number"},
         {"levels.json", "/levelPrefabs", json::array(), "field 'levelPrefabs' is empty"},
         {"levels.json", "/levelPrefabs/0", "/etc/hosts",
