@@ -1,12 +1,13 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-web web serve bench-web release asan bench deps-build deps-test deps-web clean
+.PHONY: play test lint test-web web serve bench-web release asan bench bench-compare deps-build deps-test deps-web clean
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
 
 test: deps-test asan web
+	JOBS=$(JOBS) scripts/lint.sh
 	JOBS=$(JOBS) scripts/run-tests.sh
 	scripts/test-web.sh
 
@@ -26,6 +27,11 @@ test-web: deps-web web
 bench-web: deps-web web
 	scripts/bench-web.sh
 
+# Format of the whole tree and clang-tidy on the project's sources (also part of `make test`).
+lint: deps-test
+	cmake --preset asan >/dev/null
+	JOBS=$(JOBS) scripts/lint.sh
+
 release:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
@@ -36,6 +42,10 @@ asan:
 
 bench: deps-build release
 	scripts/bench.sh
+
+# One line per speed goal: measured, floor or peer, ratio, goal, ok|short.
+bench-compare: deps-build release
+	scripts/bench-compare.sh
 
 deps-build:
 	@scripts/install-deps.sh build

@@ -132,7 +132,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (n < 1) throw UsageError("--autoplay needs at least one level");
             cl.autoplay = n;
         } else if (arg == "--pace") {
-            const std::string pace = value();
+            const std::string& pace = value();
             if (pace == "human")
                 cl.humanPace = true;
             else if (pace == "fast")

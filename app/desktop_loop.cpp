@@ -41,7 +41,10 @@ bool ProbeDisplay(std::string& reason) {
 DesktopWindow::DesktopWindow() = default;
 
 DesktopWindow::~DesktopWindow() {
-    if (session_) session_->Input().SetEventSource(nullptr);
+    if (session_) {
+        session_->Input().SetEventSource(nullptr);
+        session_->App().System<Engine::SceneRenderer>().SetRenderer(nullptr);
+    }
     if (renderer_) renderer_->Shutdown();
 }
 
@@ -80,7 +83,9 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
         renderer_->SetFont(font);
     } else
         std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
-    Engine::SceneRenderer::Install(renderer_.get()).AddUiLayer(Engine::UI::DrawCanvas);
+    auto& sceneRenderer = session.App().System<Engine::SceneRenderer>();
+    sceneRenderer.SetRenderer(renderer_.get());
+    sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);
 
     Engine::Platform* raw = platform_.get();
     Engine::Application* app = &session.App();

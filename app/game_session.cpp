@@ -9,6 +9,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/core/event_manager.h"
 #include "game/samples/sample_registry.h"
@@ -60,17 +61,16 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         Engine::Screen::SetSafeAreaInsets(
             {cl.safeArea->top, cl.safeArea->bottom, cl.safeArea->left, cl.safeArea->right});
 
-    app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
-    input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
+    Engine::AddEngineSystems(*app_, nullptr, &config_->mixer);
+    input_ = &app_->System<Engine::Input>();
     input_->SetScreenRay(Engine::MainCameraRay);
     // The UI takes a press first: a press on a button never reaches a plug behind it.
     input_->SetUiHitTest(Engine::UI::HitTest);
-    app_->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config_->mixer));
-    Engine::Haptics::Current().SetDevice(&Engine::Vibrate);
+    app_->System<Engine::Haptics>().SetDevice(&Engine::Vibrate);
 }
 
 void GameSession::StartSound(bool device) {
-    auto* audio = app_->FindSystem<Engine::Audio::AudioSystem>();
+    auto* audio = &app_->System<Engine::Audio::AudioSystem>();
     std::string error;
     if (device && !audio->OpenDevice(error))
         std::fprintf(stderr, "socketfall: no sound: %s\n", error.c_str());

@@ -24,7 +24,8 @@ namespace Socketfall {
 class GameSession {
 public:
     /// Reads the data (throws ConfigError), makes the application with `store`
-    /// and installs physics and input. Nothing is loaded until Start().
+    /// and adds every engine system in frame order (AddEngineSystems). Nothing
+    /// is loaded until Start().
     GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
     ~GameSession();
 

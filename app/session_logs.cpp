@@ -71,8 +71,11 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
         ++lineNumber;
         if (text.empty()) continue;
         const auto fail = [&](const std::string& what) {
-            throw std::runtime_error("replay '" + path + "', line " + std::to_string(lineNumber) + ": " +
-                                     what);
+            std::string message = "replay '" + path + "', line ";
+            message += std::to_string(lineNumber);
+            message += ": ";
+            message += what;
+            throw std::runtime_error(message);
         };
         const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
         if (!line.is_object()) fail("not a JSON object");

@@ -1,7 +1,10 @@
-// Raising bus events against a plain loop over std::function handlers.
+// Raising bus events beside two peers measured in the same run: a plain loop
+// over std::function handlers (the floor) and a Boost.Signals2 signal.
 // Allocations per raise are counted through a replaced global operator new.
 
 #include <benchmark/benchmark.h>
+
+#include <boost/signals2/signal.hpp>
 
 #include <atomic>
 #include <cstdlib>
@@ -94,6 +97,17 @@ void BM_PlainFunctionLoop(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_PlainFunctionLoop)->Arg(0)->Arg(1)->Arg(8);
+
+void BM_BoostSignals2(benchmark::State& state) {
+    BusFixture f(static_cast<int>(state.range(0)));
+    boost::signals2::signal<void(EventArgs*)> signal;
+    for (Listener* l : f.listeners) signal.connect([l](EventArgs* a) { l->OnEvent(a); });
+    IntArgs args(1);
+    const long before = gAllocations.load();
+    for (auto _ : state) signal(&args);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_BoostSignals2)->Arg(0)->Arg(1)->Arg(8);
 
 }  // namespace
 

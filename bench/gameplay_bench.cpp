@@ -14,6 +14,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
+#include "engine/systems/engine_systems.h"
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
@@ -38,11 +39,13 @@ std::shared_ptr<const Socketfall::LevelData> Densest(const Socketfall::GameConfi
 
 // Systems run their physics hook in the order they were added: one of these
 // on each side of the physics system times its step inside real frames.
+// Two types, one per side of the physics step: an application has one system per type.
+template <bool Start>
 struct StepClock : Engine::FrameSystem {
-    StepClock(bool start, double* startedAt, std::vector<double>* samples)
-        : start_(start), startedAt_(startedAt), samples_(samples) {}
+    StepClock(double* startedAt, std::vector<double>* samples) : startedAt_(startedAt), samples_(samples) {}
+    const char* Name() const override { return Start ? "StepClockStart" : "StepClockEnd"; }
     void PhysicsStep(float) override {
-        if (start_)
+        if (Start)
             *startedAt_ = ThreadCpuSeconds();
         else if (recording)
             samples_->push_back(ThreadCpuSeconds() - *startedAt_);
@@ -50,7 +53,6 @@ struct StepClock : Engine::FrameSystem {
     bool recording = false;
 
 private:
-    bool start_;
     double* startedAt_;
     std::vector<double>* samples_;
 };
@@ -62,7 +64,7 @@ struct PlayRun {
     std::unique_ptr<Socketfall::AutoplayPlayer> bot;
     double stepStartedAt = 0.0;
     std::vector<double> physicsSamples;
-    StepClock* stepEnd = nullptr;
+    StepClock<false>* stepEnd = nullptr;
 
     PlayRun() {
         auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
@@ -76,10 +78,12 @@ struct PlayRun {
         appConfig.consoleLog = false;
         app = std::make_unique<Engine::Application>(appConfig);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
-        app->AddSystem(std::make_unique<StepClock>(true, &stepStartedAt, &physicsSamples));
-        physics = &app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
-        stepEnd = &app->AddSystem(std::make_unique<StepClock>(false, &stepStartedAt, &physicsSamples));
-        auto& input = app->AddSystem(std::make_unique<Engine::Input>(*app));
+        // The clocks' PhysicsStep hooks run just before and after the physics system's.
+        app->AddSystem(std::make_unique<StepClock<true>>(&stepStartedAt, &physicsSamples));
+        Engine::AddEngineSystems(*app);
+        physics = &app->System<Engine::PhysicsSystem>();
+        stepEnd = &app->AddSystem(std::make_unique<StepClock<false>>(&stepStartedAt, &physicsSamples));
+        auto& input = app->System<Engine::Input>();
         input.SetScreenRay(Engine::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());

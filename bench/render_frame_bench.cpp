@@ -12,8 +12,8 @@
 #include "app/game_session.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
-#include "engine/ui/canvas_renderer.h"
 #include "engine/storage/memory_store.h"
+#include "engine/ui/canvas_renderer.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void BM_BuildDrawList(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    Engine::SceneRenderer* renderer = Engine::SceneRenderer::Current();
+    Engine::SceneRenderer* renderer = Engine::FindSystem<Engine::SceneRenderer>();
     for (auto _ : state) {
         renderer->Build();
         benchmark::DoNotOptimize(renderer->LastFrame().items.size());

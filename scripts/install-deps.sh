@@ -9,6 +9,8 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             libbullet-dev libsdl2-dev nlohmann-json3-dev libsqlite3-dev
             libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
             libgles-dev libegl-dev fonts-comfortaa fonts-font-awesome
+            # The benchmarks' peers: Boost.Signals2 beside the bus, tweeny beside the tweens.
+            libboost-dev libtweeny-dev
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # The web build and its browser test: emcc, Debian's Chromium, node for the
@@ -17,7 +19,9 @@ build_pkgs=(cmake ninja-build g++ pkg-config
 # libraries and fonts the page is built from.
 web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
           fonts-comfortaa fonts-font-awesome)
-test_pkgs=(xvfb xauth "${web_pkgs[@]}")
+test_pkgs=(xvfb xauth "${web_pkgs[@]}"
+           # make lint (part of make test)
+           clang-format clang-tidy)
 play_pkgs=()
 
 case "$set_name" in

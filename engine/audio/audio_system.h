@@ -14,8 +14,9 @@
 
 namespace Engine::Audio {
 
-/// Add it with `app.AddSystem(std::make_unique<AudioSystem>(def))`; AudioSource
-/// components find it through Current(). An application without one is silent
+/// Added by the game session (AddEngineSystems with a mixer, or
+/// `app.AddSystem(std::make_unique<AudioSystem>(def))`); AudioSource
+/// components find it through CurrentOrNull(). An application without one is silent
 /// (its sources play nothing). Main thread only, except what the mixer says.
 ///
 /// Where the mixer's output goes, one of:
@@ -29,6 +30,8 @@ public:
     explicit AudioSystem(MixerDef def);
     /// Closes the device first, so no callback runs into a dying mixer.
     ~AudioSystem() override;
+
+    const char* Name() const override { return "Audio"; }
 
     /// The current application's audio system, or nullptr.
     static AudioSystem* CurrentOrNull();

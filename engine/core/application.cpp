@@ -43,7 +43,9 @@ Application::~Application() {
     while (scenes_.SceneCount() > 0) scenes_.UnloadScene(scenes_.SceneAt(scenes_.SceneCount() - 1).Name());
     scenes_.FlushDestroyed();
     statics_.clear();
-    systems_.clear();
+    // Systems go in the reverse of the order they were added.
+    systemsByType_.clear();
+    while (!systems_.empty()) systems_.pop_back();
     store_.reset();
     gCurrent = previous_;
     SetCurrentRegistry(previousRegistry_);
@@ -65,6 +67,23 @@ KeyValueStore& Application::Store() {
 
 void Application::SetStore(std::unique_ptr<KeyValueStore> store) {
     store_ = std::move(store);
+}
+
+void Application::AddSystemEntry(std::type_index type, std::unique_ptr<FrameSystem> system) {
+    if (systemsByType_.count(type))
+        throw std::logic_error(std::string("the application already has a ") + system->Name() + " system");
+    systemsByType_.emplace(type, system.get());
+    systems_.push_back(std::move(system));
+}
+
+void Application::ThrowMissingSystem(const char* typeName) {
+    throw std::logic_error(std::string("the application has no system of type ") + typeName +
+                           "; the game session adds every system (AddEngineSystems)");
+}
+
+void Application::Trace(const char* phase, const FrameSystem* system) {
+    if (!trace_) return;
+    trace_(system ? std::string(phase) + " " + system->Name() : std::string(phase));
 }
 
 void Application::Quit() {
@@ -99,7 +118,11 @@ void Application::Step(double realSeconds) {
     time_.unscaledTime += unscaled;
 
     // Each system contains its own callbacks; these catch what a system lets through.
-    for (auto& system : systems_) RunContained([&] { system->BeginFrame(); });
+    for (auto& system : systems_) {
+        Trace("BeginFrame", system.get());
+        RunContained([&] { system->BeginFrame(); });
+    }
+    Trace("SceneOperations");
     scenes_.ProcessPending();
 
     physicsAccumulator_ += scaled;
@@ -108,8 +131,12 @@ void Application::Step(double realSeconds) {
         physicsAccumulator_ -= fixed;
         time_.deltaTime = fixed;
         time_.time += fixed;
+        Trace("FixedUpdate");
         ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
-        for (auto& system : systems_) RunContained([&] { system->PhysicsStep(fixed); });
+        for (auto& system : systems_) {
+            Trace("PhysicsStep", system.get());
+            RunContained([&] { system->PhysicsStep(fixed); });
+        }
     }
     // Game time advances by whole physics steps plus the part of the frame left
     // in the accumulator, so it always equals the sum of scaled frame times.
@@ -117,6 +144,7 @@ void Application::Step(double realSeconds) {
     lastRemainder_ = physicsAccumulator_;
     time_.deltaTime = scaled;
 
+    Trace("Update");
     ForEachLiveComponent([](Component& c) {
         if (!c.started_) {
             c.started_ = true;
@@ -125,12 +153,21 @@ void Application::Step(double realSeconds) {
         }
         c.Update();
     });
+    Trace("Routines");
     routines_.Tick();
-    for (auto& system : systems_) RunContained([&] { system->Animate(scaled, unscaled); });
+    for (auto& system : systems_) {
+        Trace("Animate", system.get());
+        RunContained([&] { system->Animate(scaled, unscaled); });
+    }
+    Trace("LateUpdate");
     ForEachLiveComponent([](Component& c) {
         if (c.started_) c.LateUpdate();
     });
-    for (auto& system : systems_) RunContained([&] { system->Render(); });
+    for (auto& system : systems_) {
+        Trace("Render", system.get());
+        RunContained([&] { system->Render(); });
+    }
+    Trace("DeferredDestroys");
     scenes_.FlushDestroyed();
 }
 

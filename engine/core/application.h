@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -17,12 +19,17 @@ namespace Engine {
 
 class KeyValueStore;
 
-/// One extra piece of the frame (physics, tweens, input, rendering) plugged
-/// into the loop by the layer that provides it. Hooks run in the order the
-/// frame describes; each defaults to doing nothing.
+/// One engine system (input, physics, tweens, timers, services, rendering)
+/// plugged into the frame. The game session adds every system explicitly, in
+/// frame order (engine/systems/engine_systems.h lists it), and code reaches a
+/// system one way only: `Engine::System<T>()` (or `FindSystem<T>()` where a
+/// system is optional). Nothing is created on first use. Within each hook the
+/// systems run in the order they were added; each hook defaults to nothing.
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
+    /// Name in the frame trace.
+    virtual const char* Name() const = 0;
     /// Before anything else in the frame: poll input, ...
     virtual void BeginFrame() {}
     /// One physics step of `dt` game seconds, after the components' FixedUpdate.
@@ -75,27 +82,31 @@ public:
     KeyValueStore& Store();
     void SetStore(std::unique_ptr<KeyValueStore> store);
 
-    /// Adds a frame system; the application owns it. Returns a reference to it.
+    /// Adds a frame system; the application owns it. Throws std::logic_error
+    /// when a system of the same type was added before. Returns a reference to it.
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
+        static_assert(std::is_base_of_v<FrameSystem, T>, "systems derive from Engine::FrameSystem");
         T& ref = *system;
-        systems_.push_back(std::move(system));
+        AddSystemEntry(std::type_index(typeid(T)), std::move(system));
         return ref;
     }
-
-    /// The system of type T, or nullptr.
+    /// The system of type T; throws std::logic_error (naming it) when none was added.
+    template <class T>
+    T& System() const {
+        if (T* found = FindSystem<T>()) return *found;
+        ThrowMissingSystem(typeid(T).name());
+    }
+    /// The system of type T, or nullptr when none was added (optional systems).
     template <class T>
     T* FindSystem() const {
-        for (const auto& system : systems_)
-            if (auto* t = dynamic_cast<T*>(system.get())) return t;
-        return nullptr;
+        auto it = systemsByType_.find(std::type_index(typeid(T)));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
-    /// The system of type T, made from `args` and added on first use.
-    template <class T, class... Args>
-    T& SystemOf(Args&&... args) {
-        if (T* found = FindSystem<T>()) return *found;
-        return AddSystem(std::make_unique<T>(std::forward<Args>(args)...));
-    }
+
+    /// One entry per hook call of a frame ("Update", "Animate Tweens", ...),
+    /// while set; for the frame-order test. Empty function: no trace.
+    void SetFrameTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
 
     /// State that the game keeps per run (singleton instances, lists of
     /// cancelled delays, ...): created on first use, freed with the application.
@@ -126,6 +137,9 @@ private:
         T value{};
     };
 
+    void AddSystemEntry(std::type_index type, std::unique_ptr<FrameSystem> system);
+    [[noreturn]] static void ThrowMissingSystem(const char* typeName);
+    void Trace(const char* phase, const FrameSystem* system = nullptr);
     void ForEachLiveComponent(const std::function<void(Component&)>& fn);
     void CollectLiveComponents();
 
@@ -139,6 +153,8 @@ private:
     SceneManager scenes_;
     std::unique_ptr<KeyValueStore> store_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::unordered_map<std::type_index, FrameSystem*> systemsByType_;
+    std::function<void(const std::string&)> trace_;
     std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> statics_;
     std::vector<std::function<void()>> quitListeners_;
     std::vector<Handle<Component>> frameComponents_;
@@ -146,5 +162,18 @@ private:
     double lastRemainder_ = 0.0;
     bool quitting_ = false;
 };
+
+/// The current application's system of type T; throws std::logic_error when
+/// there is no application or it has no such system. Main thread only.
+template <class T>
+T& System() {
+    return Application::Current().System<T>();
+}
+/// Same, or nullptr when there is no application or no such system.
+template <class T>
+T* FindSystem() {
+    Application* app = Application::CurrentOrNull();
+    return app ? app->FindSystem<T>() : nullptr;
+}
 
 }  // namespace Engine

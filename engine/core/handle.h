@@ -1,5 +1,6 @@
 #pragma once
-// Weak references to engine objects: a slot index plus a generation.
+// Weak references to engine objects: a slot index plus a generation
+// (engine/core/generational_id.h has the rule, "owner gone" included).
 // A handle reads as empty once its object is destroyed, so anything that can
 // outlive its target (tweens, delayed actions, routines, bus callbacks) holds
 // one of these instead of a raw pointer.
@@ -9,54 +10,42 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/generational_id.h"
+
 namespace Engine {
 
 class Object;
 
-/// Identity of a live engine object. Index 0 is never handed out, so a
-/// default-constructed id means "none".
-struct ObjectId {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-
-    bool IsNone() const { return index == 0; }
-    friend bool operator==(ObjectId a, ObjectId b) = default;
-};
+struct ObjectTag;
+/// Identity of a live engine object (see generational_id.h for the rule).
+using ObjectId = GenerationalId<ObjectTag>;
 
 /// Slot table of live objects. Owned by the running Application; main thread only.
 class ObjectRegistry {
 public:
-    ObjectRegistry();
-
     /// Gives `object` a fresh id. The pointer must stay valid until Release.
-    ObjectId Add(Object* object);
+    ObjectId Add(Object* object) { return slots_.Add(object); }
     /// Frees the slot; every handle to `id` reads as empty from now on.
-    void Release(ObjectId id);
-    /// The object behind `id`, or nullptr when it is gone (or `id` is none).
-    Object* Find(ObjectId id) const {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-        const Slot& slot = slots_[id.index];
-        return slot.generation == id.generation ? slot.object : nullptr;
+    void Release(ObjectId id) {
+        if (slots_.Release(id)) ++releases_;
     }
+    /// The object behind `id`, or nullptr when it is gone (or `id` is none).
+    Object* Find(ObjectId id) const { return slots_.Find(id); }
     bool IsAlive(ObjectId id) const { return Find(id) != nullptr; }
     /// Number of live objects.
-    size_t Count() const { return live_; }
+    size_t Count() const { return slots_.Count(); }
     /// How many objects have been freed so far; a change means some handle may have gone empty.
     uint64_t ReleaseCount() const { return releases_; }
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-    };
-    std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
-    size_t live_ = 0;
+    SlotTable<Object, ObjectTag> slots_;
     uint64_t releases_ = 0;
 };
 
 /// The registry of the running application (see Application::Current).
 ObjectRegistry& CurrentRegistry();
+/// Same, or nullptr when no application is running.
+ObjectRegistry* CurrentRegistryOrNull();
 
 /// A weak, typed reference to an engine object or component.
 template <class T>

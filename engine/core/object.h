@@ -50,7 +50,11 @@ Handle<T>::Handle(T* object) : id_(object ? static_cast<const Object*>(object)->
 template <class T>
 T* Handle<T>::Get() const {
     if (id_.IsNone()) return nullptr;
-    Object* object = CurrentRegistry().Find(id_);
+    // The owner of every object is the running application's registry: with
+    // none running, the object is gone with it.
+    ObjectRegistry* registry = CurrentRegistryOrNull();
+    if (!registry) return nullptr;
+    Object* object = registry->Find(id_);
     return object ? static_cast<T*>(object) : nullptr;
 }
 

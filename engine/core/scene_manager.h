@@ -99,7 +99,6 @@ public:
     /// Runs OnDisable for a tree that became inactive, and stops its routines.
     void Deactivate(GameObject& object);
 
-
 private:
     struct Entry {
         std::string name;

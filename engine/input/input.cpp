@@ -13,10 +13,6 @@ namespace Engine {
 
 namespace {
 
-struct InputSlot {
-    Input* input = nullptr;
-};
-
 bool Contains(const std::vector<Key>& keys, Key key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -49,25 +45,9 @@ void Dispatch(const Handle<GameObject>& target, Fn&& fn) {
 
 }  // namespace
 
-Input::Input(Application& app) : app_(app) {
-    app_.Statics<InputSlot>().input = this;
-}
+Input::Input(Application& app) : app_(app) {}
 
-Input::~Input() {
-    InputSlot& slot = app_.Statics<InputSlot>();
-    if (slot.input == this) slot.input = nullptr;
-}
-
-Input& Input::Current() {
-    Input* input = CurrentOrNull();
-    if (!input) throw std::logic_error("the application has no Input system; add one with AddSystem");
-    return *input;
-}
-
-Input* Input::CurrentOrNull() {
-    Application* app = Application::CurrentOrNull();
-    return app ? app->Statics<InputSlot>().input : nullptr;
-}
+Input::~Input() = default;
 
 void Input::Push(const Event& event) {
     queue_.push_back(event);
@@ -170,7 +150,7 @@ void Input::OnPointerDown(const PointerEvent& pointer) {
     if (GameObject* ui = uiHitTest_ ? uiHitTest_(position) : nullptr) {
         pressed_ = ui;
     } else {
-        PhysicsSystem* physics = PhysicsSystem::CurrentOrNull();
+        PhysicsSystem* physics = app_.FindSystem<PhysicsSystem>();
         if (!screenRay_ || !physics) return;
         const PointerRay ray = screenRay_(position);
         const std::optional<ColliderHit> hit =

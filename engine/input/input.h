@@ -52,17 +52,12 @@ struct Touch {
 /// OnPointerUp on release wherever the pointer is.
 class Input : public FrameSystem {
 public:
-    /// Registers itself as `app`'s input (Input::Current).
     explicit Input(Application& app);
-    /// Unregisters itself from its application.
     ~Input() override;
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    /// The current application's input; throws std::logic_error when it has none.
-    static Input& Current();
-    /// Same, or nullptr when there is no application or no input system.
-    static Input* CurrentOrNull();
+    const char* Name() const override { return "Input"; }
 
     /// Queues an event for the next frame.
     void Push(const Event& event);

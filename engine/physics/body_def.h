@@ -9,19 +9,15 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/generational_id.h"
+
 namespace Engine {
 
-/// Handle to a body in one PhysicsWorld. Index 0 is never handed out, so a
-/// default-constructed id means "none"; an id whose body was destroyed is stale
-/// and every world call ignores it (getters return defaults).
-struct BodyId {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-
-    /// True for the default "no body" id.
-    bool IsNone() const { return index == 0; }
-    friend bool operator==(BodyId a, BodyId b) = default;
-};
+struct BodyTag;
+/// Handle to a body in one PhysicsWorld (the rule of generational_id.h): an id
+/// whose body was destroyed is stale and every world call ignores it (getters
+/// return defaults). Its owner is the world, which callers hold themselves.
+using BodyId = GenerationalId<BodyTag>;
 
 /// Collider geometry kinds.
 enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Cylinder, ConvexHull };

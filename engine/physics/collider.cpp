@@ -41,7 +41,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 void Collider::OnEnable() {
     live_ = true;
     failed_ = false;
-    if (PhysicsSystem* system = PhysicsSystem::CurrentOrNull()) {
+    if (PhysicsSystem* system = FindSystem<PhysicsSystem>()) {
         system->RequestBody(*this);
     } else if (Application* app = Application::CurrentOrNull()) {
         app->GetLog().Warning("Collider on '" + GetGameObject().Name() +
@@ -58,7 +58,7 @@ void Collider::Rebuild() {
     DestroyBody();
     failed_ = false;
     if (!live_) return;
-    if (PhysicsSystem* system = PhysicsSystem::CurrentOrNull()) system->RequestBody(*this);
+    if (PhysicsSystem* system = FindSystem<PhysicsSystem>()) system->RequestBody(*this);
 }
 
 BodyId Collider::Body() {
@@ -77,7 +77,7 @@ bool Collider::IsSimulated() const {
 
 void Collider::CreateBody() {
     if (!body_.IsNone()) return;
-    PhysicsSystem* system = PhysicsSystem::CurrentOrNull();
+    PhysicsSystem* system = FindSystem<PhysicsSystem>();
     if (!system) return;
 
     const Transform& transform = GetTransform();

@@ -13,10 +13,6 @@ namespace Engine {
 
 namespace {
 
-struct PhysicsSystemSlot {
-    PhysicsSystem* system = nullptr;
-};
-
 Collider* ColliderFromUserId(uint64_t userId) {
     const ObjectId id{static_cast<uint32_t>(userId >> 32), static_cast<uint32_t>(userId & 0xffffffffu)};
     return dynamic_cast<Collider*>(CurrentRegistry().Find(id));
@@ -76,28 +72,13 @@ void Deliver(const Pending& p) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Application& app) : app_(app) {
-    app_.Statics<PhysicsSystemSlot>().system = this;
-}
+PhysicsSystem::PhysicsSystem(Application& app) : app_(app) {}
 
 PhysicsSystem::~PhysicsSystem() {
     for (Collider* collider : colliders_) {
         collider->system_ = nullptr;
         collider->body_ = {};
     }
-    PhysicsSystemSlot& slot = app_.Statics<PhysicsSystemSlot>();
-    if (slot.system == this) slot.system = nullptr;
-}
-
-PhysicsSystem& PhysicsSystem::Current() {
-    PhysicsSystem* system = CurrentOrNull();
-    if (!system) throw std::logic_error("the application has no PhysicsSystem; add one with AddSystem");
-    return *system;
-}
-
-PhysicsSystem* PhysicsSystem::CurrentOrNull() {
-    Application* app = Application::CurrentOrNull();
-    return app ? app->Statics<PhysicsSystemSlot>().system : nullptr;
 }
 
 void PhysicsSystem::Register(Collider& collider) {

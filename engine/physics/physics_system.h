@@ -41,17 +41,13 @@ struct ColliderHit {
 /// under the world's gravity and its drag, moving its transform.
 class PhysicsSystem : public FrameSystem {
 public:
-    /// Registers itself as `app`'s physics system (PhysicsSystem::Current).
     explicit PhysicsSystem(Application& app);
     /// Colliders still registered lose their bodies with the world.
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-    /// The current application's physics system; throws std::logic_error when it has none.
-    static PhysicsSystem& Current();
-    /// Same, or nullptr when there is no application or no physics system.
-    static PhysicsSystem* CurrentOrNull();
+    const char* Name() const override { return "Physics"; }
 
     /// The world behind the colliders (gravity, direct queries by BodyId).
     PhysicsWorld& World() { return world_; }

@@ -303,7 +303,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->tracker.Forget(id.index);
     Impl::Slot& slot = impl_->slots[id.index];
     slot.body.reset();
-    ++slot.generation;
+    slot.generation = NextGeneration(slot.generation);
     impl_->freeSlots.push_back(id.index);
     --impl_->liveCount;
 }

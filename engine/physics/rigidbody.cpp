@@ -40,7 +40,7 @@ void Rigidbody::RebuildColliders() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsSystem* physics = PhysicsSystem::CurrentOrNull()) physics->Register(*this);
+    if (PhysicsSystem* physics = FindSystem<PhysicsSystem>()) physics->Register(*this);
     RebuildColliders();
 }
 

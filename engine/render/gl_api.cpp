@@ -13,7 +13,7 @@ bool Load(void* (*loader)(const char* name), std::string& error) {
     }
 #define SF_GL_LOAD(type, name)                                          \
     name = reinterpret_cast<type>(loader(#name));                       \
-    if (!name) {                                                        \
+    if (!(name)) {                                                      \
         error = "GL entry point " #name " is missing from the context"; \
         return false;                                                   \
     }

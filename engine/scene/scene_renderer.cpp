@@ -34,15 +34,6 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
 }
 }  // namespace
 
-SceneRenderer* SceneRenderer::Current() {
-    auto* app = Application::CurrentOrNull();
-    return app ? app->FindSystem<SceneRenderer>() : nullptr;
-}
-
-SceneRenderer& SceneRenderer::Install(Renderer* renderer) {
-    return Application::Current().SystemOf<SceneRenderer>(renderer);
-}
-
 void SceneRenderer::Build() {
     frame_.Clear();
     frame_.background = nullptr;

@@ -20,10 +20,9 @@ public:
     /// `renderer` may be null; it is not owned and must outlive this system.
     explicit SceneRenderer(Renderer* renderer) : renderer_(renderer) {}
 
-    /// The scene renderer of the current application, or nullptr.
-    static SceneRenderer* Current();
-    /// Adds one to the current application (once) and returns it.
-    static SceneRenderer& Install(Renderer* renderer);
+    const char* Name() const override { return "SceneRenderer"; }
+    /// The renderer to draw with (null: none); not owned, must outlive this system or be unset.
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
 
     void Render() override;
     /// Builds the frame from the scenes without drawing it.

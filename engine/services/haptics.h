@@ -11,8 +11,9 @@
 
 namespace Engine {
 
-/// One per application (Application::Statics); main thread only.
-class Haptics {
+/// A frame system without hooks: added by the game session, reached as
+/// `Engine::System<Haptics>()`; main thread only.
+class Haptics final : public FrameSystem {
 public:
     /// The kinds of pulse the game asks for.
     enum class Pulse { Failure, Success, Light };
@@ -22,8 +23,7 @@ public:
         long frame;
     };
 
-    /// The haptics of the current application.
-    static Haptics& Current() { return Application::Current().Statics<Haptics>(); }
+    const char* Name() const override { return "Haptics"; }
 
     /// The platform's vibration call: `pattern` alternates on and off milliseconds.
     using Device = void (*)(const int* pattern, int count);

@@ -11,10 +11,6 @@ Routine ReadyNextFrame(PublisherSdk* sdk, void (*becomeReady)(PublisherSdk*)) {
 }
 }  // namespace
 
-PublisherSdk& PublisherSdk::Current() {
-    return Application::Current().Statics<PublisherSdk>();
-}
-
 void PublisherSdk::AddReadyListener(std::function<void()> listener) {
     if (ready_) {
         listener();

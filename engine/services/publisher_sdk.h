@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
+
 namespace Engine {
 
-class Application;
-
-/// One per application (Application::Statics); main thread only.
-class PublisherSdk {
+/// A frame system without hooks: added by the game session, reached as
+/// `Engine::System<PublisherSdk>()`; main thread only.
+class PublisherSdk final : public FrameSystem {
 public:
     enum class ReportKind { LevelStarted, LevelCompleted, LevelFailed };
     struct Report {
@@ -22,8 +23,7 @@ public:
         long frame;
     };
 
-    /// The SDK of the current application.
-    static PublisherSdk& Current();
+    const char* Name() const override { return "PublisherSdk"; }
 
     /// `listener` runs once the SDK is ready (at once if it already is).
     void AddReadyListener(std::function<void()> listener);

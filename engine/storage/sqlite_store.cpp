@@ -240,8 +240,13 @@ void SqliteStore::LoadRows() {
         if (std::optional<StoredValue> value = DecodeRow(select.get(), problem)) {
             cache_.Set(key, std::move(*value));
         } else {
-            warnings_.push_back("save file " + Quoted(path_) + ": skipped entry '" + key + "' because " +
-                                problem + "; the game will write it afresh");
+            std::string warning = "save file " + Quoted(path_);
+            warning += ": skipped entry '";
+            warning += key;
+            warning += "' because ";
+            warning += problem;
+            warning += "; the game will write it afresh";
+            warnings_.push_back(std::move(warning));
         }
     }
     if (code != SQLITE_DONE) {

@@ -80,14 +80,14 @@ void TweenManager::AddChild(Record& seq, uint32_t seqSlot, float start, const Tw
     Record* c = Resolve(tween);
     if (!c || c->parent != kNoSlot || c->started) return;
     for (uint32_t p = seqSlot; p != kNoSlot; p = At(p).parent)
-        if (p == tween.index_) return;  // would nest a sequence inside itself
+        if (p == tween.Slot()) return;  // would nest a sequence inside itself
     c->parent = seqSlot;
     if (c->loops < 0) c->loops = 1;
     ++deadInActive_;  // its entry in the top-level list is stale now
     SequenceItem item;
     item.start = start;
     item.end = start + Length(*c);
-    item.child = tween.index_;
+    item.child = tween.Slot();
     auto at = std::upper_bound(seq.items.begin(), seq.items.end(), start,
                                [](float s, const SequenceItem& i) { return s < i.start; });
     seq.items.insert(at, std::move(item));
@@ -108,38 +108,34 @@ void TweenManager::AddCallback(Record& seq, float start, std::function<void()> c
 }
 
 Sequence& Sequence::Append(const TweenHandleBase& tween) {
-    if (auto* s = manager_ ? manager_->Resolve(*this) : nullptr)
-        manager_->AddChild(*s, index_, s->span, tween);
+    if (auto* s = TweenManager::Lookup(*this)) Owner()->AddChild(*s, Slot(), s->span, tween);
     return *this;
 }
 
 Sequence& Sequence::Join(const TweenHandleBase& tween) {
-    if (auto* s = manager_ ? manager_->Resolve(*this) : nullptr)
-        manager_->AddChild(*s, index_, s->lastStart, tween);
+    if (auto* s = TweenManager::Lookup(*this)) Owner()->AddChild(*s, Slot(), s->lastStart, tween);
     return *this;
 }
 
 Sequence& Sequence::Insert(float atSeconds, const TweenHandleBase& tween) {
-    if (auto* s = manager_ ? manager_->Resolve(*this) : nullptr)
-        manager_->AddChild(*s, index_, std::max(atSeconds, 0.0f), tween);
+    if (auto* s = TweenManager::Lookup(*this))
+        Owner()->AddChild(*s, Slot(), std::max(atSeconds, 0.0f), tween);
     return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (auto* s = manager_ ? manager_->Resolve(*this) : nullptr; s && !s->started)
-        s->span += std::max(seconds, 0.0f);
+    if (auto* s = TweenManager::Lookup(*this); s && !s->started) s->span += std::max(seconds, 0.0f);
     return *this;
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-    if (auto* s = manager_ ? manager_->Resolve(*this) : nullptr)
-        manager_->AddCallback(*s, s->span, std::move(callback));
+    if (auto* s = TweenManager::Lookup(*this)) Owner()->AddCallback(*s, s->span, std::move(callback));
     return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback) {
-    if (auto* s = manager_ ? manager_->Resolve(*this) : nullptr)
-        manager_->AddCallback(*s, std::max(atSeconds, 0.0f), std::move(callback));
+    if (auto* s = TweenManager::Lookup(*this))
+        Owner()->AddCallback(*s, std::max(atSeconds, 0.0f), std::move(callback));
     return *this;
 }
 

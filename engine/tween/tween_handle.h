@@ -1,12 +1,14 @@
 #pragma once
-// Weak handles to tweens. A handle is a slot index plus a generation, so it
-// stays safe to use after its tween ended: every call on a dead handle does
-// nothing (and queries answer "not active").
+// Weak handles to tweens: the id of the tween's manager plus the id of its
+// record, both generational ids (engine/core/generational_id.h), so a handle
+// stays safe to use after its tween ended or its manager was destroyed: every
+// call on a dead handle does nothing (and queries answer "not active").
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "engine/core/generational_id.h"
 #include "engine/core/handle.h"
 #include "engine/tween/animation_curve.h"
 #include "engine/tween/ease.h"
@@ -14,6 +16,12 @@
 namespace Engine {
 
 class TweenManager;
+struct TweenManagerTag;
+struct TweenTag;
+/// Names a live TweenManager in the process-wide table of managers.
+using TweenManagerId = GenerationalId<TweenManagerTag>;
+/// Names a tween record in its manager (index = record slot + 1).
+using TweenId = GenerationalId<TweenTag>;
 
 /// How a looping tween starts each new loop.
 enum class LoopType {
@@ -47,13 +55,17 @@ public:
 
     /// Same tween (dead handles compare by their old identity).
     friend bool operator==(const TweenHandleBase& a, const TweenHandleBase& b) {
-        return a.manager_ == b.manager_ && a.index_ == b.index_ && a.generation_ == b.generation_;
+        return a.owner_ == b.owner_ && a.tween_ == b.tween_;
     }
 
 protected:
     TweenHandleBase() = default;
-    TweenHandleBase(TweenManager* manager, uint32_t index, uint32_t generation)
-        : manager_(manager), index_(index), generation_(generation) {}
+    TweenHandleBase(TweenManagerId owner, TweenId tween) : owner_(owner), tween_(tween) {}
+
+    /// The manager, or nullptr once it has been destroyed.
+    TweenManager* Owner() const;
+    /// Record slot in the manager.
+    uint32_t Slot() const { return tween_.index - 1; }
 
     void SetDelayImpl(float seconds) const;
     void SetEaseImpl(Ease ease, float overshoot) const;
@@ -73,9 +85,8 @@ protected:
     friend class TweenHandle;
     friend class Sequence;
 
-    TweenManager* manager_ = nullptr;
-    uint32_t index_ = 0;
-    uint32_t generation_ = 0;
+    TweenManagerId owner_;
+    TweenId tween_;
 };
 
 /// The fluent option setters, returning the concrete handle type so chains
@@ -163,8 +174,7 @@ public:
     /// An empty handle: every call does nothing.
     TweenHandle() = default;
     /// Views any tween handle (e.g. a Sequence) as a plain one.
-    TweenHandle(const TweenHandleBase& other)
-        : TweenOptions(other.manager_, other.index_, other.generation_) {}
+    TweenHandle(const TweenHandleBase& other) : TweenOptions(other.owner_, other.tween_) {}
 
 private:
     friend class TweenManager;

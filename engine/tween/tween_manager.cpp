@@ -79,7 +79,8 @@ inline void Write(Record& r, const glm::vec4& v) {
 class TweenManager::Busy {
 public:
     explicit Busy(TweenManager& manager) : manager_(manager) { ++manager_.busy_; }
-    ~Busy() {
+    // Recycling only moves slots between lists; an allocation failure in it ends the program anyway.
+    ~Busy() {  // NOLINT(bugprone-exception-escape)
         if (--manager_.busy_ == 0) manager_.MaybeRecycle();
     }
     Busy(const Busy&) = delete;
@@ -89,9 +90,20 @@ private:
     TweenManager& manager_;
 };
 
-TweenManager::TweenManager(ObjectRegistry* registry) : registry_(registry) {}
+namespace {
+// Every live manager, so that a handle names its manager by id and reads as
+// empty once the manager is gone. Main thread only, like the managers.
+SlotTable<TweenManager, TweenManagerTag>& Managers() {
+    static SlotTable<TweenManager, TweenManagerTag> managers;
+    return managers;
+}
+}  // namespace
 
-TweenManager::~TweenManager() = default;
+TweenManager::TweenManager(ObjectRegistry* registry) : registry_(registry), id_(Managers().Add(this)) {}
+
+TweenManager::~TweenManager() {
+    Managers().Release(id_);
+}
 
 // ---- pool ----------------------------------------------------------------
 
@@ -151,7 +163,7 @@ void TweenManager::Free(uint32_t slot) {
     r.onComplete = nullptr;
     r.onKill = nullptr;
     r.inUse = false;
-    if (++r.generation == 0) r.generation = 1;
+    r.generation = NextGeneration(r.generation);
     free_.push_back(slot);
 }
 
@@ -177,9 +189,9 @@ void TweenManager::MaybeRecycle() {
 }
 
 TweenManager::Record* TweenManager::Resolve(const TweenHandleBase& handle) {
-    if (handle.manager_ != this || handle.index_ >= recordCount_) return nullptr;
-    Record& r = At(handle.index_);
-    return r.inUse && !r.killed && r.generation == handle.generation_ ? &r : nullptr;
+    if (handle.owner_ != id_ || handle.tween_.IsNone() || handle.Slot() >= recordCount_) return nullptr;
+    Record& r = At(handle.Slot());
+    return r.inUse && !r.killed && r.generation == handle.tween_.generation ? &r : nullptr;
 }
 
 const TweenManager::Record* TweenManager::Resolve(const TweenHandleBase& handle) const {
@@ -236,7 +248,7 @@ TweenHandle TweenManager::Punch(std::type_identity_t<std::function<T()>> getter,
 
 Sequence TweenManager::CreateSequence() {
     const uint32_t slot = Allocate(Kind::Sequence);
-    return Sequence(this, slot, At(slot).generation);
+    return Sequence(id_, TweenId{slot + 1, At(slot).generation});
 }
 
 // ---- advancing -----------------------------------------------------------
@@ -457,7 +469,12 @@ int TweenManager::KillAll(bool complete) {
 // ---- handles -------------------------------------------------------------
 
 TweenManager::Record* TweenManager::Lookup(const TweenHandleBase& handle) {
-    return handle.manager_ ? handle.manager_->Resolve(handle) : nullptr;
+    TweenManager* manager = handle.Owner();
+    return manager ? manager->Resolve(handle) : nullptr;
+}
+
+TweenManager* TweenHandleBase::Owner() const {
+    return Managers().Find(owner_);
 }
 
 bool TweenHandleBase::IsActive() const {
@@ -472,8 +489,9 @@ bool TweenHandleBase::IsPlaying() const {
 void TweenHandleBase::Kill(bool complete) const {
     auto* r = TweenManager::Lookup(*this);
     if (!r || r->parent != kNoSlot) return;
-    TweenManager::Busy busy(*manager_);
-    manager_->KillRecord(*r, complete);
+    TweenManager* manager = Owner();
+    TweenManager::Busy busy(*manager);
+    manager->KillRecord(*r, complete);
 }
 
 void TweenHandleBase::Pause() const {

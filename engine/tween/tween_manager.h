@@ -102,7 +102,7 @@ private:
     template <class T>
     uint32_t AllocateValue(TweenInternal::Kind kind, std::function<T()>&& getter,
                            std::function<void(T)>&& setter);
-    TweenHandle MakeHandle(uint32_t slot) { return TweenHandle(this, slot, At(slot).generation); }
+    TweenHandle MakeHandle(uint32_t slot) { return TweenHandle(id_, TweenId{slot + 1, At(slot).generation}); }
 
     bool TargetAlive(const Record& r);
     /// Drops a tween whose target is gone: no callbacks, no more getter/setter calls.
@@ -131,6 +131,7 @@ private:
     void MaybeRecycle();
 
     ObjectRegistry* registry_;
+    TweenManagerId id_;
     /// Records live in fixed chunks that never move, so a callback may create
     /// tweens while the record that runs it is being advanced.
     std::vector<std::unique_ptr<Record[]>> chunks_;

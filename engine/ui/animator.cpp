@@ -23,7 +23,7 @@ void Animator::AddFrameState(const std::string& name, int frames, float frameSec
                              bool loop) {
     AddState(name, [frames, frameSeconds, showFrame = std::move(showFrame), loop](GameObject& object) {
         Handle<GameObject> target(&object);
-        Sequence sequence = Tweens().CreateSequence();
+        Sequence sequence = System<TweenSystem>().CreateSequence();
         for (int i = 0; i < frames; ++i)
             sequence.InsertCallback(float(i) * frameSeconds, [target, showFrame, i] {
                 if (GameObject* o = target.Get()) showFrame(*o, i);

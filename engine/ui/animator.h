@@ -15,9 +15,8 @@ namespace Engine::UI {
 /// object is built:
 ///
 ///     auto& anim = panel.AddComponent<Animator>();
-///     anim.AddState("Open", [](GameObject& o) { return TweenScale(Tweens(), o.GetTransform(), ...); });
-///     anim.AddState("Idle", nullptr);
-///     anim.AddBoolTransition("OpenFreeze", true, "Open");
+///     anim.AddState("Open", [](GameObject& o) { return TweenScale(System<TweenSystem>(), o.GetTransform(),
+///     ...); }); anim.AddState("Idle", nullptr); anim.AddBoolTransition("OpenFreeze", true, "Open");
 ///     anim.AddTrigger("Hit", "Strike");
 ///
 /// Entering a state kills the tween the previous state started (without

@@ -20,9 +20,9 @@ bool Button::IsInteractable() const {
 
 void Button::Punch() {
     punchTween_.Kill(true);
-    punchTween_ =
-        PunchScale(Tweens(), GetTransform(), glm::vec3(punch, punch, punch), punchDuration, vibrato, 1.0f)
-            .SetUpdate(true);
+    punchTween_ = PunchScale(System<TweenSystem>(), GetTransform(), glm::vec3(punch, punch, punch),
+                             punchDuration, vibrato, 1.0f)
+                      .SetUpdate(true);
 }
 
 void Button::Click() {

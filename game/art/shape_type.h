@@ -10,6 +10,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "game/util/name_table.h"
+
 /// Shape of a plug and of the socket hole that accepts it.
 enum class ShapeType : int32_t {
     Cube = 0,
@@ -22,8 +24,12 @@ enum class ShapeType : int32_t {
     Elips = 7,
 };
 
+/// Shape names exactly as level files spell them, in value order (Elips is the last member).
+inline constexpr auto kShapeNameTable = Corvanta::Utility::MakeNameTable<ShapeType, ShapeType::Elips>(
+    {"Cube", "Circle", "Hearth", "Plus", "Octagon", "Hexagon", "Star", "Elips"}, "Unknown");
+
 /// Number of ShapeType values.
-inline constexpr int kShapeCount = 8;
+inline constexpr int kShapeCount = static_cast<int>(kShapeNameTable.size());
 
 /// Every shape in value order, for loops and tables.
 inline constexpr std::array<ShapeType, kShapeCount> kAllShapes = {
@@ -31,21 +37,17 @@ inline constexpr std::array<ShapeType, kShapeCount> kAllShapes = {
     ShapeType::Octagon, ShapeType::Hexagon, ShapeType::Star,   ShapeType::Elips,
 };
 
-/// Shape names exactly as level files spell them, in value order.
-inline constexpr std::array<std::string_view, kShapeCount> kShapeTypeNames = {
-    "Cube", "Circle", "Hearth", "Plus", "Octagon", "Hexagon", "Star", "Elips"};
+/// The names alone, for messages and loops.
+inline constexpr const auto& kShapeTypeNames = kShapeNameTable.Names();
 
 /// The shape's name as written in level files ("Cube", "Hearth", ...).
 constexpr std::string_view ShapeTypeName(ShapeType shape) {
-    const auto index = static_cast<size_t>(shape);
-    return index < kShapeTypeNames.size() ? kShapeTypeNames[index] : std::string_view("Unknown");
+    return kShapeNameTable.Name(shape);
 }
 
-/// The shape spelled exactly as in kShapeTypeNames, or nothing.
+/// The shape spelled exactly as in level files, or nothing.
 constexpr std::optional<ShapeType> ShapeTypeFromName(std::string_view name) {
-    for (size_t i = 0; i < kShapeTypeNames.size(); ++i)
-        if (kShapeTypeNames[i] == name) return static_cast<ShapeType>(i);
-    return std::nullopt;
+    return kShapeNameTable.FromName(name);
 }
 
 /// The bright, saturated colour each plug shape wears, so a player tells

@@ -152,7 +152,7 @@ void AudioManager::Fade(const char* parameter, float value, float duration, Engi
     std::string name = parameter;
     // The fade is the manager's: it ends with the manager's object.
     fade = Engine::TweenFloat(
-               Engine::Tweens(), GetGameObject().Id(), [start] { return start; },
+               Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [start] { return start; },
                [name](float v) {
                    if (auto* system = Engine::Audio::AudioSystem::CurrentOrNull())
                        system->GetMixer().SetFloat(name, v);

@@ -23,23 +23,15 @@ void EventManager::SetDefaultRaiseObserver(RaiseObserver observer) {
     Engine::Application::Current().Statics<DefaultObserver>().observer = std::move(observer);
 }
 
-EventManager::EventManager() : onStationary(new SharedChain) {}
+EventManager::EventManager() : onStationary(std::make_unique<Block>()) {}
 
-EventManager::~EventManager() {
-    for (SharedChain* chain : events)
-        if (chain) Release(chain);
-    Release(onStationary);
-}
+EventManager::~EventManager() = default;
 
 void EventManager::Initialize() {
-    for (SharedChain*& chain : events) {
-        if (chain) Release(chain);
-        chain = new SharedChain;
-    }
+    for (BlockPtr& block : events) block = std::make_unique<Block>();
     // The table's OnStationary chain and the fast chain start out alike (empty)
     // and are separate from here on.
-    Release(onStationary);
-    onStationary = new SharedChain;
+    onStationary = std::make_unique<Block>();
     initialized_ = true;
     auto& app = Engine::Application::Current();
     registry_ = &app.Registry();
@@ -49,21 +41,27 @@ void EventManager::Initialize() {
     Register(EventTypes::LevelRestart, Bind<&EventManager::AutoUnregister>(this), false);
 }
 
-EventManager::Chain& EventManager::Writable(SharedChain*& chain) {
-    if (chain->refs > 1) {
-        auto* copy = new SharedChain{1, chain->handlers};
-        Release(chain);
-        chain = copy;
+EventManager::Chain& EventManager::Writable(BlockPtr& block) {
+    if (block->delivering > 0) {
+        auto copy = std::make_unique<Block>();
+        copy->handlers = block->handlers;
+        block->retired = true;
+        retired_.push_back(std::move(block));
+        block = std::move(copy);
     }
-    return chain->handlers;
+    return block->handlers;
 }
 
-void EventManager::RemoveLast(SharedChain*& chain, const EventHandler& handler) {
-    const Chain& handlers = chain->handlers;
+void EventManager::FreeRetired(const Block& block) {
+    std::erase_if(retired_, [&block](const BlockPtr& b) { return b.get() == &block; });
+}
+
+void EventManager::RemoveLast(BlockPtr& block, const EventHandler& handler) {
+    const Chain& handlers = block->handlers;
     auto it = std::find(handlers.rbegin(), handlers.rend(), handler);
     if (it == handlers.rend()) return;
     const auto index = std::distance(it, handlers.rend()) - 1;
-    Chain& writable = Writable(chain);
+    Chain& writable = Writable(block);
     writable.erase(writable.begin() + index);
 }
 
@@ -82,15 +80,9 @@ void EventManager::Unregister(EventTypes eventType, EventHandler callback) {
     RemoveLast(events.at(static_cast<size_t>(eventType)), callback);
 }
 
-void EventManager::Deliver(EventTypes eventType, const Chain& chain, EventArgs* args) {
-    // Receivers are known alive when the delivery starts (see SkipDead); only
-    // an object freed by a handler of this very delivery makes checks needed.
-    const uint64_t releases = registry_->ReleaseCount();
+void EventManager::RethrowNamed(EventTypes eventType) {
     try {
-        for (const EventHandler& handler : chain) {
-            if (registry_->ReleaseCount() != releases && !handler.IsReceiverAlive(*registry_)) continue;
-            handler(args);
-        }
+        throw;
     } catch (const Engine::HandlerFailure&) {
         throw;  // a raise nested in a handler failed and already names its event
     } catch (const std::exception& e) {
@@ -100,24 +92,13 @@ void EventManager::Deliver(EventTypes eventType, const Chain& chain, EventArgs* 
     }
 }
 
-void EventManager::SkipDead() {
+void EventManager::PrepareRaise(EventTypes eventType, EventArgs* eventArgs) {
+    RequireInitialized();
+    if (raiseObserver_) raiseObserver_(eventType, eventArgs);
     // Objects can be freed anywhere (a scene unload, a detached tree dropped by
     // its owner); the registry counts every release, so a changed count is the
     // one sign that some receiver may have gone.
     if (registry_->ReleaseCount() != seenReleases_) DropDeadReceivers();
-}
-
-void EventManager::InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
-    RequireInitialized();
-    if (raiseObserver_) raiseObserver_(eventType, eventArgs);
-    SkipDead();
-    SharedChain* chain = events[static_cast<size_t>(eventType)];
-    if (chain->handlers.empty()) return;
-    {
-        const ChainRef snapshot(chain);
-        Deliver(eventType, *snapshot, eventArgs);
-    }
-    SkipDead();
 }
 
 void EventManager::AutoUnregister(EventArgs*) {
@@ -142,31 +123,20 @@ void EventManager::UnregisterOnStationary(EventHandler callback) {
     if (!fastEvents.empty()) fastEvents.erase(fastEvents.begin());
 }
 
-void EventManager::RunOnStationary(Vector3Args* args) {
-    RequireInitialized();
-    SkipDead();
-    if (onStationary->handlers.empty()) return;
-    {
-        const ChainRef snapshot(onStationary);
-        Deliver(EventTypes::OnStationary, *snapshot, args);
-    }
-    SkipDead();
-}
-
 size_t EventManager::HandlerCount(EventTypes eventType) const {
-    const SharedChain* chain = events.at(static_cast<size_t>(eventType));
-    return chain ? chain->handlers.size() : 0;
+    const BlockPtr& block = events.at(static_cast<size_t>(eventType));
+    return block ? block->handlers.size() : 0;
 }
 
 void EventManager::DropDeadReceivers() {
     seenReleases_ = registry_->ReleaseCount();
     const auto& registry = *registry_;
     auto dead = [&registry](const EventHandler& h) { return !h.IsReceiverAlive(registry); };
-    auto prune = [&](SharedChain*& chain) {
-        if (!chain || std::none_of(chain->handlers.begin(), chain->handlers.end(), dead)) return;
-        std::erase_if(Writable(chain), dead);
+    auto prune = [&](BlockPtr& block) {
+        if (!block || std::none_of(block->handlers.begin(), block->handlers.end(), dead)) return;
+        std::erase_if(Writable(block), dead);
     };
-    for (SharedChain*& chain : events) prune(chain);
+    for (BlockPtr& block : events) prune(block);
     prune(onStationary);
     std::erase_if(autoUnregisterEvents, [&](const EventCallback& e) { return dead(e.callback); });
     std::erase_if(fastEvents, [&](const EventCallback& e) { return dead(e.callback); });

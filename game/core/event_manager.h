@@ -50,7 +50,12 @@ public:
     /// Removes the last entry equal to `callback` from the chain; nothing if there is none.
     void Unregister(EventTypes eventType, EventHandler callback);
     /// Calls the chain's handlers in order with `eventArgs` (may be null).
-    void InvokeEvent(EventTypes eventType, EventArgs* eventArgs);
+    /// Allocates nothing unless a handler changes the chain it is called from.
+    void InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
+        if (!initialized_ || raiseObserver_ || registry_->ReleaseCount() != seenReleases_) [[unlikely]]
+            PrepareRaise(eventType, eventArgs);
+        Deliver(eventType, *events[static_cast<size_t>(eventType)], eventArgs);
+    }
     /// The sweep handler: drops every registration made with the flag.
     void AutoUnregister(EventArgs* args);
 
@@ -59,7 +64,12 @@ public:
     /// Removes the last entry equal to `callback` from the fast chain, then the
     /// first entry of the fast sweep list whatever callback it records.
     void UnregisterOnStationary(EventHandler callback);
-    void RunOnStationary(Vector3Args* args);
+    void RunOnStationary(Vector3Args* args) {
+        RequireInitialized();
+        if (registry_->ReleaseCount() != seenReleases_) [[unlikely]]
+            DropDeadReceivers();
+        Deliver(EventTypes::OnStationary, *onStationary, args);
+    }
 
     /// Handlers currently in the chain of `eventType` (for tests and tools).
     size_t HandlerCount(EventTypes eventType) const;
@@ -77,42 +87,77 @@ public:
     std::vector<EventCallback> fastEvents;
 
 private:
-    /// A handler chain shared between the table and the raises delivering it.
-    /// Counted by hand (main thread only): a raise costs two increments, no atomics.
-    struct SharedChain {
-        int refs = 1;
+    /// One handler chain. A delivery walks the block in place; a change to a
+    /// block under delivery goes to a fresh copy, and the old block is retired
+    /// until the last delivery walking it ends. So a raise copies nothing and
+    /// allocates nothing unless a handler changes the chain it is called from.
+    struct Block {
         Chain handlers;
+        /// Deliveries walking this block right now (raises may nest).
+        int delivering = 0;
+        /// Replaced in the table while deliveries still walk it; freed after the last.
+        bool retired = false;
     };
-    /// Holds a chain for the length of one delivery.
-    class ChainRef {
+    using BlockPtr = std::unique_ptr<Block>;
+    /// Marks one delivery of `block`; a retired block goes when its last delivery ends.
+    class Delivery {
     public:
-        explicit ChainRef(SharedChain* chain) : chain_(chain) { ++chain_->refs; }
-        ~ChainRef() { Release(chain_); }
-        ChainRef(const ChainRef&) = delete;
-        ChainRef& operator=(const ChainRef&) = delete;
-        const Chain& operator*() const { return chain_->handlers; }
+        Delivery(EventManager& bus, Block& block) : bus_(bus), block_(block) { ++block_.delivering; }
+        ~Delivery() {
+            if (--block_.delivering == 0 && block_.retired) [[unlikely]]
+                bus_.FreeRetired(block_);
+        }
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
 
     private:
-        SharedChain* chain_;
+        EventManager& bus_;
+        Block& block_;
     };
-    static void Release(SharedChain* chain) {
-        if (--chain->refs == 0) delete chain;
+    /// The chain, first moved to a copy if a delivery is walking it.
+    Chain& Writable(BlockPtr& block);
+    /// Frees a retired block no delivery walks any more.
+    void FreeRetired(const Block& block);
+    /// Registrations of dead receivers are dropped before a delivery starts,
+    /// so receivers are known alive then; only an object freed by a handler of
+    /// this very delivery makes per-handler checks needed.
+    /// A handler's exception ends the delivery and reaches the raiser as an
+    /// EventHandlerError naming `eventType` (the try costs nothing until a throw).
+    void Deliver(EventTypes eventType, Block& block, EventArgs* args) {
+        const Chain& chain = block.handlers;
+        if (chain.empty()) return;
+        const Engine::ObjectRegistry& registry = *registry_;
+        const uint64_t releases = seenReleases_;
+        try {
+            const Delivery delivery(*this, block);
+            for (const EventHandler& handler : chain) {
+                if (registry.ReleaseCount() != releases && !handler.IsReceiverAlive(registry)) [[unlikely]]
+                    continue;
+                handler(args);
+            }
+        } catch (...) {
+            RethrowNamed(eventType);
+        }
+        if (registry.ReleaseCount() != releases) [[unlikely]]
+            DropDeadReceivers();
     }
-    /// The chain, made private to the table first if a delivery still holds it.
-    static Chain& Writable(SharedChain*& chain);
-    void Deliver(EventTypes eventType, const Chain& chain, EventArgs* args);
+    /// The slow part of a raise: checks, the observer, dropping dead receivers.
+    void PrepareRaise(EventTypes eventType, EventArgs* eventArgs);
+    /// Inside a catch block: rethrows the failure as an EventHandlerError for `eventType`.
+    [[noreturn]] static void RethrowNamed(EventTypes eventType);
     void RequireInitialized() const {
         if (!initialized_) [[unlikely]]
             ThrowNotInitialized();
     }
     [[noreturn]] static void ThrowNotInitialized();
     /// Drops the registrations of receivers freed since the last look.
-    void SkipDead();
     void DropDeadReceivers();
-    static void RemoveLast(SharedChain*& chain, const EventHandler& handler);
+    void RemoveLast(BlockPtr& block, const EventHandler& handler);
 
-    std::array<SharedChain*, kEventTypeCount> events{};
-    SharedChain* onStationary = nullptr;
+    std::array<BlockPtr, kEventTypeCount> events;
+    BlockPtr onStationary;
+    /// Blocks replaced while a delivery still walks them.
+    std::vector<BlockPtr> retired_;
     const Engine::ObjectRegistry* registry_ = nullptr;
     /// The registry's release count when dead receivers were last dropped.
     uint64_t seenReleases_ = 0;

@@ -1,10 +1,11 @@
 #pragma once
 // The events of the game's bus. The values are fixed: saved logs and tools refer to them.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "game/util/name_table.h"
 
 namespace Corvanta::Managers::Events {
 
@@ -37,19 +38,21 @@ enum class EventTypes : int32_t {
     CrashDone = 25,
 };
 
-inline constexpr int kEventTypeCount = 26;
+/// The events' names as written in the code, in value order (CrashDone is the last member).
+inline constexpr auto kEventTypeNames = Corvanta::Utility::MakeNameTable<EventTypes, EventTypes::CrashDone>(
+    {"LevelStart",     "LevelFail",       "LevelSuccess",   "LevelFinish",     "LevelRestart",
+     "LoadSceneStart", "LoadSceneFinish", "ProgressChange", "VibrationChange", "CurrencyEarned",
+     "CurrencySpent",  "BoughtItem",      "LevelLoaded",    "OnStationary",    "OnHoldStart",
+     "OnHoldFinish",   "OnPause",         "OnResume",       "OnRestartClick",  "CheckPins",
+     "StageDropped",   "TimeFreeze",      "TimeUnfreeze",   "CheckBuy",        "CrashTime",
+     "CrashDone"},
+    "?");
 
-/// The event's name as written in the code, e.g. "CheckPins".
+inline constexpr int kEventTypeCount = static_cast<int>(kEventTypeNames.size());
+
+/// The event's name as written in the code, e.g. "CheckPins"; "?" for a value outside the enum.
 constexpr std::string_view EventTypeName(EventTypes type) {
-    constexpr std::array<std::string_view, kEventTypeCount> names = {
-        "LevelStart",     "LevelFail",       "LevelSuccess",   "LevelFinish",     "LevelRestart",
-        "LoadSceneStart", "LoadSceneFinish", "ProgressChange", "VibrationChange", "CurrencyEarned",
-        "CurrencySpent",  "BoughtItem",      "LevelLoaded",    "OnStationary",    "OnHoldStart",
-        "OnHoldFinish",   "OnPause",         "OnResume",       "OnRestartClick",  "CheckPins",
-        "StageDropped",   "TimeFreeze",      "TimeUnfreeze",   "CheckBuy",        "CrashTime",
-        "CrashDone"};
-    const auto index = static_cast<int>(type);
-    return index >= 0 && index < kEventTypeCount ? names[static_cast<size_t>(index)] : std::string_view("?");
+    return kEventTypeNames.Name(type);
 }
 
 /// The event of that name (as EventTypeName writes it), or nothing.

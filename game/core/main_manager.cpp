@@ -11,7 +11,7 @@ MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigMa
 MainManager::~MainManager() = default;
 
 void MainManager::Awake() {
-    auto& sdk = Engine::PublisherSdk::Current();
+    auto& sdk = Engine::System<Engine::PublisherSdk>();
     Engine::Handle<MainManager> self(this);
     sdk.AddReadyListener([self] {
         if (MainManager* hub = self.Get()) hub->OnVantrelReady();

@@ -24,7 +24,7 @@ void TimeManager::SetTime(float timeScale, float duration, Engine::Ease ease) {
     TimeState& state = State();
     state.timeTween.Kill(false);
     auto& time = Engine::Application::Current().GetTime();
-    state.timeTween = Engine::Tweens()
+    state.timeTween = Engine::System<Engine::TweenSystem>()
                           .To<float>([&time] { return time.timeScale; },
                                      [&time](float s) { time.timeScale = s; }, timeScale, duration)
                           .SetEase(ease)
@@ -36,21 +36,21 @@ Engine::TweenHandle TimeManager::TimeTween() {
 }
 
 Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action) {
-    return Engine::Timers().After(second, std::move(action));
+    return Engine::System<Engine::TimerSystem>().After(second, std::move(action));
 }
 
 Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action) {
-    return Engine::Timers().Every(second, std::move(action));
+    return Engine::System<Engine::TimerSystem>().Every(second, std::move(action));
 }
 
 Engine::TimerHandle ReactiveUtils::Delay(float second, std::function<void()> action,
                                          const Engine::Object& owner) {
-    return Engine::Timers().After(second, std::move(action)).AddTo(owner.Id());
+    return Engine::System<Engine::TimerSystem>().After(second, std::move(action)).AddTo(owner.Id());
 }
 
 Engine::TimerHandle ReactiveUtils::Interval(float second, std::function<void()> action,
                                             const Engine::Object& owner) {
-    return Engine::Timers().Every(second, std::move(action)).AddTo(owner.Id());
+    return Engine::System<Engine::TimerSystem>().Every(second, std::move(action)).AddTo(owner.Id());
 }
 
 }  // namespace Corvanta::Utility

@@ -28,7 +28,7 @@ void SettingsManager::Initialize() {
     music = ReadFlag("MusicState");
     timerOn = ReadFlag("TimerOn");
     // A player who switched vibration off does not feel it again after a restart.
-    Engine::Haptics::Current().SetEnabled(vibOn);
+    Engine::System<Engine::Haptics>().SetEnabled(vibOn);
     Events::BoolArgs args(vibOn);
     MainManager::Instance()->eventManager->InvokeEvent(Events::EventTypes::VibrationChange, &args);
 }
@@ -50,7 +50,7 @@ void SettingsManager::SetMusic(bool value) {
 void SettingsManager::ChangeVib(bool newVib) {
     vibOn = newVib;
     Store().SetInt("VibrationState", newVib ? 1 : 0);
-    Engine::Haptics::Current().SetEnabled(vibOn);
+    Engine::System<Engine::Haptics>().SetEnabled(vibOn);
     Events::EventRunner::ChangeVibMode(vibOn);
 }
 

@@ -11,7 +11,7 @@
 
 void RotateAnimation::OnEnable() {
     Engine::Handle<RotateAnimation> self(this);
-    updater = Engine::Timers().EveryFrame([self](float) {
+    updater = Engine::System<Engine::TimerSystem>().EveryFrame([self](float) {
         RotateAnimation* me = self.Get();
         if (!me) return;
         const double now = Engine::Application::Current().GetTime().time;
@@ -24,7 +24,7 @@ void RotateAnimation::OnEnable() {
 
 void SineMoveAnimation::Start() {
     Engine::Handle<SineMoveAnimation> self(this);
-    updater = Engine::Timers().EveryFrame([self](float) {
+    updater = Engine::System<Engine::TimerSystem>().EveryFrame([self](float) {
         SineMoveAnimation* me = self.Get();
         if (!me) return;
         const double t = Engine::Application::Current().GetTime().time * me->speed;

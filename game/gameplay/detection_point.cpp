@@ -11,11 +11,11 @@
 #include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
-#include "game/levels/level_layout.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/levels/level_layout.h"
 #include "game/pool/pooling_manager.h"
 
 using Corvanta::Managers::MainManager;
@@ -35,7 +35,7 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     // Something tagged "Pin" without a shape cannot be seated; treat it as a stranger.
     if (!style) return;
     if (style->_selectedShape != _requiredType) {
-        Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Failure);
+        Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Failure);
         if (MainManager* hub = MainManager::Instance(); hub && hub->audioManager)
             hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::WrongShape);
         if (auto* mover = pin.GetComponent<PlugMover>()) mover->RefusedBy(*this);
@@ -46,7 +46,7 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     Engine::GameObject* lift = liftPos.Get();
     const glm::vec3 hover = lift ? lift->GetTransform().Position() : GetTransform().Position();
     Engine::Handle<DetectionPoint> self(this);
-    Engine::TweenPosition(Engine::Tweens(), pin.GetTransform(), hover, kMoveTime)
+    Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), pin.GetTransform(), hover, kMoveTime)
         .SetEase(Engine::Ease::InOutBounce)
         .OnComplete([self] {
             if (DetectionPoint* socket = self.Get()) socket->SnapDown();
@@ -74,9 +74,10 @@ void DetectionPoint::SnapDown() {
     Engine::GameObject* down = downPos.Get();
     const glm::vec3 seat = down ? down->GetTransform().Position() : GetTransform().Position();
     Engine::Handle<DetectionPoint> self(this);
-    Engine::TweenPosition(Engine::Tweens(), pin->GetTransform(), seat, kMoveTime).OnComplete([self] {
-        if (DetectionPoint* socket = self.Get()) socket->Settle();
-    });
+    Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), pin->GetTransform(), seat, kMoveTime)
+        .OnComplete([self] {
+            if (DetectionPoint* socket = self.Get()) socket->Settle();
+        });
 }
 
 void DetectionPoint::Settle() {
@@ -87,7 +88,7 @@ void DetectionPoint::Settle() {
     if (hub->poolingManager)
         hub->poolingManager->GetGameObjectById(Corvanta::Managers::PoolID::Poke, pokeAt,
                                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Success);
+    Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Success);
     // The socket's position is read before CheckPins: a complete stage may drop inside it.
     const glm::vec3 coinFrom = GetTransform().Position();
     Events::EventRunner::CheckPins();
@@ -116,7 +117,7 @@ void DetectionPoint::FlashRefusal() {
         flash_.Kill();
         material->SetColor("_BaseColor", kRefusedColor);
         flash_ = Engine::TweenColor(
-                     Engine::Tweens(), GetGameObject().Id(),
+                     Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
                      [material] { return material->GetColor("_BaseColor"); },
                      [material](glm::vec4 c) { material->SetColor("_BaseColor", c); }, back, kFlashTime)
                      .SetEase(Engine::Ease::InQuad);

@@ -313,7 +313,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     return root;
 }
 
-std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level) {
+std::shared_ptr<Engine::Template> MakeLevelTemplate(const std::shared_ptr<const LevelData>& level) {
     auto tmpl = std::make_shared<Engine::Template>();
     tmpl->name = level->name;
     tmpl->build = [level] { return BuildLevelObject(*level); };

@@ -15,6 +15,6 @@ namespace Socketfall {
 std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level);
 
 /// The template that builds a fresh copy of the level.
-std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level);
+std::shared_ptr<Engine::Template> MakeLevelTemplate(const std::shared_ptr<const LevelData>& level);
 
 }  // namespace Socketfall

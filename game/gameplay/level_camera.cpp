@@ -186,7 +186,8 @@ void LevelCamera::Refit(bool ease) {
     const CameraFit fit = PlaceCamera(points, rotation, camera->fieldOfView, aspect, box_, distance);
     move_.Kill();
     if (ease)
-        move_ = Engine::TweenPosition(Engine::Tweens(), camera->GetTransform(), fit.position, followTime)
+        move_ = Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), camera->GetTransform(),
+                                      fit.position, followTime)
                     .SetEase(Engine::Ease::InOutCubic);
     else
         camera->GetTransform().SetPosition(fit.position);

@@ -43,7 +43,7 @@ bool PlugMover::InPlay() const {
 
 glm::vec3 PlugMover::GetMouseWorldPos() const {
     const Engine::CameraComponent* camera = _mainCam.Get();
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (!camera || !input) return GetTransform().Position();
     const glm::vec2 pointer = input->MousePosition();
     return camera->ScreenToWorldPoint({pointer.x, pointer.y, _mZCoord});
@@ -111,7 +111,8 @@ void PlugMover::ReturnToShelf() {
     Engine::Handle<PlugMover> self(this);
     // An arc over the shelf, so the plug drops onto its place from above
     // rather than ploughing through its neighbours.
-    returnTween_ = Engine::JumpPosition(Engine::Tweens(), transform, homePosition, 0.5f, 1, kReturnTime)
+    returnTween_ = Engine::JumpPosition(Engine::System<Engine::TweenSystem>(), transform, homePosition, 0.5f,
+                                        1, kReturnTime)
                        .OnComplete([self] {
                            PlugMover* plug = self.Get();
                            if (!plug || !plug->returning_) return;
@@ -132,14 +133,14 @@ void PlugMover::ShakeAndReturn() {
     }
     returning_ = true;
     Engine::Handle<PlugMover> self(this);
-    returnTween_ =
-        Engine::PunchPosition(Engine::Tweens(), GetTransform(), {0.12f, 0.0f, 0.0f}, kShakeTime, 12)
-            .OnComplete([self] {
-                PlugMover* plug = self.Get();
-                if (!plug || !plug->returning_) return;
-                plug->returning_ = false;
-                plug->ReturnToShelf();
-            });
+    returnTween_ = Engine::PunchPosition(Engine::System<Engine::TweenSystem>(), GetTransform(),
+                                         {0.12f, 0.0f, 0.0f}, kShakeTime, 12)
+                       .OnComplete([self] {
+                           PlugMover* plug = self.Get();
+                           if (!plug || !plug->returning_) return;
+                           plug->returning_ = false;
+                           plug->ReturnToShelf();
+                       });
 }
 
 // A plug that has come to rest anywhere but its own place (shoved onto a
@@ -165,11 +166,7 @@ bool PlugMover::OutOfPlayVolume() const {
 void PlugMover::FixedUpdate() {
     // Pushed off the shelf, dropped in a gap, knocked away: it comes back.
     if (!_drag && !returning_ && InPlay()) {
-        if (OutOfPlayVolume()) {
-            ReturnToShelf();
-        } else if (StrandedAwayFromHome()) {
-            ReturnToShelf();
-        }
+        if (OutOfPlayVolume() || StrandedAwayFromHome()) ReturnToShelf();
     }
     if (!_drag || !GameState()) return;
     Engine::Rigidbody* body = _rb.Get();
@@ -188,5 +185,5 @@ void PlugMover::FixedUpdate() {
 
 void PlugMover::OnCollisionEnter(const Engine::CollisionEvent& event) {
     if (event.other && event.other->GetGameObject().CompareTag("Pin"))
-        Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Light);
+        Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Light);
 }

@@ -82,7 +82,7 @@ void StageController::DropStage() {
         if (auto material = renderer->materials.size() > static_cast<size_t>(SelectedColorindex)
                                 ? renderer->materials[static_cast<size_t>(SelectedColorindex)]
                                 : nullptr) {
-            Engine::Tweens()
+            Engine::System<Engine::TweenSystem>()
                 .To<glm::vec4>([material] { return material->GetColor("_BaseColor"); },
                                [material](glm::vec4 c) { material->SetColor("_BaseColor", c); },
                                glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), kColorTime)
@@ -117,7 +117,7 @@ glm::vec4 StageController::ColorFromHex(std::string_view hex) {
 }
 
 void StageController::Highlight(std::string_view hex) {
-    auto& tweens = Engine::Tweens();
+    auto& tweens = Engine::System<Engine::TweenSystem>();
     tweens.Kill(id);
     Engine::MeshRenderer* renderer = bodymesh.Get();
     if (!renderer || renderer->materials.size() <= static_cast<size_t>(SelectedColorindex)) return;

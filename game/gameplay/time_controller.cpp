@@ -52,7 +52,7 @@ void TimeController::Update() {
     const float dt = Engine::Application::Current().GetTime().deltaTime;
     const bool timerOn = TimerOn();
     if (timerOn != shown_) ShowTimer(timerOn);
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     // Once the level has ended nothing starts or runs the clock again: a press
     // after a win, or time running out behind the win panel, must not fail it.
     if (input && input->GetMouseButtonDown(0)) {
@@ -154,8 +154,10 @@ void TimeController::SetText(const std::string& text) {
 void TimeController::Pulse() {
     Engine::Transform& transform = GetTransform();
     Engine::Handle<Engine::GameObject> object(&GetGameObject());
-    Engine::TweenScale(Engine::Tweens(), transform, glm::vec3(1.3f), 0.2f).OnComplete([object] {
-        if (Engine::GameObject* o = object.Get())
-            Engine::TweenScale(Engine::Tweens(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
-    });
+    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), transform, glm::vec3(1.3f), 0.2f)
+        .OnComplete([object] {
+            if (Engine::GameObject* o = object.Get())
+                Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(1.0f),
+                                   0.25f);
+        });
 }

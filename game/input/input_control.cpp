@@ -7,12 +7,12 @@
 namespace Corvanta::InputSystem {
 
 Engine::PointerEventData InputControl::EventAt(glm::vec2 position) const {
-    const Engine::Input& input = Engine::Input::Current();
+    const Engine::Input& input = Engine::System<Engine::Input>();
     return Engine::PointerEventData{position, std::max(input.PrimaryPointerId(), 0), &GetGameObject()};
 }
 
 void InputControl::Update() {
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (!input) return;
     const glm::vec2 position = input->MousePosition();
     if (!holding_) {

@@ -64,7 +64,7 @@ void Joystick::SetJoystickVisibility(bool isVisible) {
         return;
     }
     joystickSequence.Kill(false);
-    auto& tweens = Engine::Tweens();
+    auto& tweens = Engine::System<Engine::TweenSystem>();
     Engine::UI::CanvasGroup* group = background;
     const float target = isVisible ? 1.0f : 0.0f;
     joystickSequence = tweens.CreateSequence();

@@ -88,7 +88,7 @@ Scene::LevelList GameManager::CreateLevelList() const {
 
 void GameManager::StartGame(Events::EventArgs*) {
     auto& store = Engine::Application::Current().Store();
-    Engine::PublisherSdk::Current().LevelStarted(store.GetInt("Level", 0), {}, "");
+    Engine::System<Engine::PublisherSdk>().LevelStarted(store.GetInt("Level", 0), {}, "");
     Events::EventRunner::LevelStart();
     MainManager::Instance()->eventManager->Unregister(EventTypes::OnHoldStart,
                                                       Events::Bind<&GameManager::StartGame>(this));

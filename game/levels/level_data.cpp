@@ -102,7 +102,8 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
         JsonFields p = root.Element("plugs", i);
         // A shelf with places stands its plugs itself, so a position may be left out there.
         const bool placed = root.Has("tray") && root.Object("tray").Int("slots", 0) > 0;
-        const glm::vec3 position = placed ? p.Vec3("position", glm::vec3(0.0f, -2.0f, -1.25f)) : p.Vec3("position");
+        const glm::vec3 position =
+            placed ? p.Vec3("position", glm::vec3(0.0f, -2.0f, -1.25f)) : p.Vec3("position");
         PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
         level.plugs.push_back(plug);

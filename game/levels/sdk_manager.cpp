@@ -27,11 +27,11 @@ void SDKManager::Initialize() {
 void SDKManager::LogLevelStartEvent(Events::EventArgs*) {}
 
 void SDKManager::LogLevelFailEvent(Events::EventArgs*) {
-    Engine::PublisherSdk::Current().LevelFailed(StoredLevel(), {}, "");
+    Engine::System<Engine::PublisherSdk>().LevelFailed(StoredLevel(), {}, "");
 }
 
 void SDKManager::LogLevelCompleteEvent(Events::EventArgs*) {
-    Engine::PublisherSdk::Current().LevelCompleted(StoredLevel(), {}, "");
+    Engine::System<Engine::PublisherSdk>().LevelCompleted(StoredLevel(), {}, "");
 }
 
 }  // namespace Corvanta::Managers

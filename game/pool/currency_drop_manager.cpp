@@ -24,7 +24,8 @@ void CurrencyDropManager::FlyCurrency(glm::vec3 flyPosition, int32_t increasingA
     icon.GetTransform().SetLocalPosition(start);
     // The tween targets the icon, so a destroyed icon drops it and credits nothing.
     Engine::Handle<Engine::GameObject> iconHandle(&icon);
-    Engine::TweenLocalPosition(Engine::Tweens(), icon.GetTransform(), counterPoint, kFlyTime)
+    Engine::TweenLocalPosition(Engine::System<Engine::TweenSystem>(), icon.GetTransform(), counterPoint,
+                               kFlyTime)
         .OnComplete([iconHandle, currencyElementId, increasingAmount] {
             if (Engine::GameObject* arrived = iconHandle.Get()) arrived->SetActive(false);
             if (auto* audio = MainManager::Instance()->audioManager) audio->PlayAudio(Audio::AudioID::Coin);

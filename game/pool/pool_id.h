@@ -2,9 +2,10 @@
 // The pools of ready-made objects. Row i of the pool data serves the pool whose
 // value is i, and carries the member's name, so the order never changes.
 
-#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "game/util/name_table.h"
 
 namespace Corvanta::Managers {
 
@@ -17,15 +18,16 @@ enum class PoolID : int32_t {
     Hammer = 5,
 };
 
+/// The members' names as spelled in the code, in value order (Hammer is the last member).
+inline constexpr auto kPoolIdNames = Corvanta::Utility::MakeNameTable<PoolID, PoolID::Hammer>(
+    {"Currency", "CurrencyDropElement", "CurrencyText", "Poke", "Poof", "Hammer"}, "?");
+
 /// Number of PoolID members.
-inline constexpr int kPoolIdCount = 6;
+inline constexpr int kPoolIdCount = static_cast<int>(kPoolIdNames.size());
 
 /// The member's name as spelled in the code ("Poke"); pool rows are named after it.
 constexpr std::string_view PoolIdName(PoolID id) {
-    constexpr std::array<std::string_view, kPoolIdCount> names = {
-        "Currency", "CurrencyDropElement", "CurrencyText", "Poke", "Poof", "Hammer"};
-    const auto index = static_cast<int>(id);
-    return index >= 0 && index < kPoolIdCount ? names[static_cast<size_t>(index)] : std::string_view("?");
+    return kPoolIdNames.Name(id);
 }
 
 }  // namespace Corvanta::Managers

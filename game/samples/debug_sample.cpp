@@ -43,7 +43,7 @@ public:
         HXDebuggerCanvas* overlay = canvas.Get();
         if (!overlay) return;
         const auto& time = Engine::Application::Current().GetTime();
-        const Engine::Input* input = Engine::Input::CurrentOrNull();
+        const Engine::Input* input = Engine::FindSystem<Engine::Input>();
         bool flip = input && input->GetKeyDown(Engine::Key::T);
         if (input && input->GetMouseButtonDown(0))
             if (auto* toggle = overlay->FindToggle(kToggle))

@@ -32,7 +32,7 @@ class ShakeKey : public Engine::Component {
 public:
     Engine::Handle<Corvanta::Utility::ChaseCam> cam;
     void Update() override {
-        const Engine::Input* input = Engine::Input::CurrentOrNull();
+        const Engine::Input* input = Engine::FindSystem<Engine::Input>();
         if (input && input->GetKeyDown(Engine::Key::S))
             if (auto* c = cam.Get()) c->Shake();
     }

@@ -102,6 +102,7 @@ void LoadPalette(GameConfig& config) {
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/palette.json");
     JsonFields f(doc, file);
     config.paletteDelta = f.Float("delta");
+    if (config.paletteDelta < 0) f.Fail("delta", "must not be negative");
     config.backgroundTransitionSpeed = f.Float("bgTransitionSpeed");
     if (config.backgroundTransitionSpeed < 0) f.Fail("bgTransitionSpeed", "must not be negative");
     auto palette = std::make_shared<ColorPalette>();
@@ -131,7 +132,7 @@ void LoadSounds(GameConfig& config) {
         config.mixer.groups.push_back(group);
     }
     auto groupNamed = [&](const char* key) {
-        const std::string name = f.String(key);
+        std::string name = f.String(key);
         for (const auto& g : config.mixer.groups)
             if (g.name == name) return name;
         f.Fail(key, "names the group \"" + name + "\", which the mixer does not have");

@@ -74,7 +74,8 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfi
 }  // namespace
 
 std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
-                                               std::shared_ptr<const GameConfig> config, StartPath start) {
+                                               const std::shared_ptr<const GameConfig>& config,
+                                               StartPath start) {
     auto assets = std::make_shared<GameAssets>();
     assets->settings = config->settings;
     assets->currencyManager.currencies = config->currencies;

@@ -41,7 +41,7 @@ struct GameAssets {
 /// pool rows from the configuration's data folder, if it has one (throws
 /// ConfigError naming the file and field).
 std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
-                                               std::shared_ptr<const GameConfig> config,
+                                               const std::shared_ptr<const GameConfig>& config,
                                                StartPath start = StartPath::ManagerScene);
 
 /// Loads the first scene of `start`.

@@ -43,7 +43,8 @@ Engine::UI::Animator& Entrance(GameObject& card) {
     auto& animator = card.AddComponent<Engine::UI::Animator>();
     animator.AddState("Enter", [](GameObject& o) {
         o.GetTransform().SetLocalScale(glm::vec3(0.82f));
-        return Engine::TweenScale(Engine::Tweens(), o.GetTransform(), glm::vec3(1.0f), 0.45f)
+        return Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o.GetTransform(), glm::vec3(1.0f),
+                                  0.45f)
             .SetEase(Engine::Ease::OutBack);
     });
     animator.AddTrigger("Appear", "Enter");

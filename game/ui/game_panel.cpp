@@ -30,7 +30,7 @@ void IncrementText::SetValue(float from, float to) {
     };
     show(from);
     incrementTween = Engine::TweenFloat(
-                         Engine::Tweens(), GetGameObject().Id(),
+                         Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
                          [self] { return self ? self->shown_ : 0.0f; }, show, to, duration)
                          .SetEase(ease)
                          .SetUpdate(true);
@@ -56,8 +56,8 @@ void CurrencyUI::PunchAnimation() {
     punchTween.Kill(true);
     Engine::GameObject* node = punchAnimationParent.Get();
     if (!node) return;
-    punchTween = Engine::PunchScale(Engine::Tweens(), node->GetTransform(), glm::vec3(punch), punchDuration,
-                                    vibrato, 1.0f);
+    punchTween = Engine::PunchScale(Engine::System<Engine::TweenSystem>(), node->GetTransform(),
+                                    glm::vec3(punch), punchDuration, vibrato, 1.0f);
 }
 
 void CurrencyUI::SetCurrencyIncremental(int32_t nextAmount) {

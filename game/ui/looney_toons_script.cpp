@@ -17,7 +17,7 @@ Engine::TweenHandle LooneyToonsScript::TweenWidth(float to, float duration) {
     if (!rect) return {};
     Engine::Handle<Engine::UI::RectTransform> target(rect);
     return Engine::TweenFloat(
-               Engine::Tweens(), rect->GetGameObject().Id(),
+               Engine::System<Engine::TweenSystem>(), rect->GetGameObject().Id(),
                [target] { return target ? target->Width() : 0.0f; },
                [target](float width) {
                    if (target) target->SetWidth(width);

@@ -107,7 +107,7 @@ void MenuManager::CurrencyGainedInLevel(Events::EventArgs* args) {
 }
 
 void MenuManager::Update() {
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (!input || !MainManager::Instance()->eventManager) return;
     if (input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
     if (input->GetKeyDown(Engine::Key::W)) Events::EventRunner::LevelSuccess();

@@ -1,6 +1,8 @@
 #include "game/util/json_fields.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Socketfall {
@@ -44,7 +46,7 @@ std::string JsonFields::String(std::string_view key) const {
     return v.get<std::string>();
 }
 std::string JsonFields::String(std::string_view key, std::string fallback) const {
-    return Has(key) ? String(key) : fallback;
+    return Has(key) ? String(key) : std::move(fallback);
 }
 
 bool JsonFields::Bool(std::string_view key) const {
@@ -70,7 +72,11 @@ int JsonFields::Int(std::string_view key, int fallback) const {
 float JsonFields::Float(std::string_view key) const {
     const auto& v = Need(key);
     if (!v.is_number()) Fail(key, "must be a number, not " + v.dump());
-    return v.get<float>();
+    // A double beyond float's range has no float value (the conversion is undefined).
+    const double value = v.get<double>();
+    if (std::abs(value) > double(std::numeric_limits<float>::max()))
+        Fail(key, "is out of range: " + v.dump());
+    return static_cast<float>(value);
 }
 float JsonFields::Float(std::string_view key, float fallback) const {
     return Has(key) ? Float(key) : fallback;
@@ -82,7 +88,7 @@ glm::vec<N, float> ReadVector(const JsonFields& fields, const nlohmann::json& v,
     if (!v.is_array() || v.size() != N ||
         !std::all_of(v.begin(), v.end(), [](auto& e) { return e.is_number(); }))
         fields.Fail(key, "must be an array of " + std::to_string(N) + " numbers, not " + v.dump());
-    glm::vec<N, float> out;
+    glm::vec<N, float> out(0.0f);
     for (int i = 0; i < N; ++i) out[i] = v[static_cast<size_t>(i)].template get<float>();
     return out;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/storage/memory_store.h"
+#include "engine/systems/engine_systems.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/asset_manager.h"
 #include "game/core/event_args.h"
@@ -50,6 +51,14 @@ inline Engine::ApplicationConfig QuietConfig(uint32_t seed = 7) {
     config.consoleLog = false;
     return config;
 }
+
+/// An application with every engine system, added as the game session adds them.
+class SessionApp : public Engine::Application {
+public:
+    explicit SessionApp(Engine::ApplicationConfig config = QuietConfig()) : Engine::Application(config) {
+        Engine::AddEngineSystems(*this);
+    }
+};
 
 /// A MemoryStore that also counts the writes made under each key.
 class CountingStore final : public Engine::KeyValueStore {
@@ -137,7 +146,7 @@ protected:
 
     void SetUp() override {
         currencyManager.currencies.resize(1);  // the coins
-        app = std::make_unique<Engine::Application>(QuietConfig());
+        app = std::make_unique<SessionApp>(QuietConfig());
         auto owned = std::make_unique<CountingStore>();
         store = owned.get();
         app->SetStore(std::move(owned));

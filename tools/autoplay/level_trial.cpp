@@ -4,6 +4,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
+#include "engine/systems/engine_systems.h"
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/game_scenes.h"
 
@@ -19,8 +20,8 @@ LevelTrial PlayLevelTrial(const GameConfig& config, size_t index, AutoplayPace p
     appConfig.consoleLog = false;
     Engine::Application app(appConfig);
     app.SetStore(std::make_unique<Engine::MemoryStore>());
-    app.AddSystem(std::make_unique<Engine::PhysicsSystem>(app));
-    Engine::Input& input = app.AddSystem(std::make_unique<Engine::Input>(app));
+    Engine::AddEngineSystems(app);
+    Engine::Input& input = app.System<Engine::Input>();
     input.SetScreenRay(Engine::MainCameraRay);
     RegisterGameScenes(app.Scenes(), std::make_shared<const GameConfig>(one));
     StartGame(app.Scenes());

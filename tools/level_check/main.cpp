@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/platform/platform.h"
-#include "tools/autoplay/level_trial.h"
 #include "game/scenes/game_config.h"
 #include "game/util/config_error.h"
+#include "tools/autoplay/level_trial.h"
 #include "tools/level_check/level_check.h"
 
 int main(int argc, char** argv) {

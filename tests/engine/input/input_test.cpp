@@ -240,7 +240,7 @@ TEST(InputKeys, KeysRegisterDownHeldAndUpPerFrame) {
         EXPECT_EQ(input.GetKeyUp(Key::Space), frames[i].up);
         EXPECT_FALSE(input.GetKey(Key::A));
     }
-    EXPECT_EQ(&Input::Current(), &input);
+    EXPECT_EQ(&System<Input>(), &input);
 
     // A platform's queue is drained the same way at the frame start.
     std::vector<Event> platformQueue = {KeyEvt(EventType::KeyDown, Key::A)};

@@ -46,7 +46,7 @@ TEST_F(SceneToFrame, ActiveRenderersTheMainCameraAndTheVolumeReachTheFrame) {
     scene->CreateObject("Volume").AddComponent<PostProcessVolume>().vignetteIntensity = 0.8f;
     auto& background = scene->CreateObject("Background").AddComponent<BackgroundRenderer>();
 
-    SceneRenderer& renderer = SceneRenderer::Install(nullptr);
+    SceneRenderer& renderer = Application::Current().AddSystem(std::make_unique<SceneRenderer>(nullptr));
     renderer.Build();
     const FrameDescription& frame = renderer.LastFrame();
     EXPECT_EQ(frame.items.size(), 1u);

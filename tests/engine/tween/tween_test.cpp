@@ -379,5 +379,26 @@ TEST_F(TweenTest, PausePlayElapsedDuration) {
     EXPECT_NEAR(value, 0.5f, 1e-6);
 }
 
+TEST(TweenHandleOwner, HandleReadsEmptyOnceItsManagerIsGone) {
+    ObjectRegistry registry;
+    ObjectRegistry* previous = SetCurrentRegistry(&registry);
+    float value = 0.0f;
+    TweenHandle kept;
+    {
+        TweenManager tweens(&registry);
+        kept = tweens.To<float>([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
+        EXPECT_TRUE(kept.IsActive());
+    }
+    // A new manager may take the same place in memory; the old handle still names the gone one.
+    TweenManager other(&registry);
+    other.To<float>([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
+    EXPECT_FALSE(kept.IsActive());
+    EXPECT_EQ(kept.Duration(), 0.0f);
+    kept.Kill(true);  // does nothing
+    kept.Pause();
+    EXPECT_EQ(other.ActiveCount(), 1);
+    SetCurrentRegistry(previous);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

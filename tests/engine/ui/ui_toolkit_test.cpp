@@ -28,6 +28,7 @@ protected:
         config.consoleLog = false;
         app = std::make_unique<Application>(config);
         input = &app->AddSystem(std::make_unique<Input>(*app));
+        app->AddSystem(std::make_unique<TweenSystem>(*app));  // after Input, as in the session's frame order
         input->SetUiHitTest(UI::HitTest);
         app->Scenes().Register("UI", "", [](Scene&) {});
         scene = &app->Scenes().LoadScene("UI");
@@ -180,10 +181,11 @@ TEST_F(UiToolkit, APressedButtonLooksPressedAndAClickCanPunchIt) {
 TEST_F(UiToolkit, AnimatorParametersStartTheirStatesTweens) {
     GameObject& object = Element(nullptr, "Overlay", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100.0f, 100.0f});
     auto& anim = object.AddComponent<UI::Animator>();
-    anim.AddState(
-        "Open", [](GameObject& o) { return TweenScale(Tweens(), o.GetTransform(), glm::vec3(2.0f), 0.5f); });
+    anim.AddState("Open", [](GameObject& o) {
+        return TweenScale(System<TweenSystem>(), o.GetTransform(), glm::vec3(2.0f), 0.5f);
+    });
     anim.AddState("Closed", [](GameObject& o) {
-        return TweenScale(Tweens(), o.GetTransform(), glm::vec3(1.0f), 0.5f);
+        return TweenScale(System<TweenSystem>(), o.GetTransform(), glm::vec3(1.0f), 0.5f);
     });
     std::vector<int> frames;
     anim.AddFrameState("Hit", 3, 0.1f, [&](GameObject&, int i) { frames.push_back(i); });

@@ -23,7 +23,7 @@ protected:
         catalogue.materialData = {{"Red", red}};
         catalogue.textureData = {{"Wood", wood}};
     }
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
     AssetManager catalogue;
     std::shared_ptr<Sprite> coin;
     std::shared_ptr<Engine::Template> counter;

@@ -11,7 +11,7 @@ protected:
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) app.Step(kFrame);
     }
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
     int runs = 0;
     Delayer::Action count = [this] { ++runs; };
 };

@@ -27,7 +27,7 @@ protected:
     }
 
     Journal journal;  // outlives the application
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
     EventManager bus;
     Probe a{&journal, "a"};
     Probe b{&journal, "b"};
@@ -105,6 +105,32 @@ TEST_F(EventBus, ChainIsTakenWhenTheRaiseBegins) {
     bus.Register(EventTypes::CheckPins, b.Handler(), false);
     Raise(EventTypes::CheckPins);
     EXPECT_EQ(journal, (Journal{"a", "b"}));  // b still called, c not yet
+
+    journal.clear();
+    a.onCall = nullptr;
+    Raise(EventTypes::CheckPins);
+    EXPECT_EQ(journal, (Journal{"a", "c"}));
+}
+
+TEST_F(EventBus, AChainChangedBetweenNestedRaisesKeepsEachWalkOnItsOwnSnapshot) {
+    // a, on the outer raise only: adds c, raises CheckPins again (which sees c),
+    // then drops b. The outer walk still ends on its own snapshot (a, b); the
+    // replaced chains are freed only once no walk is left on them.
+    int depth = 0;
+    a.onCall = [&](EventArgs*) {
+        if (depth++ == 0) {
+            bus.Register(EventTypes::CheckPins, c.Handler(), false);
+            Raise(EventTypes::CheckPins);
+            bus.Unregister(EventTypes::CheckPins, b.Handler());
+            bus.Register(EventTypes::CheckPins, b.Handler(), false);
+            bus.Unregister(EventTypes::CheckPins, b.Handler());
+        }
+        --depth;
+    };
+    bus.Register(EventTypes::CheckPins, a.Handler(), false);
+    bus.Register(EventTypes::CheckPins, b.Handler(), false);
+    Raise(EventTypes::CheckPins);
+    EXPECT_EQ(journal, (Journal{"a", "a", "b", "c", "b"}));
 
     journal.clear();
     a.onCall = nullptr;
@@ -319,14 +345,14 @@ class Raiser : public Engine::Component {
 public:
     explicit Raiser(EventManager* bus) : bus_(bus) {}
     void Start() override {
-        timer_ = Engine::Timers().Every(0.0f, [this] { Raise(); });
+        timer_ = Engine::System<Engine::TimerSystem>().Every(0.0f, [this] { Raise(); });
         StartRoutine(RaiseOnTheNextFrame());
     }
     void Update() override {
         ++updates;
-        Engine::Tweens().To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f).OnComplete([this] {
-            Raise();
-        });
+        Engine::System<Engine::TweenSystem>()
+            .To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
+            .OnComplete([this] { Raise(); });
         Raise();
     }
     int updates = 0;
@@ -347,9 +373,9 @@ public:
     void Start() override { StartRoutine(CountFrames()); }
     void Update() override {
         ++updates;
-        Engine::Tweens().To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f).OnComplete([this] {
-            ++tweens;
-        });
+        Engine::System<Engine::TweenSystem>()
+            .To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
+            .OnComplete([this] { ++tweens; });
     }
     int updates = 0, tweens = 0, routineFrames = 0;
 

@@ -39,7 +39,7 @@ protected:
                                                                                    fail);
     }
     Journal journal;
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
 };
 
 TEST_F(SceneInitialization, RunsHooksOfAllLoadedScenesInAscendingPriority) {

@@ -15,7 +15,7 @@ using ManagerHub = HubTest;
 
 TEST_F(ManagerHub, NothingStartsBeforeThePublisherSdkIsReady) {
     LoadManagerScene();
-    auto& sdk = Engine::PublisherSdk::Current();
+    auto& sdk = Engine::System<Engine::PublisherSdk>();
     EXPECT_TRUE(sdk.IsInitializeRequested());
     EXPECT_FALSE(sdk.IsReady());
     EXPECT_FALSE(Hub().IsInitialized());
@@ -32,7 +32,7 @@ TEST_F(ManagerHub, HubGoneBeforeTheSdkIsReadyStartsNothing) {
     LoadManagerScene();
     app->Scenes().UnloadScene("ManagerScene");
     Step(3);
-    EXPECT_TRUE(Engine::PublisherSdk::Current().IsReady());
+    EXPECT_TRUE(Engine::System<Engine::PublisherSdk>().IsReady());
     EXPECT_EQ(loaderLoads, 0);
     EXPECT_EQ(store->TotalWrites(), 0);
 }
@@ -80,8 +80,8 @@ TEST_F(ManagerHub, ManagersHearSharedEventsInStartUpOrder) {
     // The SDK bridge reports before level progression advances "Level"; later handlers see it advanced.
     Bus().Register(EventTypes::LevelSuccess, late.Handler(), false);
     EventRunner::LevelSuccess();
-    ASSERT_EQ(Engine::PublisherSdk::Current().Reports().size(), 1u);
-    EXPECT_EQ(Engine::PublisherSdk::Current().Reports()[0].level, 0);
+    ASSERT_EQ(Engine::System<Engine::PublisherSdk>().Reports().size(), 1u);
+    EXPECT_EQ(Engine::System<Engine::PublisherSdk>().Reports()[0].level, 0);
     EXPECT_EQ(levelWhenHeard, 1);
 
     // The currency store is the first to hear CurrencyEarned.
@@ -145,7 +145,7 @@ protected:
         app.Scenes().LoadScene("Level");
     }
     Engine::Scene& Level() { return *app.Scenes().ActiveScene(); }
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
 };
 
 TEST_F(Singletons, SceneSingletonCreatesOneObjectNamedAfterTheFullTypeName) {

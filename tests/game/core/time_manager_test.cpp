@@ -12,7 +12,7 @@ using Corvanta::Utility::TimeManager;
 
 class TimeScale : public ::testing::Test {
 protected:
-    Engine::Application app{GameTest::QuietConfig()};
+    GameTest::SessionApp app{GameTest::QuietConfig()};
     float Scale() { return app.GetTime().timeScale; }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) app.Step(GameTest::kFrame);

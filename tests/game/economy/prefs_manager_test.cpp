@@ -28,7 +28,7 @@ protected:
         prefs.IntPrefs = {PrefIntData{"int1", 3}};
         return prefs;
     }
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
     CountingStore* store = nullptr;
 };
 

@@ -116,7 +116,7 @@ TEST_F(Settings, TheTimerFlagDefaultsOnAndIsStoredWhenSwitched) {
 TEST_F(Settings, TheStoredVibrationFlagGatesTheHapticsFromStartUp) {
     store->SetInt("VibrationState", 0);
     Boot();
-    auto& haptics = Engine::Haptics::Current();
+    auto& haptics = Engine::System<Engine::Haptics>();
     EXPECT_FALSE(haptics.Enabled());
     haptics.Play(Engine::Haptics::Pulse::Failure);
     EXPECT_TRUE(haptics.Records().empty());

@@ -37,7 +37,7 @@ protected:
         object.SetActive(true);
         return c;
     }
-    Engine::Application app{GameTest::QuietConfig()};
+    GameTest::SessionApp app{GameTest::QuietConfig()};
     Engine::Scene* scene = nullptr;
 };
 

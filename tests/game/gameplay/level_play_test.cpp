@@ -184,7 +184,7 @@ TEST_F(LevelPlayTest, APinTakenJustBeforeTheTimeRunsOutSettlesAfterTheLossAndWin
     EXPECT_EQ(raised[EventTypes::StageDropped], 1) << "the full stage still falls away";
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 0) << "a lost level stays lost";
     EXPECT_EQ(app->Store().GetInt("Level", 0), 0);
-    for (const auto& report : Engine::PublisherSdk::Current().Reports())
+    for (const auto& report : Engine::System<Engine::PublisherSdk>().Reports())
         EXPECT_NE(report.kind, Engine::PublisherSdk::ReportKind::LevelCompleted);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
 #include "engine/storage/memory_store.h"
+#include "engine/systems/engine_systems.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/economy/currency_manager.h"
@@ -29,6 +30,7 @@
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/menu_manager.h"
+#include "tests/game/game_test_support.h"
 
 namespace GameplayTest {
 
@@ -75,12 +77,11 @@ protected:
         appConfig.seeded = true;
         appConfig.seed = 11;
         appConfig.consoleLog = false;
-        app = std::make_unique<Engine::Application>(appConfig);
+        app = std::make_unique<GameTest::SessionApp>(appConfig);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
-        app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
-        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
-        input->SetScreenRay(Engine::MainCameraRay);
         app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config.mixer));
+        input = &app->System<Engine::Input>();
+        input->SetScreenRay(Engine::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();
@@ -104,7 +105,7 @@ protected:
 
     Corvanta::Managers::MainManager& Hub() { return *Corvanta::Managers::MainManager::Instance(); }
     Corvanta::Managers::Events::EventManager& Bus() { return *Hub().eventManager; }
-    Engine::Haptics& Haptics() { return Engine::Haptics::Current(); }
+    Engine::Haptics& Haptics() { return Engine::System<Engine::Haptics>(); }
     int Coins() { return Hub().currencyManager->At(0).currencyAmount; }
     bool GameState() { return Hub().menuManager->gamestate; }
     TimeController& Countdown() {

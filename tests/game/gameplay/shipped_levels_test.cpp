@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/scenes/game_config.h"
 #include "tools/autoplay/level_trial.h"
 #include "tools/level_check/level_check.h"
-#include "game/scenes/game_config.h"
 
 namespace {
 

@@ -66,7 +66,7 @@ TEST_F(StageTest, StagesAreSortedFrontToBackAndOnlyTheFrontOneIsHighlighted) {
     // Each request replaces the colour change under way instead of running beside it.
     At(0.0f).GreyOut();
     At(0.0f).Colorful();
-    EXPECT_EQ(Engine::Tweens().Kill(At(0.0f).id), 1);
+    EXPECT_EQ(Engine::System<Engine::TweenSystem>().Kill(At(0.0f).id), 1);
 }
 
 TEST_F(StageTest, AStageWithoutSocketsDropsAtTheFirstCheckPinsReportsOnceAndSwitchesOffSixSecondsLater) {

@@ -63,11 +63,11 @@ protected:
     Engine::Handle<Corvanta::Managers::MainManager> hub_;
 
     void SetUp() override {
-        app = std::make_unique<Engine::Application>(QuietConfig());
+        app = std::make_unique<SessionApp>(QuietConfig());
         Engine::Screen::SetSize(1080, 1920);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
         app->GetLog().SetCapture(true);
-        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input = &app->System<Engine::Input>();
     }
     void TearDown() override { app.reset(); }
 

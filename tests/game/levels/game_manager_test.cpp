@@ -250,7 +250,7 @@ TEST_F(Progression, StartGameReportsTheLevelStartsItAndDetachesFromHoldStart) {
 
     EventRunner::HoldStart(nullptr);
     EventRunner::HoldStart(nullptr);
-    const auto& reports = Engine::PublisherSdk::Current().Reports();
+    const auto& reports = Engine::System<Engine::PublisherSdk>().Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].kind, Engine::PublisherSdk::ReportKind::LevelStarted);
     EXPECT_EQ(reports[0].level, 5);

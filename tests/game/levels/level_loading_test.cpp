@@ -15,6 +15,7 @@
 #include "game/levels/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/scenes/game_scenes.h"
+#include "tests/game/game_test_support.h"
 
 namespace {
 
@@ -102,10 +103,9 @@ protected:
         c.seeded = true;
         c.seed = 3;
         c.consoleLog = false;
-        app = std::make_unique<Engine::Application>(c);
+        app = std::make_unique<GameTest::SessionApp>(c);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
         app->GetLog().SetCapture(true);
-        app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
     }
     void SetUp() override { Restart(); }
 

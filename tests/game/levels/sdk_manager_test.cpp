@@ -19,7 +19,7 @@ protected:
         Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
     }
     const std::vector<Engine::PublisherSdk::Report>& Reports() {
-        return Engine::PublisherSdk::Current().Reports();
+        return Engine::System<Engine::PublisherSdk>().Reports();
     }
 };
 

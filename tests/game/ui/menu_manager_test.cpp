@@ -26,7 +26,7 @@ protected:
         editorGameSettings.successPanelAppearTime = 1.5f;
         editorGameSettings.failPanelAppearTime = 0.5f;
         assetManager.prefabData.push_back({"CurrencyUI", Socketfall::FindTemplate("CurrencyUI")});
-        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input = &app->System<Engine::Input>();
         input->SetUiHitTest(Engine::UI::HitTest);
         Boot();
         Bus().SetRaiseObserver([this](EventTypes type, EventArgs*) {

@@ -23,7 +23,7 @@ protected:
     Engine::Handle<HXDebuggerCanvas> canvas_;
 
     void SetUp() override {
-        app = std::make_unique<Engine::Application>(QuietConfig());
+        app = std::make_unique<SessionApp>(QuietConfig());
         app->GetLog().SetCapture(true);
         app->Scenes().Register("Overlay", "Scenes/Overlay.scene", [this](Engine::Scene& scene) {
             auto& canvas = scene.CreateObject("HXDebuggerCanvas").AddComponent<HXDebuggerCanvas>();

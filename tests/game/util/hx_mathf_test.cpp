@@ -36,7 +36,7 @@ protected:
         app.Scenes().Register("Level", "", [](Engine::Scene&) {});
         app.Scenes().LoadScene("Level");
     }
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
 };
 
 TEST_F(Closest, EarliestAmongEqualDistancesWinsAndAStrictlyCloserLaterOneReplacesIt) {

@@ -16,7 +16,7 @@ namespace {
 
 class Lists : public ::testing::Test {
 protected:
-    Engine::Application app{QuietConfig()};
+    SessionApp app{QuietConfig()};
 };
 
 TEST_F(Lists, ShuffleOfEmptyOrOneEntryListReturnsItUnchangedWithoutDrawing) {

@@ -1,0 +1,179 @@
+// The config readers (data/config/README.md): the shipped files load with the
+// values they hold, absent optional fields take their defaults, and one spoiled
+// field at a time stops the load with the file, the field and the problem.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/pool/pool_config.h"
+#include "game/scenes/game_config.h"
+#include "game/util/config_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+/// A private copy of the shipped config and level files, editable one field at a time.
+class ConfigCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("socketfall-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(fs::path(SOCKETFALL_DATA) / "config", dir / "config", fs::copy_options::recursive);
+        fs::copy(fs::path(SOCKETFALL_DATA) / "levels", dir / "levels", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    json Read(const std::string& file) const {
+        std::ifstream in(dir / "config" / file);
+        return json::parse(in);
+    }
+    void Write(const std::string& file, const json& doc) const {
+        std::ofstream(dir / "config" / file) << doc.dump(2);
+    }
+    void Edit(const std::string& file, const std::string& pointer, const json& value) const {
+        json doc = Read(file);
+        doc[json::json_pointer(pointer)] = value;
+        Write(file, doc);
+    }
+    void Remove(const std::string& file, const std::string& pointer) const {
+        json doc = Read(file);
+        const json::json_pointer p(pointer);
+        doc[p.parent_pointer()].erase(p.back());
+        Write(file, doc);
+    }
+    /// The message of the ConfigError that loading everything throws, or "" when it loads.
+    std::string LoadError() const {
+        try {
+            Socketfall::GameConfig::Load(dir.string());
+            Corvanta::Managers::Pool::LoadPoolData(dir.string());
+        } catch (const Socketfall::ConfigError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ConfigCopy, TheShippedFilesLoadWithTheirValues) {
+    const Socketfall::GameConfig config = Socketfall::GameConfig::Load(dir.string());
+    EXPECT_EQ(config.settings.controllerType, Corvanta::InputSystem::ControllerType::Swerve);
+    EXPECT_FLOAT_EQ(config.settings.successPanelAppearTime, 1.5f);
+    EXPECT_EQ(config.levels.size(), Read("levels.json")["levelPrefabs"].size());
+    EXPECT_GE(config.levels.size(), 8u);
+    EXPECT_EQ(config.catalogue.loopStartIndex, 2);
+    EXPECT_EQ(config.musicMixerGroup, "music");
+    EXPECT_FLOAT_EQ(config.paletteDelta, 0.01f);
+    ASSERT_FALSE(config.currencies.empty());
+    const auto pools = Corvanta::Managers::Pool::LoadPoolData(dir.string());
+    ASSERT_EQ(pools.poolObjects.size(), 6u);
+    EXPECT_EQ(pools.poolObjects[3].poolName, "Poke");
+    EXPECT_EQ(pools.poolObjects[3].objectCount, 4);
+}
+
+TEST_F(ConfigCopy, AbsentOptionalFieldsTakeTheirDefaults) {
+    Remove("game_settings.json", "/startFromGameScene");
+    Remove("game_settings.json", "/ActivateDebugger");
+    Remove("currencies.json", "/currencies/0/currencySign");
+    Remove("currencies.json", "/currencies/0/currencyAmount");
+    Remove("levels.json", "/managerScene");
+    Remove("levels.json", "/useManagerSceneLightingSettings");
+    Remove("assets.json", "/textures");
+    Remove("assets.json", "/materials/0/shader");
+    Remove("pool.json", "/poolObjects/0/objectCount");
+    Remove("pool.json", "/poolObjects/0/goBackOnDisable");
+    const Socketfall::GameConfig config = Socketfall::GameConfig::Load(dir.string());
+    EXPECT_FALSE(config.settings.startFromGameScene);
+    EXPECT_FALSE(config.settings.ActivateDebugger);
+    EXPECT_EQ(config.currencies[0].currencySign, "");
+    EXPECT_EQ(config.currencies[0].currencyAmount, 0);
+    EXPECT_EQ(config.catalogue.managerScene.scenePath, "Scenes/ManagerScene.scene");
+    EXPECT_TRUE(config.catalogue.useManagerSceneLightingSettings);
+    EXPECT_TRUE(config.assets.textureData.empty());
+    EXPECT_EQ(config.assets.materialData[0].value->shader, "Lit");
+    const auto pools = Corvanta::Managers::Pool::LoadPoolData(dir.string());
+    EXPECT_EQ(pools.poolObjects[0].objectCount, 0);
+    EXPECT_TRUE(pools.poolObjects[0].goBackOnDisable);
+}
+
+struct BadField {
+    const char* file;
+    const char* pointer;
+    json value;  // null: the field is removed
+    const char* message;
+};
+
+TEST_F(ConfigCopy, EachBadValueIsRefusedNamingTheFileAndTheField) {
+    const BadField cases[] = {
+        {"game_settings.json", "/controllerType", "Joystick",
+         "data/config/game_settings.json: field 'controllerType' is \"Joystick\"; expected one of None, Tap"},
+        {"game_settings.json", "/failPanelAppearTime", -1,
+         "field 'failPanelAppearTime' must not be negative"},
+        {"game_settings.json", "/successPanelAppearTime", nullptr,
+         "field 'successPanelAppearTime' is missing"},
+        {"game_settings.json", "/ActivateDebugger", "yes", "field 'ActivateDebugger' must be true or false"},
+        {"currencies.json", "/currencies", json::array(), "field 'currencies' is empty"},
+        {"currencies.json", "/currencies/0/currencyAmount", "ten",
+         "field 'currencies[0].currencyAmount' must be a whole number, not \"ten\""},
+        {"currencies.json", "/currencies/0/currencyAmount", 4294967296LL,
+         "field 'currencies[0].currencyAmount' is out of range"},
+        {"assets.json", "/prefabs/0/template", "Nope", "field 'prefabs[0].template' names \"Nope\""},
+        {"assets.json", "/sprites/0/key", "", "field 'sprites[0].key' must not be empty"},
+        {"palette.json", "/delta", -0.5, "data/config/palette.json: field 'delta' must not be negative"},
+        {"palette.json", "/bgTransitionSpeed", 1e39, "field 'bgTransitionSpeed' is out of range"},
+        {"palette.json", "/colors/0/TopColor", "#12", "field 'colors[0].TopColor' must be a colour"},
+        {"palette.json", "/colors", json::array(), "field 'colors' is empty"},
+        {"sounds.json", "/soundMixerGroup", "sfx", "field 'soundMixerGroup' names the group \"sfx\""},
+        {"sounds.json", "/mixer/groups", json::array(), "field 'mixer.groups' is empty"},
+        {"sounds.json", "/audioData/1/audioName", "Collect",
+         "field 'audioData[1].audioName' is \"Collect\"; entry 1 is the sound \"Put\""},
+        {"sounds.json", "/audioData/0/clip", "../../outside.wav",
+         "field 'audioData[0].clip' leaves the data folder"},
+        {"sounds.json", "/audioData/2/volume", -1, "field 'audioData[2].volume' must not be negative"},
+        {"sounds.json", "/audioData/2/minPitch", 0,
+         "field 'audioData[2].minPitch' and maxPitch must be above 0"},
+        {"levels.json", "/levelType", "Random",
+         "field 'levelType' is \"Random\"; expected \"Scene\" or \"Prefab\""},
+        {"levels.json", "/loopStartIndex", 1000, "field 'loopStartIndex' is 1000; it must be between 0 and "},
+        {"levels.json", "/loopStartIndex", -1, "field 'loopStartIndex' is -1; it must be between 0 and "},
+        {"levels.json", "/loopStartIndex", 2.5, "field 'loopStartIndex' must be a whole number"},
+        {"levels.json", "/levelPrefabs", json::array(), "field 'levelPrefabs' is empty"},
+        {"levels.json", "/levelPrefabs/0", "/etc/hosts",
+         "field 'levelPrefabs[0]' must be a path inside the data folder"},
+        {"pool.json", "/poolObjects/2/poolName", "Poke",
+         "field 'poolObjects[2].poolName' is \"Poke\"; row 2 must be \"CurrencyText\""},
+        {"pool.json", "/poolObjects/4/template", "Smoke", "field 'poolObjects[4].template' names \"Smoke\""},
+        {"pool.json", "/poolObjects/0/objectCount", -1,
+         "field 'poolObjects[0].objectCount' must not be negative"},
+    };
+    for (const BadField& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + c.pointer);
+        const json original = Read(c.file);
+        if (c.value.is_null())
+            Remove(c.file, c.pointer);
+        else
+            Edit(c.file, c.pointer, c.value);
+        EXPECT_NE(LoadError().find(c.message), std::string::npos) << LoadError();
+        Write(c.file, original);
+    }
+    EXPECT_EQ(LoadError(), "");
+}
+
+TEST_F(ConfigCopy, AFileThatIsNotJsonOrIsMissingIsNamed) {
+    std::ofstream(dir / "config" / "palette.json") << "{\"delta\": ";
+    EXPECT_NE(LoadError().find("palette.json: is not valid JSON"), std::string::npos) << LoadError();
+    fs::remove(dir / "config" / "palette.json");
+    EXPECT_NE(LoadError().find("palette.json: cannot be opened"), std::string::npos) << LoadError();
+}
+
+}  // namespace
