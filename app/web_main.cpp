@@ -65,7 +65,9 @@ struct WebGame {
             renderer->SetFont(font);
         } else
             std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
-        Engine::SceneRenderer::Install(renderer.get()).AddUiLayer(Engine::UI::DrawCanvas);
+        auto& sceneRenderer = app.System<Engine::SceneRenderer>();
+        sceneRenderer.SetRenderer(renderer.get());
+        sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);
 
         session->Input().SetEventSource([this](Engine::Event& event) {
             if (!platform->PollEvent(event)) return false;

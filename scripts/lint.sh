@@ -28,7 +28,10 @@ if ! printf '%s\0' "${all_files[@]}" | xargs -0 -P "$jobs" -n 16 clang-format --
 fi
 
 [ -f "$build/compile_commands.json" ] || cmake --preset asan >/dev/null
-mapfile -t sources < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.cpp$')
+# Sources the desktop build compiles; the browser's own sources (built only by
+# emcc, against its headers) are held to that compiler's warnings instead.
+mapfile -t sources < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.cpp$' |
+                       while read -r src; do grep -qF "\"file\": \"$root/$src\"" "$build/compile_commands.json" && echo "$src"; done)
 mapfile -t headers < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.h$')
 # The compile commands of the checked sources alone: a new test target changes nothing here.
 context="$( (cat .clang-tidy "${headers[@]}"

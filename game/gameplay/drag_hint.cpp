@@ -61,7 +61,7 @@ void DragHint::Update() {
     auto& app = Engine::Application::Current();
     const auto* hub = Corvanta::Managers::MainManager::Instance();
     const auto* menu = hub ? hub->menuManager : nullptr;
-    const Engine::Input* input = Engine::Input::CurrentOrNull();
+    const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     const bool wanted = menu && menu->gamestate && app.Store().GetInt("Level", 0) == shownOnLevel &&
                         !(input && input->GetMouseButton(0)) && FindMove();
     Show(wanted);

@@ -141,11 +141,13 @@ SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
     auto& animator = card.AddComponent<Engine::UI::Animator>();
     animator.AddState("Open", [](GameObject& o) {
         o.GetTransform().SetLocalScale(glm::vec3(0.85f));
-        return Engine::TweenScale(Engine::Tweens(), o.GetTransform(), glm::vec3(1.0f), 0.35f)
+        return Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o.GetTransform(), glm::vec3(1.0f),
+                                  0.35f)
             .SetEase(Engine::Ease::OutBack);
     });
     animator.AddState("Close", [](GameObject& o) {
-        return Engine::TweenScale(Engine::Tweens(), o.GetTransform(), glm::vec3(0.9f), 0.2f)
+        return Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o.GetTransform(), glm::vec3(0.9f),
+                                  0.2f)
             .SetEase(Engine::Ease::InQuad);
     });
     panel.animator = &animator;

@@ -45,7 +45,7 @@ void HXToggle::MoveKnob(glm::vec2 position) {
     // The tween targets the knob's object, so a destroyed knob drops it.
     Engine::Handle<Engine::UI::RectTransform> target(rect);
     transition = Engine::TweenVector2(
-                     Engine::Tweens(), knob->GetGameObject().Id(),
+                     Engine::System<Engine::TweenSystem>(), knob->GetGameObject().Id(),
                      [target] { return target ? target->AnchoredPosition() : glm::vec2(0.0f); },
                      [target](glm::vec2 p) {
                          if (target) target->SetAnchoredPosition(p);

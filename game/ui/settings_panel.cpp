@@ -79,7 +79,7 @@ void SettingsPanel::OnMusicChange(bool value) {
 void SettingsPanel::OnVibrationChange(bool value) {
     if (SettingsManager* settings = Settings()) settings->ChangeVib(value);
     Events::EventRunner::ChangeVibMode(value);
-    Engine::Haptics::Current().SetEnabled(value);
+    Engine::System<Engine::Haptics>().SetEnabled(value);
 }
 
 void SettingsPanel::OnTimerChange(bool value) {

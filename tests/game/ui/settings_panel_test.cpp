@@ -37,7 +37,7 @@ protected:
         config_.DecodeSounds();
         soundTable = config_.sounds;
         assetManager.prefabData.push_back({"CurrencyUI", Socketfall::FindTemplate("CurrencyUI")});
-        input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input = &app->System<Engine::Input>();
         input->SetUiHitTest(Engine::UI::HitTest);
     }
     /// Boots, loads a level and lets the HUD fade in.
@@ -165,12 +165,12 @@ TEST_F(Pause, SwitchingSoundAndMusicOffStoresZerosAndTheMixerFallsSilentInHalfAS
 TEST_F(Pause, TheVibrationSwitchStoresTheFlagAnnouncesItTwiceAndSwitchesTheHaptics) {
     Play();
     OpenWithTheCog();
-    EXPECT_TRUE(Engine::Haptics::Current().Enabled());
+    EXPECT_TRUE(Engine::System<Engine::Haptics>().Enabled());
     raised.clear();
     Tap(*Settings().vibToggle);
     EXPECT_EQ(store->GetInt("VibrationState", -1), 0);
     EXPECT_EQ(raised[EventTypes::VibrationChange], 2) << "once from the settings store, once from the panel";
-    EXPECT_FALSE(Engine::Haptics::Current().Enabled());
+    EXPECT_FALSE(Engine::System<Engine::Haptics>().Enabled());
     Tap(*Settings().timerToggle);
     EXPECT_EQ(store->GetInt("TimerOn", -1), 0) << "relaxed mode";
     EXPECT_FALSE(settingsManager.TimerOn());
