@@ -5,10 +5,10 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/camera_component.h"
 #include "engine/ui/canvas_renderer.h"
+#include "engine/scene/screen_ray.h"
 #include "game/core/event_manager.h"
 #include "game/samples/sample_registry.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
 
 namespace Socketfall {
 
@@ -43,7 +43,7 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
 
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
-    input_->SetScreenRay(Socketfall::MainCameraRay);
+    input_->SetScreenRay(Engine::MainCameraRay);
     // The UI takes a press first: a press on a button never reaches a plug behind it.
     input_->SetUiHitTest(Engine::UI::HitTest);
 }
