@@ -14,6 +14,7 @@ const char* UsageText() {
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
            "                  [--window-size WxH]\n"
+           "                  [--audio-out FILE.wav]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
@@ -114,6 +115,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = value();
         } else if (arg == "--events-log") {
             cl.eventsLog = value();
+        } else if (arg == "--audio-out") {
+            cl.audioOut = value();
         } else if (arg == "--screenshot") {
             cl.screenshot = value();
         } else if (arg == "--autoplay") {

@@ -34,6 +34,8 @@ struct CommandLine {
     std::optional<int> autoplay;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
+    /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).
+    std::string audioOut;
     /// Print how long the start took, up to the first frame on screen.
     bool reportStartup = false;
     // The screen: a simulated notch, the window's size and when a screenshot is taken.

@@ -51,9 +51,9 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     platform_ = Engine::CreatePlatform();
     Engine::WindowConfig window;
     window.hidden = hidden;
-    if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
     // A hidden window needs no screen.
     window.offscreenWithoutDisplay = true;
+    if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
@@ -91,6 +91,8 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
             Engine::Screen::SetSize(event.resize.width, event.resize.height);
         return true;
     });
+    // A screenshot run is silent unless its sound is asked for.
+    session.StartSound(!hidden);
     session.Start();
     return true;
 }
@@ -165,8 +167,10 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
     if (!screenshot && !bot) {
         window.Run(cl.frames.value_or(-1));
         if (cl.reportStartup)
-            std::printf("startup: first frame presented %.1f ms after the process started\n",
-                        window.FirstPresentedAt() * 1000.0);
+            std::printf(
+                "startup: first frame presented %.1f ms after the process started "
+                "(decoding the sounds took %.1f ms of it)\n",
+                window.FirstPresentedAt() * 1000.0, session.SoundDecodeSeconds() * 1000.0);
         return 0;
     }
     // Fixed frames, so the picture (and the bot's play) is the same on every run.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/audio_manager.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -49,11 +50,20 @@ void IGM::FixOrder() {
     }
 }
 
+namespace {
+// The win stinger sounds with the win itself, before the bus muffles the music.
+void RaiseWin() {
+    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Win);
+    Events::EventRunner::LevelSuccess();
+}
+}  // namespace
+
 void IGM::StageDrop(Events::EventArgs* args) {
     if (levelEnded_) return;
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
     RemoveStage(stageArgs ? stageArgs->value : nullptr);
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
     FixOrder();
 }
 
@@ -70,7 +80,7 @@ bool IGM::IsSuccess() {
 }
 
 void IGM::CheckWin() {
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
 }
 
 // Until the hammer's own flight lands, the hammer strikes at once: the front
