@@ -32,6 +32,8 @@ struct CommandLine {
     /// A bot plays this many levels through touch input, printing one line per level (headless or in a
     /// window).
     std::optional<int> autoplay;
+    /// The bot also presses the booster buttons.
+    bool boosters = false;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
     /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).

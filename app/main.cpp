@@ -33,6 +33,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
     Socketfall::AutoplayPlayer bot(app, session.Input(), *cl.autoplay,
                                    [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    bot.SetBoosters(cl.boosters);
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
     const long limit = static_cast<long>((*cl.autoplay * perLevel + 10.0) / cl.frameTime);
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {

@@ -14,9 +14,9 @@
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
-#include "game/levels/level_layout.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/levels/level_layout.h"
 #include "game/ui/menu_manager.h"
 
 namespace Socketfall {

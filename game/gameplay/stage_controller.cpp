@@ -51,7 +51,10 @@ bool StageController::AreAllDetectionPointsClosed() const {
     return closedCount >= _detectionPoints.size();
 }
 
+// A second drop (the hammer striking a stage that already fell through its
+// last socket) finds nothing left to do.
 void StageController::DropStage() {
+    if (falling_) return;
     Engine::GameObject& self = GetGameObject();
     for (const auto& handle : plugs) {
         PlugMover* plug = handle.Get();
