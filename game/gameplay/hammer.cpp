@@ -1,5 +1,7 @@
 #include "game/gameplay/hammer.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/application.h"
@@ -78,7 +80,7 @@ void HammerActionController::OnEnable() {
 
 void HammerActionController::MoveToCrashPos(Engine::GameObject* CrashPos, StageController* stageController) {
     glm::vec3 aim = GetTransform().Position();
-    if (CrashPos) aim = CrashPos->GetTransform().Position() + glm::vec3(0.0f, -kStandBelow, -kStandBack);
+    if (CrashPos) aim = CrashPos->GetTransform().Position() + glm::vec3(kStandRight, -kStandBelow, -kStandBack);
     Engine::Handle<HammerActionController> self(this);
     Engine::TweenPosition(Engine::Tweens(), GetTransform(), aim, kFlightTime)
         .SetEase(Engine::Ease::OutSine)
@@ -121,13 +123,16 @@ void HammerActionController::Crash() {
 namespace Boosters {
 
 namespace {
-// The swing about the handle's end: back to kWindUp, then down to kStrike
-// where the head meets the struck point; radians about the x axis.
-constexpr float kWindUp = -0.62f;
-constexpr float kStrike = 0.37f;
+// The swing about the handle's end, in the screen's plane so the player sees
+// it: back to the right to kWindUp, then down to the left to kStrike, where
+// the head meets the struck point; radians about the z axis.
+constexpr float kWindUp = -0.35f;
+constexpr float kStrike = 0.93f;
 constexpr float kWindUpTime = 0.4f;
 constexpr float kStrikeTime = 0.6f;
-constexpr float kHeadHeight = 1.25f;
+constexpr float kLength = 2.0f;
+// The head's centre above the handle's end, for a hammer kLength tall.
+constexpr float kHeadHeight = 1.64f;
 
 float SwingAngle(float t) {
     if (t <= kWindUpTime) return kWindUp * (t / kWindUpTime);
@@ -140,12 +145,12 @@ std::unique_ptr<Engine::GameObject> BuildHammer() {
     holder->AddComponent<Corvanta::Managers::Pool::PoolElement>();
     Engine::GameObject& pivot = holder->AddChild("Pivot");
     auto& renderer = pivot.AddComponent<Engine::MeshRenderer>();
-    renderer.mesh = std::make_shared<const Engine::Mesh>(Socketfall::Art::Hammer());
+    renderer.mesh = std::make_shared<const Engine::Mesh>(Socketfall::Art::Hammer(kLength));
     auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
     material->SetColor("_BaseColor", {0.95f, 0.55f, 0.25f, 1.0f});
     renderer.materials.push_back(material);
     Engine::GameObject& head = pivot.AddChild("HitPos");
-    head.GetTransform().SetLocalPosition({0.0f, kHeadHeight, 0.2f});
+    head.GetTransform().SetLocalPosition({0.0f, kHeadHeight, 0.0f});
     auto& anim = pivot.AddComponent<Engine::UI::Animator>();
     anim.useRealTime = false;
     anim.AddState("Idle", [](Engine::GameObject& o) {
@@ -159,7 +164,7 @@ std::unique_ptr<Engine::GameObject> BuildHammer() {
                    Engine::Tweens(), o.Id(), [clock] { return *clock; },
                    [clock, t](float v) {
                        *clock = v;
-                       t->SetLocalRotation(glm::angleAxis(SwingAngle(v), glm::vec3(1.0f, 0.0f, 0.0f)));
+                       t->SetLocalRotation(glm::angleAxis(SwingAngle(v), glm::vec3(0.0f, 0.0f, 1.0f)));
                    },
                    kStrikeTime, kStrikeTime)
             .SetEase(Engine::Ease::Linear);

@@ -57,9 +57,11 @@ public:
     static constexpr float kShrinkTime = 1.0f;
     /// From the stage drop to CrashDone.
     static constexpr float kDoneDelay = 1.0f;
-    /// Where the holder stands relative to the point it strikes, so the swung head meets it.
-    static constexpr float kStandBack = 0.45f;
-    static constexpr float kStandBelow = 1.1f;
+    /// Where the holder (the handle's end) stands relative to the point it
+    /// strikes, so that the head swung down to the left meets that point; world units.
+    static constexpr float kStandRight = 1.31f;
+    static constexpr float kStandBelow = 0.98f;
+    static constexpr float kStandBack = 0.3f;
 
     /// Each hand-out starts at full scale, head up.
     void OnEnable() override;

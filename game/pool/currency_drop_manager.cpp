@@ -12,6 +12,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
@@ -120,7 +121,9 @@ void CurrencyDropManager::Arrive(uint64_t id) {
     const Flight flight = *it;
     flights_.erase(it);
     if (Engine::GameObject* icon = flight.icon.Get()) icon->SetActive(false);
-    Events::EventRunner::EarnCurrency(flight.currencyId, flight.amount, false);
+    if (auto* audio = MainManager::Instance()->audioManager) audio->PlayAudio(Audio::AudioID::Coin);
+    // The counter counts up to the new balance as the coin lands in it.
+    Events::EventRunner::EarnCurrency(flight.currencyId, flight.amount, true);
 }
 
 int32_t CurrencyDropManager::AmountInFlight() const {
@@ -150,9 +153,10 @@ void CurrencyDropManager::OnDestroy() {
     }
 }
 
-void CurrencyDropManager::CurrencyText(glm::vec3 position, int32_t increasingAmount, int32_t currencyElementId,
-                                       float targetScale) {
-    Engine::GameObject& label = MainManager::Instance()->poolingManager->GetGameObjectById(PoolID::CurrencyText);
+void CurrencyDropManager::CurrencyText(glm::vec3 position, int32_t increasingAmount,
+                                       int32_t currencyElementId, float targetScale) {
+    Engine::GameObject& label =
+        MainManager::Instance()->poolingManager->GetGameObjectById(PoolID::CurrencyText);
     auto* text = label.GetComponent<CurrencyDropText>();
     label.GetTransform().SetLocalScale(glm::vec3(0.0f));
     const glm::vec2 start = ScreenPointOf(position);
@@ -179,8 +183,8 @@ void CurrencyDropManager::CurrencyText(glm::vec3 position, int32_t increasingAmo
 
 void CurrencyDropManager::CurrencyDropElement(Managers::CurrencyDropElement look, glm::vec3 startPosition,
                                               float targetScale, int32_t increasingAmount,
-                                              int32_t currencyElementId, bool flyCurrency, float currencyEndDelay,
-                                              float jumpPower, float jumpTime) {
+                                              int32_t currencyElementId, bool flyCurrency,
+                                              float currencyEndDelay, float jumpPower, float jumpTime) {
     Engine::GameObject& element = MainManager::Instance()->poolingManager->GetGameObjectById(
         PoolID::CurrencyDropElement, startPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f));
     auto* controller = element.GetComponent<CurrencyDropElementController>();
@@ -214,7 +218,8 @@ void CurrencyDropElementController::GetCurrencyDropElement(CurrencyDropElement l
     t.SetPosition(startPosition);
     Engine::Random& rng = Engine::Application::Current().Rng();
     t.SetRotation(glm::angleAxis(glm::radians(rng.Value() * 170.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
-    scaleTween = Engine::TweenScale(Engine::Tweens(), t, glm::vec3(1.0f), 0.1f).SetEase(Engine::Ease::OutSine);
+    scaleTween =
+        Engine::TweenScale(Engine::Tweens(), t, glm::vec3(1.0f), 0.1f).SetEase(Engine::Ease::OutSine);
     const glm::vec3 landing{startPosition.x + rng.Range(-1.5f, 1.5f), 0.0f,
                             startPosition.z + rng.Range(-1.5f, 1.5f)};
     Engine::Handle<CurrencyDropElementController> self(this);

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene_effects.h"
-#include "engine/render/mesh_factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/art/plug_meshes.h"

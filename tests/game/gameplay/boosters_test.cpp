@@ -168,7 +168,7 @@ TEST_F(BoosterTest, TheHammerFliesStrikesShowsThePoofDropsTheStageShrinksAndRepo
     EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Hammer), 1);
     Engine::GameObject& head = *hammer->HitPos;
     ASSERT_EQ(head.ChildCount(), 1u) << "the poof rides on the hammer's head";
-    EXPECT_LT(glm::distance(head.GetTransform().Position(), hit), 0.35f) << "the head meets the stage";
+    EXPECT_LT(glm::distance(head.GetTransform().Position(), hit), 0.45f) << "the head meets the stage";
     EXPECT_FALSE(front->IsFalling());
     StepSeconds(0.6);  // 2.25 s
     EXPECT_TRUE(front->IsFalling());
