@@ -196,7 +196,9 @@ GamePanel& BuildHud(GameObject& canvas) {
     slider.fillColor = Colors::kFreeze;
     slider.backColor = {1.0f, 1.0f, 1.0f, 0.55f};
     sliderObject.SetActive(false);
-    auto& fx = timeOut.AddChild("FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
+    auto& fx = Stretched(timeOut, "FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
+    fx.color = {0.85f, 0.95f, 1.0f, 0.95f};
+    fx.spread = layout.countdown + glm::vec2(60.0f, 20.0f);
     auto& countdown = timeOut.AddComponent<TimeController>();
     countdown.countdownText = &text;
     countdown.freezeSlider = &slider;

@@ -114,6 +114,7 @@ TEST_F(BoosterTest, TheFreezeButtonStaysLockedForTheWholeFreezeAndTheVignetteRis
                        .GetComponentInChildren<FreezeEffectController>()
                        ->freezeanim;
     EXPECT_TRUE(frost.GetBool("OpenFreeze"));
+    EXPECT_GT(Countdown().FreezeFX->VisibleCount(), 0) << "sparks around the countdown";
     StepSeconds(0.97);
     EXPECT_NEAR(volume->freezeAmount, 0.34f, 0.01f) << "the peak after one second";
     StepSeconds(1.0);
@@ -128,6 +129,7 @@ TEST_F(BoosterTest, TheFreezeButtonStaysLockedForTheWholeFreezeAndTheVignetteRis
     StepSeconds(0.2);
     EXPECT_EQ(raised[EventTypes::TimeUnfreeze], 1);
     EXPECT_FALSE(frost.GetBool("OpenFreeze"));
+    EXPECT_EQ(Countdown().FreezeFX->VisibleCount(), 0);
     EXPECT_TRUE(FreezeLocked()) << "the test comes 0.3 s after the end";
     StepSeconds(0.5);
     EXPECT_FALSE(FreezeLocked());
