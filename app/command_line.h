@@ -41,6 +41,8 @@ struct CommandLine {
     /// The bot plays like a person: a moment to find each plug, slower drags, some drops aimed off and
     /// retried.
     bool humanPace = false;
+    /// The bot also presses the booster buttons.
+    bool boosters = false;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
     /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).

@@ -177,6 +177,7 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
         bot = std::make_unique<AutoplayPlayer>(
             session.App(), session.Input(), *cl.autoplay,
             [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    if (bot) bot->SetBoosters(cl.boosters);
     if (!screenshot && !bot) {
         window.Run(cl.frames.value_or(-1));
         if (cl.reportStartup)

@@ -35,6 +35,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
         app, session.Input(), *cl.autoplay,
         [](const std::string& line) { std::printf("%s\n", line.c_str()); },
         cl.humanPace ? Socketfall::AutoplayPace::Human : Socketfall::AutoplayPace::Fast);
+    bot.SetBoosters(cl.boosters);
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
     const long limit = static_cast<long>((*cl.autoplay * perLevel + 10.0) / cl.frameTime);
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {

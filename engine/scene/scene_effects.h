@@ -16,11 +16,20 @@ public:
     std::shared_ptr<Material> material;
 };
 
-/// Post-processing settings of the scene; the first enabled one applies.
+/// The vignette's colour when nothing else is authored, linear RGB.
+inline constexpr glm::vec3 kDefaultVignetteColor{0.12f, 0.06f, 0.18f};
+
+/// Post-processing settings of the scene. Of the enabled volumes with a
+/// vignette, the strongest one's vignette is drawn, in its colour; so a volume
+/// kept at 0 (an effect's own) leaves the scene's look alone until it rises.
 class PostProcessVolume : public Component {
 public:
+    /// The profile has a vignette; without one the volume changes nothing on screen.
+    bool hasVignette = true;
     /// Darkening of the screen edges, 0..1.
     float vignetteIntensity = 0.25f;
+    /// What the edges darken towards, linear RGB.
+    glm::vec3 vignetteColor = kDefaultVignetteColor;
 };
 
 /// A particle system drawn at its object's position (bursts are played by game code).

@@ -25,8 +25,11 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
             if (!haveBackground) frame.background = background->material.get();
             haveBackground = true;
         } else if (auto* volume = dynamic_cast<PostProcessVolume*>(&c)) {
-            if (!haveVolume) frame.vignette = volume->vignetteIntensity;
-            haveVolume = true;
+            if (volume->hasVignette && (!haveVolume || volume->vignetteIntensity > frame.vignette)) {
+                frame.vignette = volume->vignetteIntensity;
+                frame.vignetteColor = volume->vignetteColor;
+                haveVolume = true;
+            }
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
@@ -38,6 +41,7 @@ void SceneRenderer::Build() {
     frame_.Clear();
     frame_.background = nullptr;
     frame_.vignette = 0.25f;
+    frame_.vignetteColor = kDefaultVignetteColor;
     if (CameraComponent* camera = CameraComponent::Main()) frame_.camera = camera->View();
     auto& scenes = Application::Current().Scenes();
     bool haveBackground = false, haveVolume = false;

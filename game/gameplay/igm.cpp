@@ -6,6 +6,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/hammer.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/pool/pooling_manager.h"
 
@@ -73,19 +74,20 @@ void IGM::CheckWin() {
     if (IsSuccess()) Events::EventRunner::LevelSuccess();
 }
 
-// Until the hammer's own flight lands, the hammer strikes at once: the front
-// stage drops as soon as it is ordered. After the level's end there is nothing
-// left to play for, so an order then is ignored.
+// The hammer's order: the front stage leaves play at once (the win is
+// declared now if it was the last), and the hammer strikes it a moment later.
+// After the level's end there is nothing left to play for, so an order then is ignored.
 void IGM::CrashTime(Events::EventArgs*) {
     if (levelEnded_) return;
     FixOrder();
     if (stages.empty()) return;
     Engine::Handle<StageController> front = stages.front();
-    if (auto* pool = MainManager::Instance()->poolingManager)
-        pool->GetGameObjectById(Corvanta::Managers::PoolID::Hammer, GetTransform().Position(),
-                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
-            .SetActive(false);
+    if (auto* pool = MainManager::Instance()->poolingManager) {
+        Engine::GameObject& hammer = pool->GetGameObjectById(
+            Corvanta::Managers::PoolID::Hammer, GetTransform().Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (auto* action = hammer.GetComponent<HammerActionController>())
+            action->MoveToCrashPos(front->GetHitPos(), front.Get());
+    }
     Events::StageArgs args(front.Get());
     Events::EventRunner::StageDropped(&args);
-    if (StageController* stage = front.Get()) stage->DropStage();
 }

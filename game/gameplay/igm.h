@@ -27,7 +27,8 @@ public:
     void FixOrder();
     /// Bus handler: a stage left play; tests the win and re-highlights. Ignored once the level has ended.
     void StageDrop(Corvanta::Managers::Events::EventArgs* args);
-    /// Bus handler: the hammer booster was ordered against the front stage. Ignored once the level has ended.
+    /// Bus handler: sends a pooled hammer at the front stage and takes the stage out of play at once.
+    /// Ignored once the level has ended or when no stage is left.
     void CrashTime(Corvanta::Managers::Events::EventArgs* args);
     /// Removes the first entry that is `stage`; nothing when it is not listed.
     void RemoveStage(StageController* stage);

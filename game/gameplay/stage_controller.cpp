@@ -53,7 +53,10 @@ bool StageController::AreAllDetectionPointsClosed() const {
     return closedCount >= _detectionPoints.size();
 }
 
+// A second drop (the hammer striking a stage that already fell through its
+// last socket) finds nothing left to do.
 void StageController::DropStage() {
+    if (falling_) return;
     Engine::GameObject& self = GetGameObject();
     // A stage that swings or slides stops doing so: it is falling now.
     if (auto* motion = GetComponent<RotateAnimation>()) motion->SetEnabled(false);

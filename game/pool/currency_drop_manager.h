@@ -1,26 +1,101 @@
 #pragma once
 // Reward effects: currency is credited when its effect ends, never on the spot.
+// A reward once started is never lost: coins still flying when the level ends
+// or the game closes are credited at once, without the rest of the effect.
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/tween/tween_handle.h"
+#include "engine/ui/text.h"
+#include "game/core/event_args.h"
 
 namespace Corvanta::Managers {
+
+class CurrencyManager;
+
+/// The look of a drop element; an index into its `dropElements`.
+enum class CurrencyDropElement : int32_t { Dollar = 0, Diamond = 1, Coin = 2 };
+
+/// On the pooled floating "+N" text.
+class CurrencyDropText : public Engine::Component {
+public:
+    Engine::Handle<Engine::UI::Text> TargetText;
+};
+
+/// On the pooled drop element: a small 3D object that jumps out, lands, waits
+/// and hands over to a flying coin or a floating text.
+class CurrencyDropElementController : public Engine::Component {
+public:
+    /// One child per look, in CurrencyDropElement order.
+    std::vector<Engine::Handle<Engine::GameObject>> dropElements;
+    Engine::TweenHandle scaleTween;
+    Engine::TweenHandle jumpTween;
+
+    /// Shows the child of `look` and hides the others.
+    void SetCurrencyDropElement(CurrencyDropElement look);
+    void GetCurrencyDropElement(CurrencyDropElement look, glm::vec3 startPosition, float targetScale,
+                                int32_t increasingAmount, float currencyEndDelay, bool flyCurrency,
+                                int32_t currencyElementId, float jumpPower, float jumpTime);
+    /// Cancels the landing timer: an element switched off early hands nothing over.
+    void OnDisable() override;
+
+private:
+    float currencyEndDelay_ = 0.0f;
+    bool flyCurrency_ = true;
+    int32_t increasingAmount_ = 0;
+    int32_t currencyElementId_ = 0;
+    int32_t timerId_ = -1;
+};
 
 /// A scene component of the manager scene, reached through the hub.
 class CurrencyDropManager : public Engine::Component {
 public:
     /// Seconds a flying coin takes to reach the HUD counter.
     static constexpr float kFlyTime = 1.0f;
-    /// Where a flying coin ends while the HUD has no counter to aim at (screen pixels).
-    glm::vec3 counterPoint{70.0f, 900.0f, 0.0f};
 
-    /// A coin flies from the screen point of `flyPosition` to the HUD counter;
-    /// `increasingAmount` of currency `currencyElementId` is earned when it
-    /// arrives. CheckBuy is raised at once.
+    /// A coin flies from the screen point of `flyPosition` into the HUD counter
+    /// of currency `currencyElementId`; `increasingAmount` is earned when it
+    /// arrives. CheckBuy is raised at once. Throws std::out_of_range when the
+    /// HUD has no such counter (nothing is credited then).
     void FlyCurrency(glm::vec3 flyPosition, int32_t increasingAmount, int32_t currencyElementId);
+    /// A "+N" label pops up at the screen point of `position` under the
+    /// counter; the amount is earned when it has finished growing.
+    void CurrencyText(glm::vec3 position, int32_t increasingAmount, int32_t currencyElementId,
+                      float targetScale);
+    /// A drop element of `look` jumps out of `startPosition`, lands, waits
+    /// `currencyEndDelay` and hands over to a flying coin or a floating text.
+    void CurrencyDropElement(Managers::CurrencyDropElement look, glm::vec3 startPosition, float targetScale,
+                             int32_t increasingAmount, int32_t currencyElementId, bool flyCurrency,
+                             float currencyEndDelay, float jumpPower, float jumpTime);
+
+    /// Coins started but not yet credited.
+    int32_t AmountInFlight() const;
+    /// Credits every coin still flying at once (through the bus) and switches its icon off.
+    void CreditInFlight(Events::EventArgs* args = nullptr);
+
+    /// The game is closing: what is still flying goes straight into the balance.
+    void OnDestroy() override;
+
+private:
+    struct Flight {
+        Engine::Handle<Engine::GameObject> icon;
+        Engine::TweenHandle tween;
+        int32_t amount = 0;
+        int32_t currencyId = 0;
+        uint64_t id = 0;
+    };
+    void Arrive(uint64_t id);
+    void HookLevelEnd();
+    bool hooked_ = false;
+    /// The balances coins are credited to (an authored asset that outlives the scenes).
+    CurrencyManager* wallet_ = nullptr;
+    std::vector<Flight> flights_;
+    uint64_t nextId_ = 1;
 };
 
 }  // namespace Corvanta::Managers

@@ -2,9 +2,13 @@
 
 #include <map>
 
+#include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene_effects.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/art/plug_meshes.h"
+#include "game/pool/currency_drop_manager.h"
 #include "game/util/json_fields.h"
 
 namespace Corvanta::Managers::Pool {
@@ -24,6 +28,63 @@ std::unique_ptr<Engine::GameObject> Burst(const char* name, Engine::ParticleBurs
     return object;
 }
 
+// The flying coin: a gold disc on the canvas (it takes the counter's look when it starts).
+std::unique_ptr<Engine::GameObject> CurrencyIcon() {
+    auto object = Plain("CurrencyIcon");
+    auto& rect = object->AddComponent<Engine::UI::RectTransform>();
+    rect.size = glm::vec2(84.0f);
+    auto& look = object->AddComponent<Engine::UI::Image>();
+    look.color = {0.93f, 0.60f, 0.12f, 1.0f};
+    look.circle = true;
+    Engine::GameObject& face = object->AddChild("Face");
+    auto& faceRect = face.AddComponent<Engine::UI::RectTransform>();
+    faceRect.size = glm::vec2(68.0f);
+    faceRect.anchoredPosition = {0.0f, 2.5f};
+    auto& faceLook = face.AddComponent<Engine::UI::Image>();
+    faceLook.color = {1.0f, 0.80f, 0.24f, 1.0f};
+    faceLook.circle = true;
+    return object;
+}
+
+// The floating "+N": a bold golden label.
+std::unique_ptr<Engine::GameObject> CurrencyText() {
+    auto object = Plain("CurrencyText");
+    auto& rect = object->AddComponent<Engine::UI::RectTransform>();
+    rect.size = {260.0f, 110.0f};
+    auto& label = object->AddComponent<Engine::UI::Text>();
+    label.text = "+0";
+    label.fontSize = 84.0f;
+    label.color = {1.0f, 0.85f, 0.25f, 1.0f};
+    label.fontStyle = Engine::UI::FontStyle::Bold;
+    object->AddComponent<Managers::CurrencyDropText>().TargetText = &label;
+    return object;
+}
+
+// The drop element: one small lit shape per look (dollar, diamond, coin).
+std::unique_ptr<Engine::GameObject> CurrencyDropElement() {
+    auto object = Plain("CurrencyDropElement");
+    auto& controller = object->AddComponent<Managers::CurrencyDropElementController>();
+    const struct {
+        const char* name;
+        glm::vec4 color;
+        glm::vec3 scale;
+    } looks[] = {{"Dollar", {0.35f, 0.80f, 0.40f, 1.0f}, {0.7f, 0.18f, 0.4f}},
+                 {"Diamond", {0.45f, 0.80f, 1.0f, 1.0f}, {0.45f, 0.6f, 0.45f}},
+                 {"Coin", {1.0f, 0.80f, 0.24f, 1.0f}, {0.5f, 0.12f, 0.5f}}};
+    auto sphere = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Sphere(0.5f));
+    for (const auto& look : looks) {
+        Engine::GameObject& child = object->AddChild(look.name);
+        child.GetTransform().SetLocalScale(look.scale);
+        auto& renderer = child.AddComponent<Engine::MeshRenderer>();
+        renderer.mesh = sphere;
+        auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+        material->SetColor("_BaseColor", look.color);
+        renderer.materials.push_back(material);
+        controller.dropElements.emplace_back(&child);
+    }
+    return object;
+}
+
 std::unique_ptr<Engine::GameObject> Hammer() {
     auto object = Plain("Hammer");
     auto& renderer = object->AddComponent<Engine::MeshRenderer>();
@@ -39,9 +100,9 @@ std::unique_ptr<Engine::GameObject> Hammer() {
 std::shared_ptr<Engine::Template> FindPoolTemplate(std::string_view name) {
     using Builder = std::unique_ptr<Engine::GameObject> (*)();
     static const std::map<std::string, Builder, std::less<>> builders = {
-        {"CurrencyIcon", [] { return Plain("CurrencyIcon"); }},
-        {"CurrencyDropElement", [] { return Plain("CurrencyDropElement"); }},
-        {"CurrencyText", [] { return Plain("CurrencyText"); }},
+        {"CurrencyIcon", CurrencyIcon},
+        {"CurrencyDropElement", CurrencyDropElement},
+        {"CurrencyText", CurrencyText},
         {"Poke",
          [] {
              return Burst("Poke", Engine::ParticleBurst::Poke({1.0f, 0.93f, 0.6f, 1.0f}));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/application.h"
+#include "engine/scene/scene_effects.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
@@ -82,6 +83,25 @@ Engine::GameObject& PoolingManager::GetGameObjectById(PoolID poolId, glm::vec3 p
     object.GetTransform().SetLocalScale(targetScale);
     object.SetActive(true);
     return object;
+}
+
+Engine::GameObject& PoolingManager::GetParticleById(PoolID poolId, glm::vec3 position, glm::vec3 targetScale,
+                                                    const Engine::Transform* parentInfo) {
+    Engine::GameObject& object =
+        GetGameObjectById(poolId, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), targetScale);
+    if (parentInfo)
+        if (Engine::GameObject* parent = parentInfo->Owner().Parent()) object.SetParent(parent, true);
+    if (auto* emitter = object.GetComponent<Engine::ParticleEmitter>()) emitter->Play();
+    return object;
+}
+
+Engine::GameObject& PoolingManager::GetParticleById(PoolID poolId, const Engine::Transform& referance) {
+    return GetParticleById(poolId, referance.Position(), glm::vec3(1.0f), nullptr);
+}
+
+Engine::GameObject& PoolingManager::GetParticleById(PoolID poolId, const Engine::Transform& referance,
+                                                    glm::vec3 targetScale) {
+    return GetParticleById(poolId, referance.Position(), targetScale, nullptr);
 }
 
 Engine::GameObject& PoolingManager::GetGameObjectById(PoolID poolId, glm::vec3 position, glm::quat rotation) {

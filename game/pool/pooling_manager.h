@@ -71,6 +71,17 @@ public:
     Engine::GameObject& GetGameObjectById(PoolID poolId, glm::vec3 position, glm::quat rotation,
                                           glm::vec3 targetScale);
 
+    /// An effect: the core request at `position` with identity rotation and
+    /// local scale `targetScale`; with `parentInfo` the object then moves under
+    /// parentInfo's parent keeping its world placement; then its particles play.
+    Engine::GameObject& GetParticleById(PoolID poolId, glm::vec3 position, glm::vec3 targetScale,
+                                        const Engine::Transform* parentInfo);
+    /// An effect at the world position of `referance`, scale 1, parent unchanged.
+    Engine::GameObject& GetParticleById(PoolID poolId, const Engine::Transform& referance);
+    /// An effect at the world position of `referance` with local scale `targetScale`.
+    Engine::GameObject& GetParticleById(PoolID poolId, const Engine::Transform& referance,
+                                        glm::vec3 targetScale);
+
     /// Moves the object under poolParent and queues it (it is not switched off here).
     void GoBackToPool(Engine::GameObject& poolObject);
     /// Queues the element's object; the path a switched-off element takes by itself.

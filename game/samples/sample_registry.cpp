@@ -17,6 +17,10 @@ const std::vector<Sample>& AllSamples() {
         {"debug",
          "the debug overlay: a label at each of the nine anchors, a check box, a filling progress bar",
          BuildDebug},
+        {"upgrades",
+         "two upgrades bought with coins at growing prices; a tap on the table drops coins that fly to the "
+         "counter or float up as +N",
+         BuildUpgrades},
     };
     return samples;
 }

@@ -26,8 +26,7 @@ struct Sample {
 };
 
 /// Every sample, in the order they are listed. Adding a sample is one entry in
-/// the table of sample_registry.cpp; "upgrades" is kept for the upgrades
-/// panel, listed once it is built.
+/// the table of sample_registry.cpp.
 const std::vector<Sample>& AllSamples();
 /// The sample of that name, or nullptr.
 const Sample* FindSample(std::string_view name);

@@ -27,6 +27,7 @@ void BuildRunner(Engine::Scene& scene, const SampleContext& context);
 void BuildSwerve(Engine::Scene& scene, const SampleContext& context);
 void BuildStack(Engine::Scene& scene, const SampleContext& context);
 void BuildDebug(Engine::Scene& scene, const SampleContext& context);
+void BuildUpgrades(Engine::Scene& scene, const SampleContext& context);
 
 /// A sample's data file, samples/<name>.json, kept alive with the fields read from it.
 struct SampleData {

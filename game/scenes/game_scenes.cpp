@@ -8,6 +8,7 @@
 #include "engine/ui/ui_particle_effect.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/hammer.h"
 #include "game/gameplay/level_builder.h"
 #include "game/gameplay/time_controller.h"
 #include "game/input/input_manager.h"
@@ -87,6 +88,10 @@ std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
     assets->scriptableAudio = config->sounds;
     // A configuration made in code rather than read from a data folder has no pool rows.
     if (!config->dataDir.empty()) assets->pooling = Pool::LoadPoolData(config->dataDir);
+    // The pool's hammer row gets the playing hammer, which the gameplay folder builds.
+    for (auto& row : assets->pooling.poolObjects)
+        if (row.objectPrefab && row.objectPrefab->name == "Hammer")
+            row.objectPrefab = Boosters::HammerTemplate();
 
     scenes.Register(
         "ManagerScene", config->catalogue.managerScene.scenePath,

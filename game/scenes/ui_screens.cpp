@@ -1,5 +1,6 @@
 #include "game/scenes/ui_screens.h"
 
+#include "engine/scene/scene_effects.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/animator.h"
@@ -7,7 +8,9 @@
 #include "engine/ui/icon_font.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_particle_effect.h"
+#include "game/gameplay/hammer.h"
 #include "game/gameplay/time_controller.h"
+#include "game/gameplay/time_freeze.h"
 #include "game/scenes/ui_panels.h"
 #include "game/scenes/ui_widgets.h"
 #include "game/ui/game_panel.h"
@@ -51,6 +54,71 @@ Engine::UI::Animator& Entrance(GameObject& card) {
     return animator;
 }
 
+// A booster button filling its slot: a coloured tile with the booster's icon,
+// a price tag with a coin under it, and the `Lock` cover shown while it cannot be bought.
+struct BoosterLook {
+    GameObject* object = nullptr;
+    Engine::UI::Button* button = nullptr;
+    GameObject* lock = nullptr;
+};
+
+BoosterLook BoosterButton(GameObject& slot, const char* name, glm::vec4 color, const char* icon, int price) {
+    const float size = slot.GetComponent<Engine::UI::RectTransform>()->size.x;
+    GameObject& object = Stretched(slot, name);
+    GameObject& lip = Stretched(object, "Lip");
+    lip.GetComponent<Engine::UI::RectTransform>()->anchoredPosition = {0.0f, -12.0f};
+    Panel(lip, Darker(color), size * 0.24f, true);
+    Panel(Stretched(object, "Face"), color, size * 0.24f);
+    Icon(Element(object, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 22.0f}, glm::vec2(size * 0.5f)}), icon,
+         size * 0.46f, Colors::kWhite);
+    GameObject& tag =
+        Element(object, "Price", {{0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 8.0f}, {size * 0.78f, size * 0.26f}});
+    Panel(tag, Colors::kPill, size * 0.13f, true);
+    Coin(tag, "Coin", {{0.0f, 0.5f}, {0.0f, 0.5f}, {6.0f, 0.0f}, {}}, size * 0.21f);
+    Label(Element(tag, "Amount", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f}, {size * 0.5f, size * 0.26f}}),
+          std::to_string(price), size * 0.18f, Colors::kInk, Engine::TextAlign::Right);
+    GameObject& lock = Stretched(object, "Lock");
+    Panel(lock, {0.20f, 0.16f, 0.30f, 0.55f}, size * 0.24f);
+    GameObject& padlock =
+        Element(lock, "Padlock", {{1.0f, 1.0f}, {0.5f, 0.5f}, {-14.0f, -14.0f}, {76.0f, 76.0f}});
+    Panel(padlock, Colors::kWhite, 38.0f, true).circle = true;
+    Icon(Stretched(padlock, "Glyph"), Icons::kLock, 42.0f, Colors::kInk);
+    auto& button = object.AddComponent<Engine::UI::Button>();
+    return {&object, &button, &lock};
+}
+
+// The freeze's look beside the countdown's slider: frost creeping in from the
+// screen's edges while "OpenFreeze" is set, and a volume of its own whose icy
+// vignette rises and breathes.
+void BuildFreezeLook(GameObject& hud) {
+    GameObject& frost = Stretched(hud, "FreezeOverlay");
+    auto& rim = Element(frost, "Frost", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1250.0f, 2050.0f}});
+    auto& ice = Panel(rim, {0.80f, 0.93f, 1.0f, 0.42f}, 0.0f);
+    ice.invert = true;
+    auto& group = frost.AddComponent<Engine::UI::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.interactable = group.blocksRaycasts = false;
+    auto& anim = frost.AddComponent<Engine::UI::Animator>();
+    auto fade = [](float alpha, float seconds) {
+        return [alpha, seconds](GameObject& o) {
+            auto* g = o.GetComponent<Engine::UI::CanvasGroup>();
+            Engine::Handle<Engine::UI::CanvasGroup> h(g);
+            return Engine::TweenFloat(
+                Engine::System<Engine::TweenSystem>(), o.Id(), [h] { return h ? h->Alpha() : 0.0f; },
+                [h](float a) {
+                    if (h) h->SetAlpha(a);
+                },
+                alpha, seconds);
+        };
+    };
+    anim.AddState("Open", fade(1.0f, 0.5f));
+    anim.AddState("Close", fade(0.0f, 0.45f));
+    anim.AddBoolTransition("OpenFreeze", true, "Open");
+    anim.AddBoolTransition("OpenFreeze", false, "Close");
+    (void)rim;
+    frost.AddComponent<FreezeEffectController>().freezeanim = &anim;
+}
+
 // The HUD: level pill, coins and settings at the top, countdown below them,
 // the bottom panel's two booster slots at the bottom.
 GamePanel& BuildHud(GameObject& canvas) {
@@ -69,6 +137,7 @@ GamePanel& BuildHud(GameObject& canvas) {
     } layout;
 
     auto& hud = PanelObject<GamePanel>(canvas, "GamePanel", 0.3f, 0.3f, true);
+    BuildFreezeLook(hud.GetGameObject());
     GameObject& safe = Stretched(hud.GetGameObject(), "SafeArea");
     safe.AddComponent<SafeArea>();
 
@@ -129,7 +198,9 @@ GamePanel& BuildHud(GameObject& canvas) {
     slider.fillColor = Colors::kFreeze;
     slider.backColor = {1.0f, 1.0f, 1.0f, 0.55f};
     sliderObject.SetActive(false);
-    auto& fx = timeOut.AddChild("FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
+    auto& fx = Stretched(timeOut, "FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
+    fx.color = {0.85f, 0.95f, 1.0f, 0.95f};
+    fx.spread = layout.countdown + glm::vec2(60.0f, 20.0f);
     auto& countdown = timeOut.AddComponent<TimeController>();
     countdown.countdownText = &text;
     countdown.freezeSlider = &slider;
@@ -143,11 +214,32 @@ GamePanel& BuildHud(GameObject& canvas) {
     rect->pivot = {0.5f, 0.0f};
     rect->size = {-2.0f * layout.margin, layout.bottomHeight};
     rect->anchoredPosition = {0.0f, layout.margin};
-    Element(bottomRect, "BoosterSlot0",
-            {{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.boosterSlot)});
-    Element(bottomRect, "BoosterSlot1",
-            {{1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.boosterSlot)});
+    GameObject& freezeSlot =
+        Element(bottomRect, "BoosterSlot0",
+                {{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.boosterSlot)});
+    GameObject& hammerSlot =
+        Element(bottomRect, "BoosterSlot1",
+                {{1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.boosterSlot)});
     hud.bottompanel = &bottomRect;
+
+    const BoosterLook freeze = BoosterButton(freezeSlot, "FreezeButton", Colors::kFreeze, Icons::kSnowflake,
+                                             TimeFreezeController::kPrice);
+    auto& freezer = freeze.object->AddComponent<TimeFreezeController>();
+    freezer.BuyButton = freeze.button;
+    freezer.Lock = freeze.lock;
+    Engine::Handle<TimeFreezeController> freezeHandle(&freezer);
+    freeze.button->onClick = [freezeHandle] {
+        if (freezeHandle) freezeHandle->FreezeTime();
+    };
+    const BoosterLook hammer =
+        BoosterButton(hammerSlot, "HammerButton", Colors::kOrange, Icons::kGavel, HammerController::kPrice);
+    auto& hammerer = hammer.object->AddComponent<HammerController>();
+    hammerer.BuyButton = hammer.button;
+    hammerer.Lock = hammer.lock;
+    Engine::Handle<HammerController> hammerHandle(&hammerer);
+    hammer.button->onClick = [hammerHandle] {
+        if (hammerHandle) hammerHandle->CrashTile();
+    };
     return hud;
 }
 
@@ -297,6 +389,11 @@ GameObject& BuildCanvas(Engine::Scene& scene) {
     auto& scaler = canvas.AddComponent<Engine::UI::Canvas>();
     scaler.referenceResolution = {1080.0f, 1920.0f};
     scaler.matchWidthOrHeight = 0.0f;
+    GameObject& freezeVolume = scene.CreateObject("Freeze Volume");
+    auto& volume = freezeVolume.AddComponent<Engine::PostProcessVolume>();
+    volume.vignetteIntensity = 0.0f;
+    volume.vignetteColor = {0.08f, 0.30f, 0.55f};
+    freezeVolume.AddComponent<FreezeVolumeController>().globalVolume = &volume;
     auto& menu = canvas.AddComponent<MenuManager>();
     menu.gamePanel = &BuildHud(canvas);
     BuildDragHint(menu.gamePanel->GetGameObject());

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,13 +19,16 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct BotRun {
     int exitCode = -1;
     std::vector<std::string> lines;
 };
 
-BotRun Autoplay(const std::string& args) {
-    const std::string command = std::string(SOCKETFALL_EXE) + " --headless --memory-store " + args + " 2>&1";
+BotRun Autoplay(const std::string& args, const std::string& save = "") {
+    const std::string store = save.empty() ? " --memory-store " : " --save-file " + save + " ";
+    const std::string command = std::string(SOCKETFALL_EXE) + " --headless" + store + args + " 2>&1";
     BotRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -48,6 +55,52 @@ TEST(AutoplayProcess, WinsEveryShippedLevelAndPrintsTheSameLinesEveryRun) {
     }
     EXPECT_EQ(first.lines.back(), "autoplay: 30/30 won");
     EXPECT_EQ(first.lines, second.lines);
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Every seated pin (one CheckPins each) pays 10, every freeze bought costs 50
+// and every hammer 200, and a press the balance cannot cover costs nothing.
+TEST(AutoplayProcess, WithBoostersTheFinalBalanceIsTheStartPlusThePinsLessTheBoostersBought) {
+    const fs::path dir = fs::temp_directory_path() / ("socketfall-boosters-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string save = (dir / "save.db").string(), events = (dir / "events.jsonl").string();
+    ASSERT_EQ(std::system((std::string(SOCKETFALL_EXE) + " --save-file " + save +
+                           " --set-save Currency0=int:300 >/dev/null")
+                              .c_str()),
+              0);
+    const BotRun run = Autoplay("--autoplay 8 --seed 1 --boosters --events-log " + events, save);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 9u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_NE(run.lines[i].find(" coins="), std::string::npos) << run.lines[i];
+    const std::string log = Slurp(events);
+    const int pins = Count(log, "\"CheckPins\""), freezes = Count(log, "\"TimeFreeze\""),
+              hammers = Count(log, "\"CrashTime\"");
+    EXPECT_GE(freezes, 1);
+    EXPECT_LE(freezes, 8) << "one press a level at most";
+    EXPECT_GE(hammers, 1) << "a shipped level has three stages or more";
+    FILE* pipe = popen((std::string(SOCKETFALL_EXE) + " --save-file " + save + " --print-save").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buffer{};
+    std::string saved(buffer.data(), fread(buffer.data(), 1, buffer.size(), pipe));
+    pclose(pipe);
+    const size_t at = saved.find("\"Currency0\":{\"int\":");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const int coins = std::stoi(saved.substr(at + 19));
+    EXPECT_EQ(coins, 300 + 10 * pins - 50 * freezes - 200 * hammers)
+        << pins << " pins, " << freezes << " freezes, " << hammers << " hammers";
+    fs::remove_all(dir);
 }
 
 TEST(AutoplayProcess, AFrameLimitThatCutsTheRunShortReportsTheLevelsNotWon) {

@@ -31,7 +31,7 @@ SampleRun Socketfall(const std::string& args) {
     return run;
 }
 
-const char* const kSamples[] = {"runner", "swerve", "stack", "debug"};
+const char* const kSamples[] = {"runner", "swerve", "stack", "debug", "upgrades"};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -47,7 +47,6 @@ TEST(SampleCommand, AloneItListsEverySampleOnALineOfItsOwn) {
     ASSERT_EQ(lines.size(), std::size(kSamples)) << run.output;
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind(std::string(kSamples[i]) + "  ", 0), 0u) << lines[i];
-    EXPECT_EQ(run.output.find("upgrades"), std::string::npos) << "listed only once it exists";
 }
 
 TEST(SampleCommand, AnUnknownNamePrintsTheListAndExits2) {

@@ -40,7 +40,8 @@ protected:
         session.reset();
         cl.memoryStore = true;
         cl.seed = 1;
-        cl.dataDir = SOCKETFALL_BUILD_DATA;  // the sounds are made at build time
+        // The build's data folder: it holds the sounds the build synthesises.
+        cl.dataDir = SOCKETFALL_BUILD_DATA;
         auto store = std::make_unique<Engine::MemoryStore>();
         store->SetInt("Level", level);
         session = std::make_unique<Socketfall::GameSession>(cl, std::move(store));

@@ -14,6 +14,7 @@
 #include "engine/render/image_io.h"
 #include "engine/scene/camera_component.h"
 #include "engine/storage/memory_store.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/core/event_runner.h"
@@ -40,7 +41,9 @@ protected:
         cl->memoryStore = true;
         cl->seed = 1;
         cl->dataDir = SOCKETFALL_BUILD_DATA;
-        session = new Socketfall::GameSession(*cl, std::make_unique<Engine::MemoryStore>());
+        auto store = std::make_unique<Engine::MemoryStore>();
+        if (startLevel) store->SetInt("Level", startLevel);
+        session = new Socketfall::GameSession(*cl, std::move(store));
         window = new Socketfall::DesktopWindow();
         Keep();
         std::string reason;
@@ -88,6 +91,8 @@ protected:
         return panel.GetGameObject().GetComponentInChildren<Engine::UI::Button>()->GetGameObject();
     }
 
+    /// Levels completed on the save the run starts from.
+    int startLevel = 0;
     Socketfall::CommandLine* cl = nullptr;
     Socketfall::GameSession* session = nullptr;
     Socketfall::DesktopWindow* window = nullptr;
@@ -186,6 +191,69 @@ TEST_F(Screens, TheCogOpensTheSettingsCardOverTheDimmedLevelWithEachSwitchShowin
     EXPECT_GT(Share(image, knob(*settings.musicToggle), Colors::kWhite, 0.08f), 0.5f) << "a white knob";
     const ScreenRect corner{{0.0f, 0.0f}, {image.width * 0.08f, image.width * 0.08f}};
     EXPECT_LT(Share(image, corner, Colors::kCard, 0.15f), 0.05f) << "the level behind is dimmed";
+}
+
+}  // namespace
+
+namespace {
+
+// Mean brightness (0..1) of a square patch in from the lower-left corner.
+float CornerBrightness(const Engine::Image& image) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = 2; y < 42; ++y)
+        for (int x = 2; x < 42; ++x, ++n) {
+            const glm::vec4 p = image.PixelFromBottom(x, y);
+            sum += (p.r + p.g + p.b) / 3.0f;
+        }
+    return sum / float(n);
+}
+
+class BoosterScreens : public Screens {
+protected:
+    // A level of three stages, so a hammer leaves the level in play.
+    BoosterScreens() { startLevel = 5; }
+    Engine::GameObject& Booster(const char* name) {
+        return *Menu()
+                    .GetGamePanel()
+                    ->bottompanel
+                    ->FindChild(name == std::string("FreezeButton") ? "BoosterSlot0" : "BoosterSlot1")
+                    ->FindChild(name);
+    }
+};
+
+TEST_F(BoosterScreens, TheFreezeDarkensTheCornersIcilyAndShowsTheDrainingSlider) {
+    EventRunner::EarnCurrency(0, 300, false);  // what the M debug key gives
+    Frames(30);
+    const Engine::Image before = Shot("freeze-before");
+    Tap(Booster("FreezeButton"));
+    Frames(90);  // the vignette at its peak after one second
+    const Engine::Image image = Shot("freeze");
+    EXPECT_LT(CornerBrightness(image), CornerBrightness(before) - 0.02f)
+        << "the vignette darkens the corners";
+    const glm::vec4 corner = image.PixelFromBottom(6, 6);
+    EXPECT_GT(corner.b, corner.r) << "towards ice blue";
+    const auto& hud = *Menu().GetGamePanel();
+    const Engine::GameObject& slider = *hud.TimeOut->FindChild("FreezeSlider");
+    ASSERT_TRUE(slider.ActiveInHierarchy());
+    EXPECT_GT(Share(image, RectOf(slider), Colors::kFreeze, 0.15f), 0.3f) << "the slider's blue fill";
+}
+
+TEST_F(BoosterScreens, TheHammerIsSeenMidStrikeOverTheStage) {
+    EventRunner::EarnCurrency(0, 300, false);
+    Frames(30);
+    Tap(Booster("HammerButton"));
+    Frames(88);  // 1.47 s: the head swinging down on the stage, just before the poof
+    const Engine::Image image = Shot("hammer");
+    const Engine::GameObject* hammer = nullptr;
+    for (auto* o : Engine::Application::Current().Scenes().FindObjectsOfType<Engine::UI::Animator>(false))
+        if (o->GetGameObject().Name() == "Pivot") hammer = &o->GetGameObject();
+    ASSERT_NE(hammer, nullptr) << "the pooled hammer is out";
+    const Engine::CameraComponent* camera = Engine::CameraComponent::Main();
+    const glm::vec3 head = camera->WorldToScreenPoint(hammer->FindChild("HitPos")->GetTransform().Position());
+    const ScreenRect around{{head.x - 30.0f, head.y - 30.0f}, {60.0f, 60.0f}};
+    EXPECT_GT(Share(image, around, {0.95f, 0.55f, 0.25f, 1.0f}, 0.3f), 0.3f)
+        << "the orange head where it strikes";
 }
 
 }  // namespace

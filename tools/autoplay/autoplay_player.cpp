@@ -15,11 +15,14 @@
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
+#include "game/gameplay/hammer.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
+#include "game/gameplay/time_freeze.h"
+#include "game/pool/currency_drop_manager.h"
 #include "game/ui/menu_manager.h"
 
 namespace Socketfall {
@@ -85,6 +88,8 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     pins_ = 0;
     drag_.reset();
     thinkUntil_ = 0.0;
+    boosterPresses_ = 0;
+    stagesAtStart_ = -1;
     phase_ = Phase::WaitingForIris;
 }
 
@@ -131,7 +136,7 @@ void AutoplayPlayer::Finish(bool won) {
     std::snprintf(line, sizeof line, "level %d %s time_left=%.1f pins=%d frames=%ld", shownLevel_,
                   won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
                   app_.GetTime().frameCount - startFrame_);
-    print_(line);
+    print_(boosters_ ? std::string(line) + " coins=" + std::to_string(Coins()) : std::string(line));
     ++played_;
     if (won) ++won_;
     lastWon_ = won;
@@ -210,10 +215,54 @@ bool AutoplayPlayer::TapResultButton() {
 }
 
 void AutoplayPlayer::Play() {
+    if (stagesAtStart_ < 0)
+        stagesAtStart_ = static_cast<int>(app_.Scenes().FindObjectsOfType<StageController>().size());
     if (drag_)
         ContinueDrag();
-    else
+    else if (!PressBoosters())
         StartDrag();
+}
+
+int AutoplayPlayer::Coins() const {
+    MainManager* hub = Hub();
+    if (!hub || !hub->currencyBalance) return 0;
+    const int flying = hub->currencyDropManager ? hub->currencyDropManager->AmountInFlight() : 0;
+    return hub->currencyBalance(0) + flying;
+}
+
+bool AutoplayPlayer::Tap(const Engine::GameObject* button) {
+    if (tapAt_) {
+        Push(Engine::EventType::PointerUp, *tapAt_);
+        tapAt_.reset();
+        return true;
+    }
+    if (button) {
+        tapAt_ = Engine::UI::RectOf(*button).Center();
+        Push(Engine::EventType::PointerDown, *tapAt_);
+    }
+    return false;
+}
+
+bool AutoplayPlayer::PressBoosters() {
+    if (!boosters_ || SeatedPins() == 0) return false;
+    const int wanted = stagesAtStart_ >= 3 ? 2 : 1;
+    if (boosterPresses_ >= wanted) return false;
+    MainManager* hub = Hub();
+    const auto* hud = hub && hub->menuManager ? hub->menuManager->GetGamePanel() : nullptr;
+    const Engine::GameObject* bottom = hud ? hud->bottompanel.Get() : nullptr;
+    const Engine::GameObject* button = nullptr;
+    if (bottom && boosterPresses_ == 0)
+        if (const auto* freeze = bottom->GetComponentInChildren<TimeFreezeController>())
+            button = &freeze->GetGameObject();
+    if (bottom && boosterPresses_ == 1)
+        if (const auto* hammer = bottom->GetComponentInChildren<HammerController>())
+            button = &hammer->GetGameObject();
+    if (!button) {
+        boosterPresses_ = wanted;
+        return false;
+    }
+    if (Tap(button)) ++boosterPresses_;
+    return true;
 }
 
 std::optional<glm::vec2> AutoplayPlayer::ScreenPoint(const Engine::GameObject& object) const {

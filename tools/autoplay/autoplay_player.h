@@ -55,6 +55,13 @@ public:
     AutoplayPlayer(const AutoplayPlayer&) = delete;
     AutoplayPlayer& operator=(const AutoplayPlayer&) = delete;
 
+    /// With boosters the bot also presses the booster buttons by a fixed rule:
+    /// on every level, once its first drag has seated a plug, the freeze button
+    /// once, then on a level of three or more stages the hammer button once;
+    /// a press it cannot afford is made all the same. Each level line then
+    /// ends in `coins=<balance>`, the balance once every coin started has landed.
+    void SetBoosters(bool on) { boosters_ = on; }
+
     /// Runs before each frame: follows the level flow and queues this frame's pointer events.
     void BeforeFrame();
     /// True while the bot holds a plug.
@@ -104,6 +111,11 @@ private:
     /// Taps the result panel's button: down this frame, up the next. True once released.
     bool TapResultButton();
     float TimeLeft() const;
+    /// The booster presses of the fixed rule; true while one is under way (the bot does nothing else then).
+    bool PressBoosters();
+    /// A tap on `button`: down this frame, up the next. True once released.
+    bool Tap(const Engine::GameObject* button);
+    int Coins() const;
 
     Engine::Application& app_;
     Engine::Input& input_;
@@ -130,6 +142,11 @@ private:
     int misses_ = 0;
     /// A tap on the result panel's button is held down here.
     std::optional<glm::vec2> tapAt_;
+    bool boosters_ = false;
+    /// Booster presses made this level (0, 1 freeze, 2 hammer too).
+    int boosterPresses_ = 0;
+    /// Stages the level started with.
+    int stagesAtStart_ = -1;
 };
 
 }  // namespace Socketfall

@@ -16,6 +16,7 @@
 #include "engine/services/haptics.h"
 #include "engine/storage/memory_store.h"
 #include "engine/systems/engine_systems.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/economy/currency_manager.h"
@@ -65,8 +66,9 @@ protected:
     Engine::Input* input = nullptr;
     std::map<EventTypes, int> raised;
 
-    /// Boots the game with `level` as its only level and steps until the level has started.
-    void Start(const Socketfall::LevelData& level) {
+    /// Boots the game with `level` as its only level on a save holding `coins`
+    /// and steps until the level has started.
+    void Start(const Socketfall::LevelData& level, int coins = 0) {
         auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
         auto shared = std::make_shared<const Socketfall::LevelData>(level);
         config.levels = {shared};
@@ -78,10 +80,14 @@ protected:
         appConfig.seed = 11;
         appConfig.consoleLog = false;
         app = std::make_unique<GameTest::SessionApp>(appConfig);
-        app->SetStore(std::make_unique<Engine::MemoryStore>());
+        auto store = std::make_unique<Engine::MemoryStore>();
+        if (coins != 0) store->SetInt("Currency0", coins);
+        app->SetStore(std::move(store));
         app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config.mixer));
         input = &app->System<Engine::Input>();
         input->SetScreenRay(Engine::MainCameraRay);
+        // As in the game: a press on a button never reaches a plug behind it.
+        input->SetUiHitTest(Engine::UI::HitTest);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();
@@ -121,6 +127,15 @@ protected:
         return {s.x, s.y};
     }
     glm::vec2 ScreenPoint(const Engine::Component& c) { return ScreenPoint(c.GetTransform().Position()); }
+
+    /// A tap on a UI element's centre: down this frame, up the next.
+    void Tap(const Engine::GameObject& element) {
+        const glm::vec2 at = Engine::UI::RectOf(element).Center();
+        Pointer(Engine::EventType::PointerDown, at);
+        Step();
+        Pointer(Engine::EventType::PointerUp, at);
+        Step();
+    }
 
     void Pointer(Engine::EventType type, glm::vec2 pixel) {
         Engine::Event e;

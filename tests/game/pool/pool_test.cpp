@@ -3,6 +3,7 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include "engine/scene/scene_effects.h"
 #include "game/core/event_runner.h"
 #include "game/pool/pooling_manager.h"
 
@@ -50,6 +51,27 @@ TEST_F(PoolTest, APoolWithoutARowCannotGrow) {
     Pool().poolingData = &empty;
     while (Pool().QueuedCount(PoolID::Hammer) > 0) Pool().GetGameObjectById(PoolID::Hammer);
     EXPECT_THROW(Pool().GetGameObjectById(PoolID::Hammer), std::runtime_error);
+}
+
+TEST_F(PoolTest, AnEffectRequestPlaysItsParticlesWhereItIsAskedAndOnlyAParentInfoMovesIt) {
+    Engine::GameObject& holder = app->Scenes().SceneAt(0).CreateObject("Holder");
+    Engine::GameObject& marker = holder.AddChild("Marker");
+    marker.GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
+
+    Engine::GameObject& plain = Pool().GetParticleById(PoolID::Poke, marker.GetTransform());
+    EXPECT_EQ(plain.GetTransform().Position(), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(plain.GetTransform().LocalScale(), glm::vec3(1.0f));
+    EXPECT_EQ(plain.Parent(), Pool().poolParent.Get()) << "no parentInfo: the parent is left alone";
+    EXPECT_TRUE(plain.GetComponent<Engine::ParticleEmitter>()->IsPlaying());
+
+    Engine::GameObject& scaled = Pool().GetParticleById(PoolID::Poke, marker.GetTransform(), glm::vec3(2.0f));
+    EXPECT_EQ(scaled.GetTransform().LocalScale(), glm::vec3(2.0f));
+
+    Engine::GameObject& moved =
+        Pool().GetParticleById(PoolID::Poof, {4.0f, 0.0f, 0.0f}, glm::vec3(1.0f), &marker.GetTransform());
+    EXPECT_EQ(moved.Parent(), &holder) << "under parentInfo's parent";
+    EXPECT_NEAR(moved.GetTransform().Position().x, 4.0f, 1e-5f) << "keeping its world placement";
+    EXPECT_TRUE(moved.GetComponent<Engine::ParticleEmitter>()->IsPlaying());
 }
 
 }  // namespace

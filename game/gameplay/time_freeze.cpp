@@ -1,0 +1,147 @@
+#include "game/gameplay/time_freeze.h"
+
+#include "engine/core/application.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/tween/tween_system.h"
+#include "game/audio/audio_manager.h"
+#include "game/core/delayer.h"
+#include "game/core/event_handler.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+#include "game/gameplay/booster_button.h"
+
+using Corvanta::Managers::MainManager;
+namespace Events = Corvanta::Managers::Events;
+using Events::EventTypes;
+
+void TimeFreezeController::OnSceneLoadComplete() {
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::CheckBuy, Events::Bind<&TimeFreezeController::CheckBuy>(this), true);
+    bus->Register(EventTypes::CurrencySpent, Events::Bind<&TimeFreezeController::CheckBuy>(this), true);
+    bus->Register(EventTypes::CurrencyEarned, Events::Bind<&TimeFreezeController::CheckBuy>(this), true);
+    bus->Register(EventTypes::TimeUnfreeze, Events::Bind<&TimeFreezeController::UnFreeze>(this), true);
+    bus->Register(EventTypes::TimeUnfreeze, Events::Bind<&TimeFreezeController::CheckBuy>(this), true);
+    _freezeTime = false;
+    Boosters::SetLocked(BuyButton, Lock, true);
+    CheckBuy(nullptr);
+}
+
+void TimeFreezeController::CheckBuy(Events::EventArgs*) {
+    Engine::Handle<TimeFreezeController> self(this);
+    Corvanta::Utility::Delayer::Delay(kCheckDelay, [self] {
+        if (TimeFreezeController* button = self.Get()) button->TestAvailability();
+    });
+}
+
+void TimeFreezeController::TestAvailability() {
+    if (Boosters::Coins() >= kThreshold) {
+        if (!_freezeTime) Boosters::SetLocked(BuyButton, Lock, false);
+    } else {
+        Boosters::SetLocked(BuyButton, Lock, true);
+    }
+}
+
+// The freeze starts only once its price is paid: a balance between the
+// threshold and the price shows the button but buys nothing.
+void TimeFreezeController::FreezeTime() {
+    if (_freezeTime) return;
+    if (Boosters::Coins() < kPrice) {
+        Boosters::Refuse(GetGameObject());
+        return;
+    }
+    _freezeTime = true;
+    Boosters::SetLocked(BuyButton, Lock, true);
+    Boosters::Pulse(GetGameObject());
+    if (!Events::EventRunner::SpendCurrency(0, kPrice, false)) {
+        _freezeTime = false;
+        Boosters::Refuse(GetGameObject());
+        CheckBuy(nullptr);
+        return;
+    }
+    if (auto* audio = MainManager::Instance()->audioManager)
+        audio->PlayAudio(Corvanta::Managers::Audio::AudioID::Freeze);
+    Events::EventRunner::TimeFreeze();
+}
+
+void TimeFreezeController::UnFreeze(Events::EventArgs*) {
+    _freezeTime = false;
+    CheckBuy(nullptr);
+}
+
+void FreezeVolumeController::Start() {
+    if (!globalVolume) globalVolume = GetGameObject().GetComponent<Engine::PostProcessVolume>();
+}
+
+void FreezeVolumeController::OnSceneLoadComplete() {
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::TimeFreeze, Events::Bind<&FreezeVolumeController::Freeze>(this), true);
+    bus->Register(EventTypes::TimeUnfreeze, Events::Bind<&FreezeVolumeController::Unfreeze>(this), true);
+}
+
+void FreezeVolumeController::Freeze(Events::EventArgs*) {
+    Engine::Handle<FreezeVolumeController> self(this);
+    Engine::TweenFloat(
+        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [self] { return self ? self->freezeAmount : 0.0f; },
+        [self](float v) {
+            if (!self) return;
+            self->freezeAmount = v;
+            self->ChangeVignetteValue(v);
+        },
+        kPeak, kLeg)
+        .SetId(kTweenId)
+        .OnComplete([self] {
+            if (self) self->Breathe();
+        });
+}
+
+void FreezeVolumeController::Breathe() {
+    Engine::Handle<FreezeVolumeController> self(this);
+    Engine::TweenFloat(
+        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [self] { return self ? self->freezeAmount : 0.0f; },
+        [self](float v) {
+            if (!self) return;
+            self->freezeAmount = v;
+            self->ChangeVignetteValue(v);
+        },
+        kLow, kLeg)
+        .SetId(kTweenId)
+        .OnComplete([self] {
+            if (self) self->Freeze(nullptr);
+        });
+}
+
+void FreezeVolumeController::Unfreeze(Events::EventArgs*) {
+    Engine::System<Engine::TweenSystem>().Kill(std::string_view(kTweenId), false);
+    Engine::Handle<FreezeVolumeController> self(this);
+    Engine::TweenFloat(
+        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [self] { return self ? self->freezeAmount : 0.0f; },
+        [self](float v) {
+            if (!self) return;
+            self->freezeAmount = v;
+            self->ChangeVignetteValue(v);
+        },
+        0.0f, kFadeOut);
+}
+
+void FreezeVolumeController::ChangeVignetteValue(float newValue) {
+    Engine::PostProcessVolume* volume = globalVolume.Get();
+    if (volume && volume->hasVignette) volume->vignetteIntensity = newValue;
+}
+
+void FreezeEffectController::OnSceneLoadComplete() {
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::TimeFreeze, Events::Bind<&FreezeEffectController::TimeFreeze>(this), true);
+    bus->Register(EventTypes::TimeUnfreeze, Events::Bind<&FreezeEffectController::TimeUnFreeze>(this), true);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind<&FreezeEffectController::TimeUnFreeze>(this), true);
+    bus->Register(EventTypes::LevelFail, Events::Bind<&FreezeEffectController::TimeUnFreeze>(this), true);
+}
+
+void FreezeEffectController::TimeFreeze(Events::EventArgs*) {
+    if (Engine::UI::Animator* anim = freezeanim.Get()) anim->SetBool("OpenFreeze", true);
+}
+
+void FreezeEffectController::TimeUnFreeze(Events::EventArgs*) {
+    Engine::Application::Current().GetLog().Info("UNFREEZE");
+    if (Engine::UI::Animator* anim = freezeanim.Get()) anim->SetBool("OpenFreeze", false);
+}

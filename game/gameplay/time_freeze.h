@@ -1,0 +1,80 @@
+#pragma once
+// The time-freeze booster: the HUD button that buys five seconds of stopped
+// countdown, the vignette that rises and breathes while it lasts, and the frost
+// overlay switched by the animation controller's "OpenFreeze".
+
+#include <cstdint>
+
+#include "engine/scene/scene_effects.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "game/core/event_args.h"
+#include "game/core/hx_behaviour.h"
+
+/// The booster button. A press the balance covers locks the button, pulses it,
+/// charges the price and then raises TimeFreeze; a press it cannot cover shakes
+/// the button and changes nothing.
+class TimeFreezeController : public Corvanta::Managers::Game::HXBehaviour {
+public:
+    Engine::Handle<Engine::UI::Button> BuyButton;
+    /// A bought freeze is running.
+    bool _freezeTime = false;
+    /// Shown while the button is not available.
+    Engine::Handle<Engine::GameObject> Lock;
+
+    /// Coins of currency 0 at which the button shows as available.
+    static constexpr int32_t kThreshold = 45;
+    /// Coins charged for one freeze.
+    static constexpr int32_t kPrice = 50;
+    /// Game seconds from a trigger to the availability test.
+    static constexpr float kCheckDelay = 0.3f;
+
+    /// Registers, locks the button and schedules the first test. A level starts
+    /// with no freeze bought: one left running by the last level is forgotten.
+    void OnSceneLoadComplete() override;
+    /// Schedules the availability test kCheckDelay later.
+    void CheckBuy(Corvanta::Managers::Events::EventArgs* args);
+    /// The press.
+    void FreezeTime();
+    /// TimeUnfreeze: the freeze is over.
+    void UnFreeze(Corvanta::Managers::Events::EventArgs* args);
+
+private:
+    void TestAvailability();
+};
+
+/// The vignette of the freeze, on a post-process volume of its own.
+class FreezeVolumeController : public Corvanta::Managers::Game::HXBehaviour {
+public:
+    Engine::Handle<Engine::PostProcessVolume> globalVolume;
+    /// The intensity last written.
+    float freezeAmount = 0.0f;
+
+    static constexpr float kPeak = 0.34f;
+    static constexpr float kLow = 0.27f;
+    /// Seconds per leg of the rise and of the breathing.
+    static constexpr float kLeg = 1.0f;
+    static constexpr float kFadeOut = 0.45f;
+    static constexpr const char* kTweenId = "Freeze";
+
+    /// Finds the volume on its own object.
+    void Start() override;
+    void OnSceneLoadComplete() override;
+    void Freeze(Corvanta::Managers::Events::EventArgs* args);
+    void Breathe();
+    void Unfreeze(Corvanta::Managers::Events::EventArgs* args);
+    /// Writes the intensity when the volume has a vignette; otherwise nothing.
+    void ChangeVignetteValue(float newValue);
+};
+
+/// Opens and closes the frost overlay.
+class FreezeEffectController : public Corvanta::Managers::Game::HXBehaviour {
+public:
+    /// Has the bool parameter "OpenFreeze".
+    Engine::Handle<Engine::UI::Animator> freezeanim;
+
+    void OnSceneLoadComplete() override;
+    void TimeFreeze(Corvanta::Managers::Events::EventArgs* args);
+    /// Logs "UNFREEZE" and closes the overlay.
+    void TimeUnFreeze(Corvanta::Managers::Events::EventArgs* args);
+};

@@ -1,0 +1,253 @@
+// The two boosters bought through their HUD buttons with simulated taps: what
+// each balance buys, how long the buttons stay locked, and the hammer's strike
+// at its times.
+
+#include "tests/game/gameplay/play_fixture.h"
+
+#include "engine/scene/scene_effects.h"
+#include "engine/services/haptics.h"
+#include "engine/storage/key_value_store.h"
+#include "game/core/event_runner.h"
+#include "game/gameplay/hammer.h"
+#include "game/gameplay/time_freeze.h"
+#include "game/pool/currency_drop_manager.h"
+#include "game/pool/pooling_manager.h"
+
+namespace GameplayTest {
+namespace {
+
+/// `count` stages, each with one cube socket, and one cube plug per stage on the shelf.
+Socketfall::LevelData Stack(int count) {
+    Socketfall::LevelData level = OneStage({{ShapeType::Cube, {0.0f, 0.0f}}}, {});
+    for (int i = 1; i < count; ++i) {
+        Socketfall::StageData stage = level.stages.front();
+        stage.depth = 1.2f * float(i);
+        level.stages.push_back(stage);
+    }
+    for (int i = 0; i < count; ++i) level.plugs.push_back(OnShelf(ShapeType::Cube, -1.2f + 0.8f * float(i)));
+    return level;
+}
+
+class BoosterTest : public PlayTest {
+protected:
+    Engine::GameObject& HudBottom() { return *Hub().menuManager->gamePanel->bottompanel; }
+    TimeFreezeController& Freeze() { return *HudBottom().GetComponentInChildren<TimeFreezeController>(); }
+    HammerController& Hammer() { return *HudBottom().GetComponentInChildren<HammerController>(); }
+    bool Locked(const Engine::GameObject& lock, const Engine::UI::Button& button) {
+        return lock.ActiveSelf() && !button.interactable;
+    }
+    bool FreezeLocked() { return Locked(*Freeze().Lock, *Freeze().BuyButton); }
+    bool HammerLocked() { return Locked(*Hammer().Lock, *Hammer().BuyButton); }
+    /// The hammer the pool handed out, or null.
+    HammerActionController* FlyingHammer() {
+        for (auto* h : app->Scenes().FindObjectsOfType<HammerActionController>(false)) return h;
+        return nullptr;
+    }
+};
+
+struct PriceCase {
+    int coins;
+    bool available;
+    bool bought;
+};
+
+class FreezePrice : public BoosterTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(FreezePrice, APressBuysTheFreezeOnlyWhenTheBalanceCoversThePrice) {
+    const PriceCase c = GetParam();
+    Start(Stack(1), c.coins);
+    WaitForIris();
+    StepSeconds(0.5);
+    EXPECT_EQ(FreezeLocked(), !c.available);
+    const size_t failures = Haptics().Count(Engine::Haptics::Pulse::Failure);
+    Tap(Freeze().GetGameObject());
+    StepSeconds(0.5);
+    EXPECT_EQ(raised[EventTypes::TimeFreeze], c.bought ? 1 : 0);
+    EXPECT_EQ(Coins(), c.bought ? c.coins - 50 : c.coins);
+    EXPECT_EQ(Countdown().freezemomment, c.bought);
+    // A press that buys nothing says so: the failure pulse (a locked button does not click).
+    EXPECT_EQ(Haptics().Count(Engine::Haptics::Pulse::Failure) - failures,
+              c.available && !c.bought ? 1u : 0u);
+    StepSeconds(6.0);
+    EXPECT_EQ(Coins(), c.bought ? c.coins - 50 : c.coins) << "nothing is charged later either";
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, FreezePrice,
+                         ::testing::Values(PriceCase{44, false, false}, PriceCase{45, true, false},
+                                           PriceCase{49, true, false}, PriceCase{50, true, true}));
+
+class HammerPrice : public BoosterTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(HammerPrice, APressSendsTheHammerOnlyWhenTheBalanceCoversThePrice) {
+    const PriceCase c = GetParam();
+    Start(Stack(2), c.coins);
+    WaitForIris();
+    Step();
+    EXPECT_EQ(HammerLocked(), !c.available);
+    Tap(Hammer().GetGameObject());
+    EXPECT_EQ(raised[EventTypes::CrashTime], c.bought ? 1 : 0);
+    EXPECT_EQ(raised[EventTypes::StageDropped], c.bought ? 1 : 0);
+    EXPECT_EQ(Coins(), c.bought ? c.coins - 200 : c.coins);
+    StepSeconds(4.0);
+    EXPECT_EQ(raised[EventTypes::CrashDone], c.bought ? 1 : 0);
+    EXPECT_EQ(Coins(), c.bought ? c.coins - 200 : c.coins);
+    EXPECT_EQ(HammerLocked(), c.coins - (c.bought ? 200 : 0) < 195);
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, HammerPrice,
+                         ::testing::Values(PriceCase{194, false, false}, PriceCase{195, true, false},
+                                           PriceCase{199, true, false}, PriceCase{200, true, true}));
+
+TEST_F(BoosterTest, TheFreezeButtonStaysLockedForTheWholeFreezeAndTheVignetteRisesAndBreathes) {
+    Start(Stack(1), 500);
+    WaitForIris();
+    StepSeconds(0.5);
+    ASSERT_FALSE(FreezeLocked());
+    Tap(Freeze().GetGameObject());
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Freeze), 1);
+    auto* volume = app->Scenes().FindObjectOfType<FreezeVolumeController>();
+    ASSERT_NE(volume, nullptr);
+    auto& frost = *Freeze()
+                       .GetGameObject()
+                       .GetComponentInParent<Corvanta::Managers::Menu::GamePanel>()
+                       ->GetGameObject()
+                       .GetComponentInChildren<FreezeEffectController>()
+                       ->freezeanim;
+    EXPECT_TRUE(frost.GetBool("OpenFreeze"));
+    EXPECT_GT(Countdown().FreezeFX->VisibleCount(), 0) << "sparks around the countdown";
+    StepSeconds(0.97);
+    EXPECT_NEAR(volume->freezeAmount, 0.34f, 0.01f) << "the peak after one second";
+    StepSeconds(1.0);
+    EXPECT_NEAR(volume->freezeAmount, 0.27f, 0.01f) << "the low after another";
+    EXPECT_TRUE(FreezeLocked());
+    Tap(Freeze().GetGameObject());
+    EXPECT_EQ(raised[EventTypes::TimeFreeze], 1) << "a second press during the freeze buys nothing";
+    EXPECT_EQ(Coins(), 450);
+    StepSeconds(2.9);  // just before the end at 5 s
+    EXPECT_TRUE(FreezeLocked());
+    EXPECT_TRUE(Countdown().freezemomment);
+    StepSeconds(0.2);
+    EXPECT_EQ(raised[EventTypes::TimeUnfreeze], 1);
+    EXPECT_FALSE(frost.GetBool("OpenFreeze"));
+    EXPECT_EQ(Countdown().FreezeFX->VisibleCount(), 0);
+    EXPECT_TRUE(FreezeLocked()) << "the test comes 0.3 s after the end";
+    StepSeconds(0.5);
+    EXPECT_FALSE(FreezeLocked());
+    EXPECT_NEAR(volume->freezeAmount, 0.0f, 0.01f) << "faded out in 0.45 s";
+}
+
+TEST_F(BoosterTest, AnUnfreezeWithoutAFreezeLogsAndLeavesTheVignetteAtZero) {
+    Start(Stack(1), 0);
+    WaitForIris();
+    app->GetLog().SetCapture(true);
+    Corvanta::Managers::Events::EventRunner::TimeUnFreeze();
+    StepSeconds(0.6);
+    EXPECT_TRUE(app->GetLog().Contains("UNFREEZE"));
+    EXPECT_EQ(app->Scenes().FindObjectOfType<FreezeVolumeController>()->freezeAmount, 0.0f);
+}
+
+TEST_F(BoosterTest, TheHammerFliesStrikesShowsThePoofDropsTheStageShrinksAndReportsAtItsTimes) {
+    Start(Stack(2), 600);
+    WaitForIris();
+    Step();
+    IGM& igm = *IGM::Instance();
+    StageController* front = igm.stages.front().Get();
+    Engine::GameObject& container = *Hub().poolingManager->poolParent;
+    Tap(Hammer().GetGameObject());  // pressed one frame ago
+    EXPECT_EQ(igm.stages.size(), 1u) << "the struck stage leaves play at once";
+    EXPECT_TRUE(HammerLocked());
+    HammerActionController* hammer = FlyingHammer();
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_EQ(hammer->tempstage.Get(), front);
+    StepSeconds(0.9);
+    EXPECT_NE(hammer->Anim->CurrentState(), "Strike");
+    StepSeconds(0.15);
+    EXPECT_EQ(hammer->Anim->CurrentState(), "Strike") << "\"Hit\" at 1 s";
+    const glm::vec3 hit = front->GetHitPos()->GetTransform().Position();
+    StepSeconds(0.5);  // 1.55 s
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Hammer), 0);
+    StepSeconds(0.1);  // 1.65 s
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Hammer), 1);
+    Engine::GameObject& head = *hammer->HitPos;
+    ASSERT_EQ(head.ChildCount(), 1u) << "the poof rides on the hammer's head";
+    EXPECT_LT(glm::distance(head.GetTransform().Position(), hit), 0.45f) << "the head meets the stage";
+    EXPECT_FALSE(front->IsFalling());
+    StepSeconds(0.6);  // 2.25 s
+    EXPECT_TRUE(front->IsFalling());
+    EXPECT_LT(hammer->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_EQ(container.GetTransform().LocalScale(), glm::vec3(1.0f))
+        << "the pool's other effects keep their size";
+    EXPECT_EQ(raised[EventTypes::StageDropped], 1) << "the struck stage raises nothing more";
+    StepSeconds(0.9);  // 3.15 s
+    EXPECT_EQ(raised[EventTypes::CrashDone], 0);
+    EXPECT_TRUE(HammerLocked());
+    StepSeconds(0.1);  // 3.25 s
+    EXPECT_EQ(raised[EventTypes::CrashDone], 1);
+    EXPECT_FALSE(hammer->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(HammerLocked()) << "400 coins left";
+    StepSeconds(6.0);
+    EXPECT_TRUE(front->GetGameObject().ActiveSelf()) << "a struck stage is not switched off later";
+
+    Tap(Hammer().GetGameObject());
+    HammerActionController* again = FlyingHammer();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, hammer) << "the pool hands the same hammer out again";
+    EXPECT_EQ(again->GetTransform().LocalScale(), glm::vec3(1.0f));
+    EXPECT_EQ(raised[EventTypes::LevelSuccess], 1) << "the second hammer took the last stage";
+}
+
+TEST_F(BoosterTest, AHammerOnTheLastStageWinsAtThePressAndStillDropsTheStage) {
+    Start(Stack(1), 200);
+    WaitForIris();
+    Step();
+    StageController* stage = IGM::Instance()->stages.front().Get();
+    Tap(Hammer().GetGameObject());
+    EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
+    EXPECT_EQ(Coins(), 0);
+    StepSeconds(2.3);
+    EXPECT_TRUE(stage->IsFalling());
+    StepSeconds(1.0);
+    EXPECT_EQ(raised[EventTypes::CrashDone], 1);
+    EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
+}
+
+TEST_F(BoosterTest, AStageThatFellThroughItsSocketWhileTheHammerFlewIsStruckWithoutASecondDrop) {
+    Start(Stack(2), 200);
+    WaitForIris();
+    Step();
+    StageController* front = IGM::Instance()->stages.front().Get();
+    Tap(Hammer().GetGameObject());
+    // The player closes the struck stage's socket while the hammer is in the air.
+    DetectionPoint* socket = front->_detectionPoints.front().Get();
+    PlugMover* plug = Plugs().front();
+    Drag(ScreenPoint(*plug), ScreenPoint(*socket), 5);
+    ASSERT_TRUE(socket->closed);
+    for (int i = 0; i < 60 && !front->IsFalling(); ++i) Step();
+    ASSERT_TRUE(front->IsFalling()) << "the stage dropped through CheckPins";
+    ASSERT_EQ(raised[EventTypes::CrashDone], 0) << "before the strike";
+    const int drops = raised[EventTypes::StageDropped];
+    StepSeconds(3.5);
+    EXPECT_EQ(raised[EventTypes::StageDropped], drops);
+    EXPECT_EQ(raised[EventTypes::CrashDone], 1) << "the strike still finishes";
+    EXPECT_FALSE(FlyingHammer());
+}
+
+TEST_F(BoosterTest, CoinsStillFlyingWhenTheLevelRestartsAreCreditedAtOnce) {
+    Start(Stack(2), 0);
+    WaitForIris();
+    DetectionPoint* socket = IGM::Instance()->stages.front()->_detectionPoints.front().Get();
+    Drag(ScreenPoint(*Plugs().front()), ScreenPoint(*socket), 5);
+    for (int i = 0; i < 120 && raised[EventTypes::CheckPins] == 0; ++i) Step();
+    ASSERT_EQ(raised[EventTypes::CheckPins], 1);
+    EXPECT_EQ(Hub().currencyDropManager->AmountInFlight(), 10);
+    EXPECT_EQ(Coins(), 0) << "credited on arrival, not before";
+    Corvanta::Managers::Events::EventRunner::LoadSceneStart(false);  // the fail panel's Retry
+    for (int i = 0; i < 50 && raised[EventTypes::LevelRestart] == 0; ++i) Step();
+    ASSERT_EQ(raised[EventTypes::LevelRestart], 1);
+    EXPECT_EQ(Coins(), 10);
+    EXPECT_EQ(app->Store().GetInt("Currency0", 0), 10);
+    EXPECT_EQ(Hub().currencyDropManager->AmountInFlight(), 0);
+}
+
+}  // namespace
+}  // namespace GameplayTest
