@@ -126,8 +126,8 @@ void UpgradeButton::OnEnable() {
 void UpgradeButton::Upgrade() {
     if (!item || !item->Upgrade()) return;
     punchTween.Kill(true);
-    punchTween = Engine::PunchScale(Engine::System<Engine::TweenSystem>(), GetTransform(), glm::vec3(punch.x, punch.y, 0.0f),
-                                    punchDuration, punchVibrato, 1.0f)
+    punchTween = Engine::PunchScale(Engine::System<Engine::TweenSystem>(), GetTransform(),
+                                    glm::vec3(punch.x, punch.y, 0.0f), punchDuration, punchVibrato, 1.0f)
                      .SetUpdate(true);
     SetupUI();
 }

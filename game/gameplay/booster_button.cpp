@@ -15,15 +15,17 @@ void SetLocked(const Engine::Handle<Engine::UI::Button>& button,
 
 void Pulse(Engine::GameObject& button) {
     Engine::Handle<Engine::GameObject> object(&button);
-    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), button.GetTransform(), glm::vec3(1.3f), 0.2f).OnComplete([object] {
-        if (Engine::GameObject* o = object.Get())
-            Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(1.0f), 0.25f);
-    });
+    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), button.GetTransform(), glm::vec3(1.3f), 0.2f)
+        .OnComplete([object] {
+            if (Engine::GameObject* o = object.Get())
+                Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(1.0f),
+                                   0.25f);
+        });
 }
 
 void Refuse(Engine::GameObject& button) {
-    Engine::PunchPosition(Engine::System<Engine::TweenSystem>(), button.GetTransform(), glm::vec3(24.0f, 0.0f, 0.0f), 0.4f, 10,
-                          1.0f)
+    Engine::PunchPosition(Engine::System<Engine::TweenSystem>(), button.GetTransform(),
+                          glm::vec3(24.0f, 0.0f, 0.0f), 0.4f, 10, 1.0f)
         .SetUpdate(true);
     Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Failure);
 }

@@ -80,7 +80,8 @@ void HammerActionController::OnEnable() {
 
 void HammerActionController::MoveToCrashPos(Engine::GameObject* CrashPos, StageController* stageController) {
     glm::vec3 aim = GetTransform().Position();
-    if (CrashPos) aim = CrashPos->GetTransform().Position() + glm::vec3(kStandRight, -kStandBelow, -kStandBack);
+    if (CrashPos)
+        aim = CrashPos->GetTransform().Position() + glm::vec3(kStandRight, -kStandBelow, -kStandBack);
     Engine::Handle<HammerActionController> self(this);
     Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), GetTransform(), aim, kFlightTime)
         .SetEase(Engine::Ease::OutSine)
@@ -112,7 +113,8 @@ void HammerActionController::Crash() {
         // A stage that already fell through its last socket is left as it is.
         if (StageController* stage = self->tempstage.Get()) stage->DropStage();
         Engine::Handle<Engine::GameObject> object(&self->GetGameObject());
-        Engine::TweenScale(Engine::System<Engine::TweenSystem>(), self->GetTransform(), glm::vec3(0.0f), kShrinkTime)
+        Engine::TweenScale(Engine::System<Engine::TweenSystem>(), self->GetTransform(), glm::vec3(0.0f),
+                           kShrinkTime)
             .OnComplete([object] {
                 if (Engine::GameObject* o = object.Get()) o->SetActive(false);
             });

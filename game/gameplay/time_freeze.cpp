@@ -82,7 +82,8 @@ void FreezeVolumeController::OnSceneLoadComplete() {
 void FreezeVolumeController::Freeze(Events::EventArgs*) {
     Engine::Handle<FreezeVolumeController> self(this);
     Engine::TweenFloat(
-        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [self] { return self ? self->freezeAmount : 0.0f; },
+        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
+        [self] { return self ? self->freezeAmount : 0.0f; },
         [self](float v) {
             if (!self) return;
             self->freezeAmount = v;
@@ -98,7 +99,8 @@ void FreezeVolumeController::Freeze(Events::EventArgs*) {
 void FreezeVolumeController::Breathe() {
     Engine::Handle<FreezeVolumeController> self(this);
     Engine::TweenFloat(
-        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [self] { return self ? self->freezeAmount : 0.0f; },
+        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
+        [self] { return self ? self->freezeAmount : 0.0f; },
         [self](float v) {
             if (!self) return;
             self->freezeAmount = v;
@@ -115,7 +117,8 @@ void FreezeVolumeController::Unfreeze(Events::EventArgs*) {
     Engine::System<Engine::TweenSystem>().Kill(std::string_view(kTweenId), false);
     Engine::Handle<FreezeVolumeController> self(this);
     Engine::TweenFloat(
-        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(), [self] { return self ? self->freezeAmount : 0.0f; },
+        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
+        [self] { return self ? self->freezeAmount : 0.0f; },
         [self](float v) {
             if (!self) return;
             self->freezeAmount = v;

@@ -167,14 +167,16 @@ void CurrencyDropManager::CurrencyText(glm::vec3 position, int32_t increasingAmo
     label.SetParent(&counter.GetGameObject(), true);
     PlaceAtScreenPoint(label, start);
     Engine::Handle<Engine::GameObject> handle(&label);
-    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), label.GetTransform(), glm::vec3(targetScale), 0.5f)
+    Engine::TweenScale(Engine::System<Engine::TweenSystem>(), label.GetTransform(), glm::vec3(targetScale),
+                       0.5f)
         .SetEase(Engine::Ease::OutBack, 5.0f)
         .OnComplete([handle, currencyElementId, increasingAmount] {
             Events::EventRunner::EarnCurrency(currencyElementId, increasingAmount, false);
             Utility::Delayer::Delay(0.1f, [handle] {
                 Engine::GameObject* o = handle.Get();
                 if (!o || !o->ActiveSelf()) return;
-                Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(0.0f), 0.3f)
+                Engine::TweenScale(Engine::System<Engine::TweenSystem>(), o->GetTransform(), glm::vec3(0.0f),
+                                   0.3f)
                     .SetEase(Engine::Ease::InSine)
                     .OnComplete([handle] {
                         if (Engine::GameObject* done = handle.Get()) done->SetActive(false);
@@ -220,27 +222,29 @@ void CurrencyDropElementController::GetCurrencyDropElement(CurrencyDropElement l
     t.SetPosition(startPosition);
     Engine::Random& rng = Engine::Application::Current().Rng();
     t.SetRotation(glm::angleAxis(glm::radians(rng.Value() * 170.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
-    scaleTween =
-        Engine::TweenScale(Engine::System<Engine::TweenSystem>(), t, glm::vec3(1.0f), 0.1f).SetEase(Engine::Ease::OutSine);
+    scaleTween = Engine::TweenScale(Engine::System<Engine::TweenSystem>(), t, glm::vec3(1.0f), 0.1f)
+                     .SetEase(Engine::Ease::OutSine);
     const glm::vec3 landing{startPosition.x + rng.Range(-1.5f, 1.5f), 0.0f,
                             startPosition.z + rng.Range(-1.5f, 1.5f)};
     Engine::Handle<CurrencyDropElementController> self(this);
-    jumpTween = Engine::JumpPosition(Engine::System<Engine::TweenSystem>(), t, landing, jumpPower, 1, jumpTime).OnComplete([self] {
-        if (!self) return;
-        self->timerId_ = Utility::Delayer::Delay(self->currencyEndDelay_, [self] {
-            if (!self) return;
-            self->timerId_ = -1;
-            const glm::vec3 at = self->GetTransform().Position();
-            CurrencyDropManager* drops = MainManager::Instance()->currencyDropManager;
-            if (drops) {
-                if (self->flyCurrency_)
-                    drops->FlyCurrency(at, self->increasingAmount_, self->currencyElementId_);
-                else
-                    drops->CurrencyText(at, self->increasingAmount_, self->currencyElementId_, 0.75f);
-            }
-            self->GetGameObject().SetActive(false);
-        });
-    });
+    jumpTween =
+        Engine::JumpPosition(Engine::System<Engine::TweenSystem>(), t, landing, jumpPower, 1, jumpTime)
+            .OnComplete([self] {
+                if (!self) return;
+                self->timerId_ = Utility::Delayer::Delay(self->currencyEndDelay_, [self] {
+                    if (!self) return;
+                    self->timerId_ = -1;
+                    const glm::vec3 at = self->GetTransform().Position();
+                    CurrencyDropManager* drops = MainManager::Instance()->currencyDropManager;
+                    if (drops) {
+                        if (self->flyCurrency_)
+                            drops->FlyCurrency(at, self->increasingAmount_, self->currencyElementId_);
+                        else
+                            drops->CurrencyText(at, self->increasingAmount_, self->currencyElementId_, 0.75f);
+                    }
+                    self->GetGameObject().SetActive(false);
+                });
+            });
 }
 
 void CurrencyDropElementController::OnDisable() {
