@@ -1,10 +1,14 @@
 #include "engine/physics/collision_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
+#include <glm/geometric.hpp>
 
 namespace Engine {
 
@@ -26,7 +30,16 @@ bool Finite(glm::vec3 v) {
     throw std::invalid_argument("PhysicsWorld::CreateBody: " + what);
 }
 
-std::unique_ptr<btCollisionShape> BuildPrimitive(const ShapeDef& shape) {
+uint64_t HashPoints(const std::vector<glm::vec3>& points) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const glm::vec3& p : points) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
+        for (size_t i = 0; i < sizeof p; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+std::shared_ptr<btCollisionShape> BuildPrimitive(const ShapeDef& shape, HullCache& hulls) {
     switch (shape.kind) {
         case ShapeKind::Box:
         case ShapeKind::Cylinder: {
@@ -35,36 +48,94 @@ std::unique_ptr<btCollisionShape> BuildPrimitive(const ShapeDef& shape) {
                 Fail("halfExtents must be finite and > 0 on every axis");
             }
             const btVector3 extents(h.x, h.y, h.z);
-            if (shape.kind == ShapeKind::Box) return std::make_unique<btBoxShape>(extents);
-            return std::make_unique<btCylinderShape>(extents);
+            if (shape.kind == ShapeKind::Box) return std::make_shared<btBoxShape>(extents);
+            return std::make_shared<btCylinderShape>(extents);
         }
         case ShapeKind::Sphere:
             if (!Positive(shape.radius)) Fail("sphere radius must be finite and > 0");
-            return std::make_unique<btSphereShape>(shape.radius);
+            return std::make_shared<btSphereShape>(shape.radius);
         case ShapeKind::Capsule: {
             if (!Positive(shape.radius)) Fail("capsule radius must be finite and > 0");
             if (!std::isfinite(shape.height) || shape.height < 2.0f * shape.radius) {
                 Fail("capsule height (caps included) must be at least 2 * radius");
             }
             // Bullet's height is the distance between the cap centres.
-            return std::make_unique<btCapsuleShape>(shape.radius, shape.height - 2.0f * shape.radius);
+            return std::make_shared<btCapsuleShape>(shape.radius, shape.height - 2.0f * shape.radius);
         }
         case ShapeKind::ConvexHull: {
             if (shape.points.empty()) Fail("convex hull needs at least one point");
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (const glm::vec3& p : shape.points) {
+            for (const glm::vec3& p : shape.points)
                 if (!Finite(p)) Fail("convex hull point is not finite");
-                hull->addPoint(btVector3(p.x, p.y, p.z), false);
-            }
-            hull->recalcLocalAabb();
-            hull->setMargin(kHullMargin);
-            return hull;
+            return hulls.Get(shape.points);
         }
     }
     Fail("unknown shape kind " + std::to_string(static_cast<int>(shape.kind)));
 }
 
 }  // namespace
+
+std::vector<glm::vec3> ReducedHullPoints(const std::vector<glm::vec3>& points) {
+    // The exact hull first: inner points and points inside a face or on an edge go.
+    std::vector<float> coords;
+    coords.reserve(points.size() * 3);
+    for (const glm::vec3& p : points) coords.insert(coords.end(), {p.x, p.y, p.z});
+    btConvexHullComputer exact;
+    exact.compute(coords.data(), 3 * sizeof(float), static_cast<int>(points.size()), 0.0f, 0.0f);
+    // The computer works in fixed point and hands back corners a hair off the
+    // source; each is snapped back onto the source point it stands for.
+    std::vector<glm::vec3> corners;
+    for (int i = 0; i < exact.vertices.size(); ++i) {
+        const glm::vec3 v(exact.vertices[i].x(), exact.vertices[i].y(), exact.vertices[i].z());
+        const glm::vec3* nearest = &points.front();
+        float best = glm::dot(v - *nearest, v - *nearest);
+        for (const glm::vec3& p : points) {
+            const float d = glm::dot(v - p, v - p);
+            if (d < best) {
+                best = d;
+                nearest = &p;
+            }
+        }
+        if (std::find(corners.begin(), corners.end(), *nearest) == corners.end()) corners.push_back(*nearest);
+    }
+    // Flat or degenerate point sets have no 3D hull: keep them as given.
+    if (corners.size() < 4) return points;
+    if (corners.size() <= HullCache::kMaxHullPoints) return corners;
+
+    // Round outlines keep a corner per outline point; Bullet's hull reducer
+    // keeps the supporting corners of a fixed set of directions instead.
+    btConvexHullShape full;
+    for (const glm::vec3& p : corners) full.addPoint(btVector3(p.x, p.y, p.z), false);
+    full.recalcLocalAabb();
+    full.setMargin(0.0f);
+    btShapeHull reducer(&full);
+    if (!reducer.buildHull(0.0f) || reducer.numVertices() < 4) return corners;
+    std::vector<glm::vec3> reduced;
+    for (int i = 0; i < reducer.numVertices(); ++i) {
+        const btVector3& v = reducer.getVertexPointer()[i];
+        reduced.emplace_back(v.x(), v.y(), v.z());
+    }
+    return reduced;
+}
+
+HullCache::HullCache() = default;
+HullCache::~HullCache() = default;
+
+size_t HullCache::Size() const {
+    return entries_.size();
+}
+
+std::shared_ptr<btConvexHullShape> HullCache::Get(const std::vector<glm::vec3>& points) {
+    const uint64_t key = HashPoints(points);
+    auto [first, last] = entries_.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second.points == points) return it->second.hull;
+    auto hull = std::make_shared<btConvexHullShape>();
+    for (const glm::vec3& p : ReducedHullPoints(points)) hull->addPoint(btVector3(p.x, p.y, p.z), false);
+    hull->recalcLocalAabb();
+    hull->setMargin(kHullMargin);
+    entries_.emplace(key, Entry{points, hull});
+    return hull;
+}
 
 CollisionShapes::CollisionShapes() = default;
 CollisionShapes::CollisionShapes(CollisionShapes&&) noexcept = default;
@@ -75,15 +146,15 @@ CollisionShapes::~CollisionShapes() {
     child.reset();
 }
 
-CollisionShapes BuildCollisionShapes(const ShapeDef& shape, glm::vec3 offset) {
+CollisionShapes BuildCollisionShapes(const ShapeDef& shape, glm::vec3 offset, HullCache& hulls) {
     if (!Finite(offset)) Fail("shapeOffset is not finite");
     CollisionShapes out;
-    std::unique_ptr<btCollisionShape> primitive = BuildPrimitive(shape);
+    std::shared_ptr<btCollisionShape> primitive = BuildPrimitive(shape, hulls);
     if (offset == glm::vec3(0.0f)) {
         out.root = std::move(primitive);
         return out;
     }
-    auto compound = std::make_unique<btCompoundShape>(false, 1);
+    auto compound = std::make_shared<btCompoundShape>(false, 1);
     btTransform local = btTransform::getIdentity();
     local.setOrigin(btVector3(offset.x, offset.y, offset.z));
     compound->addChildShape(local, primitive.get());

@@ -19,6 +19,11 @@ void GameManager::Initialize() {
     bus->Register(EventTypes::LevelFinish, Events::Bind<&GameManager::LoadLevel>(this), false);
     bus->Register(EventTypes::LevelSuccess, Events::Bind<&GameManager::LevelSuccess>(this), false);
     bus->Register(EventTypes::LevelLoaded, Events::Bind<&GameManager::LevelLoaded>(this), false);
+    bus->Register(EventTypes::OnPause, Events::Bind<&GameManager::Paused>(this), false);
+}
+
+void GameManager::Paused(Events::EventArgs*) {
+    Engine::Application::Current().Store().Checkpoint();
 }
 
 void GameManager::LevelLoaded(Events::EventArgs* args) {
@@ -36,6 +41,8 @@ void GameManager::LevelLoaded(Events::EventArgs* args) {
 }
 
 void GameManager::LoadLevel(Events::EventArgs*) {
+    // Between levels nobody watches the frame: fold the level's saves into the file now.
+    Engine::Application::Current().Store().Checkpoint();
     Engine::Application::Current().Scenes().LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
     if (auto* menu = MainManager::Instance()->menuManager)
         if (auto* timeOut = menu->gamePanel.TimeOut.Get()) timeOut->SetActive(true);

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/collision_shapes.h"
 #include "engine/physics/physics_world.h"
 #include "test_bodies.h"
 
@@ -270,6 +273,101 @@ TEST(PhysicsWorldTest, DegenerateDefsAreRejectedWithTheFieldNamed) {
         }
         EXPECT_EQ(world.BodyCount(), 0u);
     }
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// An outline at z = ±depth, the way plugs are extruded from their 2D shape.
+std::vector<glm::vec3> Extruded(const std::vector<glm::vec2>& outline, float depth) {
+    std::vector<glm::vec3> points;
+    for (glm::vec2 p : outline) {
+        points.emplace_back(p, -depth);
+        points.emplace_back(p, depth);
+    }
+    return points;
+}
+
+std::vector<glm::vec2> Ring(int count, float radius, float innerRadius = 0.0f) {
+    std::vector<glm::vec2> outline;
+    for (int i = 0; i < count; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        const float r = (innerRadius > 0.0f && i % 2 == 1) ? innerRadius : radius;
+        outline.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return outline;
+}
+
+float Support(const std::vector<glm::vec3>& points, glm::vec3 direction) {
+    float best = -1e30f;
+    for (const glm::vec3& p : points) best = std::max(best, glm::dot(p, direction));
+    return best;
+}
+
+TEST(HullReductionTest, KeepsOnlyCornersOfTheSourceAndStaysCloseToItsShape) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> points;
+        size_t expectedCorners;  // 0: reduced, at most the cap
+    };
+    std::vector<glm::vec3> cubeWithInside = Extruded(Ring(4, 1.0f), 0.5f);
+    cubeWithInside.push_back({0.1f, 0.2f, 0.0f});  // inside
+    cubeWithInside.push_back({0.0f, 0.0f, 0.5f});  // on a face
+    const std::vector<Case> cases = {
+        {"star: inner points go", Extruded(Ring(10, 1.0f, 0.4f), 0.2f), 10},
+        {"box with inner and face points", cubeWithInside, 8},
+        {"round outline of 60 points", Extruded(Ring(60, 1.0f), 0.2f), 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<glm::vec3> corners = ReducedHullPoints(c.points);
+        if (c.expectedCorners) {
+            EXPECT_EQ(corners.size(), c.expectedCorners) << c.name;
+        } else {
+            EXPECT_LE(corners.size(), HullCache::kMaxHullPoints) << c.name;
+            EXPECT_GE(corners.size(), 16u) << c.name;
+        }
+        for (const glm::vec3& p : corners) {
+            const bool fromSource = std::any_of(c.points.begin(), c.points.end(), [&](const glm::vec3& q) {
+                return glm::length(p - q) < 1e-5f;
+            });
+            EXPECT_TRUE(fromSource) << c.name << ": corner " << p.x << " " << p.y << " " << p.z;
+        }
+        // Never bigger than the source, and within 5 % of it in every direction.
+        for (const glm::vec3 d : Extruded(Ring(24, 1.0f), 0.6f)) {
+            const glm::vec3 dir = glm::normalize(d);
+            const float full = Support(c.points, dir);
+            const float reduced = Support(corners, dir);
+            EXPECT_LE(reduced, full + 1e-5f) << c.name;
+            EXPECT_GE(reduced, full * 0.95f) << c.name;
+        }
+    }
+}
+
+TEST(HullReductionTest, BodiesOfTheSamePointsShareOneHull) {
+    HullCache cache;
+    const std::vector<glm::vec3> star = Extruded(Ring(10, 0.35f, 0.15f), 0.2f);
+    const std::vector<glm::vec3> round = Extruded(Ring(48, 0.35f), 0.2f);
+    const auto first = cache.Get(star);
+    EXPECT_EQ(cache.Get(star), first);
+    EXPECT_NE(cache.Get(round), first);
+    EXPECT_EQ(cache.Size(), 2u);
+
+    // Many plugs of one shape in a world, all resting on the same ground.
+    PhysicsWorld world;
+    world.CreateBody(Ground());
+    std::vector<BodyId> plugs;
+    for (int i = 0; i < 4; ++i) {
+        BodyDef plug;
+        plug.shape = ShapeDef::ConvexHull(round);
+        plug.position = {1.0f * static_cast<float>(i), 1.0f, 0.0f};
+        plug.freezeRotation = {true, true, true};
+        plugs.push_back(world.CreateBody(plug));
+    }
+    StepFor(world, 150);
+    for (BodyId plug : plugs) EXPECT_NEAR(world.GetPosition(plug).y, 0.35f, 0.03f);
 }
 
 }  // namespace

@@ -86,6 +86,24 @@ TEST_F(SqliteStoreTest, WritesReachTheFileWhileTheStoreIsStillOpen) {
     EXPECT_EQ(RawQuery(savePath, "SELECT count(*) FROM kv"), "0");
 }
 
+// Writes only append to the log; the checkpoint folds it in, and both a
+// checkpointed and a never-checkpointed save reopen with every value.
+TEST_F(SqliteStoreTest, WritesNeverCheckpointThemselvesAndCheckpointKeepsEverything) {
+    {
+        SqliteStore store(savePath);
+        for (int i = 0; i < 2000; ++i) store.SetInt("Currency0", i);
+        EXPECT_GE(store.LogPages(), 2000) << "a write ran SQLite's own checkpoint";
+        EXPECT_EQ(RawQuery(savePath, "SELECT value FROM kv WHERE key = 'Currency0'"), "1999");
+        store.Checkpoint();
+        EXPECT_EQ(store.LogPages(), 0);
+        store.SetInt("Level", 3);
+        EXPECT_LE(store.LogPages(), 2);
+    }
+    SqliteStore reopened(savePath);
+    EXPECT_EQ(reopened.GetInt("Currency0"), 1999);
+    EXPECT_EQ(reopened.GetInt("Level"), 3);
+}
+
 TEST_F(SqliteStoreTest, CreatesMissingParentFolders) {
     const fs::path nested = dir.File("a") / "b" / "save.sqlite";
     SqliteStore(nested).SetInt("Level", 2);
