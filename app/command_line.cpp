@@ -9,6 +9,7 @@ const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
+           "                  [--audio-out FILE.wav]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
@@ -59,6 +60,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = value();
         } else if (arg == "--events-log") {
             cl.eventsLog = value();
+        } else if (arg == "--audio-out") {
+            cl.audioOut = value();
         } else if (arg == "--screenshot") {
             cl.screenshot = value();
         } else if (arg == "--autoplay") {
@@ -91,6 +94,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");
     return cl;
+}
+
+int ExitCodeFor(const std::exception& error) {
+    return dynamic_cast<const UsageError*>(&error) ? 2 : 1;
 }
 
 }  // namespace Socketfall

@@ -45,6 +45,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
 }
 
 int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
+    session.StartSound(false);
     session.Start();
     Engine::Application& app = session.App();
     if (cl.autoplay) return RunAutoplay(session, cl);
@@ -100,13 +101,20 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!cl.setSave.empty()) {
-            for (const auto& assignment : cl.setSave) Engine::ApplyAssignment(*store, assignment);
+            for (const auto& assignment : cl.setSave) {
+                // A --set-save value the store refuses is a bad argument.
+                try {
+                    Engine::ApplyAssignment(*store, assignment);
+                } catch (const std::invalid_argument& e) {
+                    throw Socketfall::UsageError(e.what());
+                }
+            }
             return 0;
         }
         return RunGame(cl, std::move(store));
-    } catch (const std::invalid_argument& e) {
+    } catch (const Socketfall::UsageError& e) {
         std::fprintf(stderr, "socketfall: %s\n", e.what());
-        return 2;
+        return Socketfall::ExitCodeFor(e);
     } catch (const Engine::StorageError& e) {
         std::fprintf(stderr, "socketfall: %s\n", e.what());
         return 1;
@@ -115,6 +123,6 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "socketfall: error: %s\n", e.what());
-        return 1;
+        return Socketfall::ExitCodeFor(e);
     }
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/handler_failure.h"
 #include "engine/input/pointer_event.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -42,7 +43,7 @@ void Dispatch(const Handle<GameObject>& target, Fn&& fn) {
         if (!still) return;
         Component* receiver = handle.Get();
         if (!receiver || receiver->IsDestroyRequested() || !receiver->IsActiveAndEnabled()) continue;
-        fn(*receiver, *still);
+        RunContained([&] { fn(*receiver, *still); });
     }
 }
 
@@ -95,6 +96,7 @@ Input::TouchState* Input::FindTouch(int fingerId) {
 
 void Input::BeginFrame() {
     primaryDown_ = primaryUp_ = false;
+    focusLost_ = focusGained_ = false;
     keysDown_.clear();
     keysUp_.clear();
     std::erase_if(touches_, [](const TouchState& s) { return s.touch.phase == TouchPhase::Ended; });
@@ -133,6 +135,14 @@ void Input::Apply(const Event& event) {
         case EventType::KeyUp:
             if (GetKey(event.key.key)) AddOnce(keysUp_, event.key.key);
             std::erase(keysHeld_, event.key.key);
+            break;
+        case EventType::FocusLost:
+            if (hasFocus_) focusLost_ = true;
+            hasFocus_ = false;
+            break;
+        case EventType::FocusGained:
+            if (!hasFocus_) focusGained_ = true;
+            hasFocus_ = true;
             break;
         case EventType::WindowResized:
         case EventType::Quit:

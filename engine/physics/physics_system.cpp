@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/handler_failure.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_events.h"
 #include "engine/physics/rigidbody.h"
@@ -39,7 +40,7 @@ void ForEachReceiver(const Handle<Collider>& self, const Handle<Collider>& other
             return;
         Component* receiver = handle.Get();
         if (!receiver || receiver->IsDestroyRequested() || !receiver->IsActiveAndEnabled()) continue;
-        fn(*receiver, *s, *o);
+        RunContained([&] { fn(*receiver, *s, *o); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/audio_manager.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -25,6 +26,14 @@ void IGM::Start() {
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(Events::EventTypes::StageDropped, Events::Bind<&IGM::StageDrop>(this), true);
     bus->Register(Events::EventTypes::CrashTime, Events::Bind<&IGM::CrashTime>(this), true);
+    bus->Register(Events::EventTypes::LevelSuccess, Events::Bind<&IGM::OnLevelEnd>(this), true);
+    bus->Register(Events::EventTypes::LevelFail, Events::Bind<&IGM::OnLevelEnd>(this), true);
+}
+
+// A pin taken in during the last moments settles after the fail, and a debug
+// win leaves stages standing: neither may end the level a second time.
+void IGM::OnLevelEnd(Events::EventArgs*) {
+    levelEnded_ = true;
 }
 
 void IGM::FixOrder() {
@@ -41,10 +50,20 @@ void IGM::FixOrder() {
     }
 }
 
+namespace {
+// The win stinger sounds with the win itself, before the bus muffles the music.
+void RaiseWin() {
+    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Win);
+    Events::EventRunner::LevelSuccess();
+}
+}  // namespace
+
 void IGM::StageDrop(Events::EventArgs* args) {
+    if (levelEnded_) return;
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
     RemoveStage(stageArgs ? stageArgs->value : nullptr);
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
     FixOrder();
 }
 
@@ -55,19 +74,20 @@ void IGM::RemoveStage(StageController* stage) {
 }
 
 bool IGM::IsSuccess() {
-    if (!stages.empty() || success) return false;
+    if (!stages.empty() || success || levelEnded_) return false;
     success = true;
     return true;
 }
 
 void IGM::CheckWin() {
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
 }
 
 // Until the hammer's own flight lands, the hammer strikes at once: the front
-// stage drops as soon as it is ordered. After the win there is nothing left to
-// strike, so an order then is ignored.
+// stage drops as soon as it is ordered. After the level's end there is nothing
+// left to play for, so an order then is ignored.
 void IGM::CrashTime(Events::EventArgs*) {
+    if (levelEnded_) return;
     FixOrder();
     if (stages.empty()) return;
     Engine::Handle<StageController> front = stages.front();

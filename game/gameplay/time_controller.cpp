@@ -1,5 +1,6 @@
 #include "game/gameplay/time_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,11 +8,14 @@
 #include "engine/input/input.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/economy/settings_manager.h"
 
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
@@ -33,22 +37,40 @@ void TimeController::OnSceneLoadComplete() {
     bus->Register(EventTypes::LoadSceneFinish, Events::Bind<&TimeController::Set>(this), true);
 }
 
+// Relaxed mode: with the stored "TimerOn" off the countdown is hidden and stands still.
+bool TimeController::TimerOn() const {
+    const MainManager* hub = MainManager::Instance();
+    return !hub || !hub->settingsManager || hub->settingsManager->TimerOn();
+}
+
+void TimeController::ShowTimer(bool shown) {
+    shown_ = shown;
+    if (auto* pill = GetGameObject().GetComponent<Engine::UI::Image>()) pill->SetEnabled(shown);
+    if (Engine::UI::Text* label = countdownText.Get()) label->SetEnabled(shown);
+}
+
 void TimeController::Update() {
     const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const bool timerOn = TimerOn();
+    if (timerOn != shown_) ShowTimer(timerOn);
     const Engine::Input* input = Engine::Input::CurrentOrNull();
+    // Once the level has ended nothing starts or runs the clock again: a press
+    // after a win, or time running out behind the win panel, must not fail it.
     if (input && input->GetMouseButtonDown(0)) {
-        if (!clicked) LevelStart(nullptr);
+        if (!clicked && !ended_) LevelStart(nullptr);
         clicked = true;
     }
     if (freezemomment)
         if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->SetValue(slider->Value() - dt);
+    // Relaxed mode: the clock stands still and never runs out.
+    if (!started || ended_ || !timerOn) return;
     if (currentTime > kFailThreshold) {
-        if (started) {
-            currentTime -= dt;
-            UpdateCountdownText();
-        }
-    } else if (started) {
+        currentTime -= dt;
+        UpdateCountdownText();
+    } else {
         Stop();
+        if (auto* audio = MainManager::Instance()->audioManager)
+            audio->PlayAudio(Corvanta::Managers::Audio::AudioID::Fail);
         Events::EventRunner::LevelFail();
         currentTime = 0.0f;
         started = false;
@@ -114,7 +136,9 @@ void TimeController::Stop() {
     SetText("00:00");
 }
 
+// A frame longer than the time left takes the count below zero; it shows 00:00.
 std::string TimeController::Format(float seconds) {
+    seconds = std::max(seconds, 0.0f);
     const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
     const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
     char text[32];

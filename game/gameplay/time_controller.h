@@ -38,7 +38,7 @@ public:
     void Awake() override;
     /// Registers the level's handlers (dropped at the next finish or restart).
     void OnSceneLoadComplete() override;
-    /// First press, freeze slider, countdown and the fail.
+    /// First press, freeze slider, countdown and the fail; after the level's end only the slider moves.
     void Update() override;
 
     /// Reset: waiting for the first press with the full time.
@@ -55,14 +55,20 @@ public:
     void Stop();
     /// Writes the remaining time as "MM:SS".
     void UpdateCountdownText();
-    /// "MM:SS" of whole minutes and seconds.
+    /// "MM:SS" of whole minutes and seconds; a negative time shows "00:00".
     static std::string Format(float seconds);
 
+    /// The stored "TimerOn" flag: off hides the countdown and keeps it from running out.
+    bool TimerOn() const;
+
 private:
+    void ShowTimer(bool shown);
     void LevelEnded(Corvanta::Managers::Events::EventArgs* args);
     void Pulse();
     void SetText(const std::string& text);
 
     /// LevelSuccess or LevelFail came since the last reset.
     bool ended_ = false;
+    /// Whether the pill and its text are showing.
+    bool shown_ = true;
 };

@@ -3,7 +3,10 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
+#include "game/economy/settings_manager.h"
 
 namespace GameplayTest {
 namespace {
@@ -13,7 +16,8 @@ using Engine::EventType;
 
 TEST(CountdownFormat, WholeMinutesAndSecondsZeroPadded) {
     const std::pair<float, const char*> cases[] = {{120.0f, "02:00"}, {119.5f, "01:59"}, {61.0f, "01:01"},
-                                                   {59.99f, "00:59"}, {0.5f, "00:00"},   {0.05f, "00:00"}};
+                                                   {59.99f, "00:59"}, {0.5f, "00:00"},   {0.05f, "00:00"},
+                                                   {-0.15f, "00:00"}, {-61.0f, "00:00"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(TimeController::Format(seconds), text) << seconds;
 }
 
@@ -48,8 +52,11 @@ TEST_F(CountdownTest, AFreshAttemptWaitsAtTwoMinutesUntilTheFirstTouch) {
 
 TEST_F(CountdownTest, TimeRunningOutFailsTheLevelOnceAndARestartBringsAFreshAttempt) {
     Tap();
-    for (int i = 0; i < 120 * 60 + 120 && raised[EventTypes::LevelFail] == 0; ++i) Step();
-    ASSERT_EQ(raised[EventTypes::LevelFail], 1);
+    for (int i = 0; i < 120 * 60 + 120 && Countdown().currentTime >= 0.12f; ++i) Step();
+    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    Step(3);  // the count passes 0.1 s left within these frames
+    ASSERT_EQ(raised[EventTypes::LevelFail], 1) << "the level is lost at 0.1 s left, not at zero";
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Fail), 1);
     EXPECT_EQ(Text(), "00:00");
     EXPECT_FALSE(Countdown().GetGameObject().ActiveSelf());
     EXPECT_FALSE(GameState());
@@ -66,6 +73,49 @@ TEST_F(CountdownTest, TimeRunningOutFailsTheLevelOnceAndARestartBringsAFreshAtte
     EXPECT_EQ(Text(), "02:00");
     Tap();
     EXPECT_TRUE(Countdown().started);
+
+    // The new attempt is in play: a freeze in it ends by resuming the clock.
+    const int unfreezes = raised[EventTypes::TimeUnfreeze];
+    EventRunner::TimeFreeze();
+    StepSeconds(5.2);
+    EXPECT_EQ(raised[EventTypes::TimeUnfreeze], unfreezes + 1);
+    EXPECT_TRUE(Countdown().started) << "the restart cleared the last attempt's end";
+
+    // A frame longer than the time left shows 00:00, never a negative time.
+    for (int i = 0; i < 120 * 60 && Countdown().currentTime >= 0.3f; ++i) Step();
+    app->Step(1.0 / 3.0);
+    EXPECT_EQ(Text(), "00:00");
+    Step();
+    EXPECT_EQ(raised[EventTypes::LevelFail], 2);
+}
+
+TEST_F(CountdownTest, AfterTheLevelHasEndedAPressStartsNoClock) {
+    EventRunner::LevelSuccess();  // won before the first touch, as the debug key does
+    Tap();
+    StepSeconds(1.0);
+    EXPECT_FALSE(Countdown().started);
+    EXPECT_EQ(Text(), "02:00");
+    EXPECT_FLOAT_EQ(Countdown().currentTime, TimeController::kAttemptLength);
+}
+
+TEST_F(CountdownTest, WithTheTimerSwitchedOffTheCountdownIsHiddenAndNeverFails) {
+    Hub().settingsManager->SetTimerOn(false);
+    Tap();
+    Step();
+    const auto* pill = Countdown().GetGameObject().GetComponent<Engine::UI::Image>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_FALSE(pill->Enabled());
+    EXPECT_FALSE(Countdown().countdownText->Enabled());
+    StepSeconds(125.0);
+    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    EXPECT_EQ(Text(), "02:00");
+    EXPECT_TRUE(GameState());
+
+    // Switched back on, it shows again and runs from where it stood.
+    Hub().settingsManager->SetTimerOn(true);
+    StepSeconds(1.5);
+    EXPECT_TRUE(pill->Enabled());
+    EXPECT_EQ(Text(), "01:58");
 }
 
 TEST_F(CountdownTest, AFreezePausesTheCountdownWhileTheSliderDrains) {
