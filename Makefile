@@ -1,7 +1,7 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test release asan bench deps-build deps-test clean
+.PHONY: play test release asan bench bench-compare deps-build deps-test deps-bench clean
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
@@ -20,11 +20,18 @@ asan:
 bench: deps-build release
 	scripts/bench.sh
 
+# One line per speed or memory goal beside its floor or peer; exits 0 only when all are met.
+bench-compare: deps-bench release
+	scripts/bench-compare.sh
+
 deps-build:
 	@scripts/install-deps.sh build
 
 deps-test:
 	@scripts/install-deps.sh test
+
+deps-bench:
+	@scripts/install-deps.sh bench
 
 clean:
 	rm -rf build

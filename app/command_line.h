@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/renderer.h"
+
 namespace Socketfall {
 
 struct CommandLine {
@@ -35,8 +37,10 @@ struct CommandLine {
     std::string screenshot;
     /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).
     std::string audioOut;
-    /// Print how long the start took, up to the first frame on screen.
+    /// Print how long the start took, up to the first fully drawn game frame.
     bool reportStartup = false;
+    /// `--quality low|high`; unset, the window picks by its GL renderer (low on a CPU rasteriser).
+    Engine::RenderQuality quality = Engine::RenderQuality::Auto;
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
     bool probeDisplay = false;
     /// `--sample NAME`: run that sample scene instead of the game (the save is not touched).

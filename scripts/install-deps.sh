@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Socketfall needs, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|play]
+# Usage: scripts/install-deps.sh [build|test|play|bench]
 set -euo pipefail
 
 set_name="${1:-build}"
@@ -12,13 +12,16 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 test_pkgs=(xvfb xauth)
+# make bench-compare: JSON results read with jq, peak memory with GNU time.
+bench_pkgs=(jq time)
 play_pkgs=()
 
 case "$set_name" in
   build) wanted=("${build_pkgs[@]}") ;;
   test)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
-  *) echo "install-deps: unknown set '$set_name' (expected build, test or play)" >&2; exit 2 ;;
+  bench) wanted=("${build_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test, play or bench)" >&2; exit 2 ;;
 esac
 
 missing=()

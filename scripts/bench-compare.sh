@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs each speed and memory comparison of the release build once and prints
+# one line per row:  <row> <measured> <floor or peer> <ratio> <goal> ok|short
+# Every goal is a ratio to a floor or peer measured in this same run (or a
+# plain bound where there is no peer). Exits 0 only when every row is ok.
+# Timings are medians of repeated runs; run it on a quiet machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench=build/release/bench
+game=build/release/app/socketfall
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# The window rows need a GL context; SDL's offscreen driver gives one without a display.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+RUNS="${RUNS:-5}"
+failed=0
+
+# row NAME MEASURED FLOOR GOAL_RATIO|GOAL_BOUND UNIT MODE   (MODE ratio: measured/floor <= goal; bound: measured <= goal)
+row() {
+  local name=$1 measured=$2 floor=$3 goal=$4 unit=$5 mode=$6 ratio verdict
+  if [ -z "$measured" ] || [ "$measured" = null ] || { [ "$mode" = ratio ] && { [ -z "$floor" ] || [ "$floor" = null ]; }; }; then
+    printf '%-22s %12s %14s %7s %10s short (not measured in this build)\n' "$name" "-" "-" "-" "$goal"
+    failed=1
+    return
+  fi
+  if [ "$mode" = ratio ]; then
+    ratio=$(awk -v m="$measured" -v f="$floor" 'BEGIN { printf "%.2f", m / f }')
+    verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g) ? "ok" : "short" }')
+    printf '%-22s %12s %14s %7s %10s %s\n' "$name" "$(printf '%.2f%s' "$measured" "$unit")" \
+      "$(printf '%.2f%s' "$floor" "$unit")" "${ratio}x" "<=${goal}x" "$verdict"
+  else
+    verdict=$(awk -v m="$measured" -v g="$goal" 'BEGIN { print (m <= g) ? "ok" : "short" }')
+    printf '%-22s %12s %14s %7s %10s %s\n' "$name" "$(printf '%.2f%s' "$measured" "$unit")" "${floor:--}" "-" \
+      "<=${goal}${unit}" "$verdict"
+  fi
+  [ "$verdict" = ok ] || failed=1
+}
+
+# json FILE NAME FIELD: FIELD of the benchmark entry NAME (exact), else empty.
+json() { jq -r --arg n "$2" ".benchmarks[] | select(.name == \$n) | .$3" "$1" 2>/dev/null | head -1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+run_bench() {  # run_bench EXE FILTER OUT [extra args]
+  local exe=$1 filter=$2 file=$3
+  shift 3
+  if [ -x "$bench/$exe" ]; then
+    "$bench/$exe" --benchmark_filter="$filter" --benchmark_format=json "$@" >"$file" 2>/dev/null || true
+  else
+    echo '{"benchmarks":[]}' >"$file"
+  fi
+}
+
+# --- physics + logic per idle frame, the densest level scaled x8; growth per body between x1 and x8
+run_bench gameplay_bench 'BM_IdleFrameScaled|BM_RestingPlugsStep' "$out/gameplay.json" \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+t1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' real_time)
+t8=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/8/min_time:1.000_median' real_time)
+b1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' bodies)
+b8=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/8/min_time:1.000_median' bodies)
+row idle_frame_x8 "$t8" "" 350 us bound
+growth=""
+[ -n "$t8" ] && [ -n "$b8" ] && growth=$(awk -v a="$t1" -v b="$t8" -v x="$b1" -v y="$b8" 'BEGIN { print (b - a) / (y - x) }')
+row growth_per_body "$growth" "" 2 us bound
+
+# --- physics step with six plugs resting on the shelf, beside the same plugs without their look triggers
+rest=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/1/iterations:3000_median' median_us)
+restFloor=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/0/iterations:3000_median' median_us)
+row resting_plugs_step "$rest" "$restFloor" 1.2 us ratio
+
+# --- first fully drawn game frame after exec, beside a window that clears and swaps once (medians of RUNS)
+first=() floorFirst=()
+if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
+  for _ in $(seq "$RUNS"); do
+    floorFirst+=("$("$bench/window_floor" | sed -n 's/.*presented \([0-9.]*\) ms.*/\1/p')")
+    first+=("$("$game" --frames 30 --memory-store --report-startup 2>/dev/null |
+      sed -n 's/.*game frame drawn \([0-9.]*\) ms.*/\1/p')")
+  done
+fi
+row first_game_frame "$(printf '%s\n' "${first[@]:-}" | median)" \
+  "$(printf '%s\n' "${floorFirst[@]:-}" | median)" 1.3 ms ratio
+
+# --- event raise with 8 handlers, beside a plain loop over std::function
+run_bench event_bus_bench 'BM_BusRaise/8$|BM_PlainFunctionLoop/8$' "$out/bus.json" \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+row event_raise_8 "$(json "$out/bus.json" 'BM_BusRaise/8_median' real_time)" \
+  "$(json "$out/bus.json" 'BM_PlainFunctionLoop/8_median' real_time)" 1.2 ns ratio
+
+# --- advancing 10,000 float tweens, beside tweeny (goal 0.7x its time per tween)
+run_bench tween_bench 'BM_AdvanceRunningTweens|Tweeny' "$out/tween.json"
+ours=$(jq -r '[.benchmarks[] | select(.name | test("BM_AdvanceRunningTweens")) | select(.aggregate_name == "median") | .ns_per_tween][0] // empty' "$out/tween.json" 2>/dev/null)
+peer=$(jq -r '[.benchmarks[] | select(.name | test("Tweeny")) | select((.aggregate_name // "median") == "median") | .ns_per_tween][0] // empty' "$out/tween.json" 2>/dev/null)
+[ -n "$ours" ] && ours=$(awk -v s="$ours" 'BEGIN { print s * 1e9 }')
+[ -n "$peer" ] && peer=$(awk -v s="$peer" 'BEGIN { print s * 1e9 }')
+row tween_10000 "$ours" "$peer" 0.7 ns ratio
+
+# --- longest frame a save write blocks over 10,000 commits (level-end checkpoints), beside the median commit
+run_bench storage_bench 'BM_SqliteCommitStalls' "$out/storage.json"
+stall=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_ms)
+commit=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' median_us)
+cpu=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_cpu_ms)
+row storage_stall "$stall" "${commit:+median ${commit%.*}us,cpu ${cpu:0:4}ms}" 1 ms bound
+
+# --- peak RSS of 300 window frames, beside the same window alone (medians of RUNS)
+rss=() floorRss=()
+if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -o "$out/rss" -f '%M' "$bench/window_floor" --frames 300 >/dev/null 2>&1
+    floorRss+=("$(tail -1 "$out/rss")")
+    /usr/bin/time -o "$out/rss" -f '%M' "$game" --frames 300 --memory-store >/dev/null 2>&1
+    rss+=("$(tail -1 "$out/rss")")
+  done
+fi
+toMb() { awk '{ printf "%.1f\n", $1 / 1024 }'; }
+row peak_rss_300_frames "$(printf '%s\n' "${rss[@]:-}" | median | toMb)" \
+  "$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)" 1.25 MB ratio
+
+exit "$failed"
