@@ -2,7 +2,8 @@
 // A bot that plays levels the way a person does: it only touches the screen.
 // For each open socket of the front stage it presses a plug of that shape,
 // drags it in finger-sized steps to the socket and lets go; between levels it
-// goes on the way the win and fail panels would.
+// taps the win panel's Next or the fail panel's Retry button once the panel
+// is up, like a player.
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,10 @@ private:
     void Finish(bool won);
     void Push(Engine::EventType type, glm::vec2 pixel);
     std::optional<glm::vec2> ScreenPoint(const Engine::GameObject& object) const;
+    /// The result panel's button once the panel is fully shown and settled, else nullptr.
+    const Engine::GameObject* ResultButton() const;
+    /// Taps the result panel's button: down this frame, up the next. True once released.
+    bool TapResultButton();
     float TimeLeft() const;
 
     Engine::Application& app_;
@@ -95,6 +100,8 @@ private:
     /// The level ended through the game's own LevelSuccess or LevelFail (not the bot's time limit).
     bool endedByGame_ = false;
     double nextFlowAt_ = -1.0;
+    /// A tap on the result panel's button is held down here.
+    std::optional<glm::vec2> tapAt_;
 };
 
 }  // namespace Socketfall
