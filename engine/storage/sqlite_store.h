@@ -46,7 +46,7 @@ public:
     /// Pages in the write-ahead log since the last checkpoint.
     int LogPages() const { return logPages_; }
     /// A log this long is folded in by the next write even without a Checkpoint call.
-    static constexpr int kLogPagesLimit = 20000;
+    static constexpr int kLogPagesLimit = 4000;
 
     /// One line per damaged row skipped at open, naming its key; empty for a healthy save.
     const std::vector<std::string>& Warnings() const { return warnings_; }
