@@ -11,9 +11,10 @@ namespace Socketfall {
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
-           "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
-           "                  [--window-size WxH]\n"
+           "                  [--start-from-empty-scene] [--screenshot FILE.png]\n"
+           "                  [--autoplay N [--pace fast|human]] [--screenshot-at EVENT[+SECONDS]]\n"
+           "                  [--safe-area TOP,BOTTOM,LEFT,RIGHT] [--window-size WxH]\n"
+           "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "                  [--audio-out FILE.wav] [--quality low|high] [--report-startup]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
@@ -115,6 +116,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = value();
         } else if (arg == "--events-log") {
             cl.eventsLog = value();
+        } else if (arg == "--record-input") {
+            cl.recordInput = value();
+        } else if (arg == "--replay") {
+            cl.replay = value();
+        } else if (arg == "--layout-log") {
+            cl.layoutLog = value();
         } else if (arg == "--audio-out") {
             cl.audioOut = value();
         } else if (arg == "--screenshot") {
@@ -123,6 +130,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             const int n = ParseNumber<int>(arg, value());
             if (n < 1) throw UsageError("--autoplay needs at least one level");
             cl.autoplay = n;
+        } else if (arg == "--pace") {
+            const std::string pace = value();
+            if (pace == "human")
+                cl.humanPace = true;
+            else if (pace == "fast")
+                cl.humanPace = false;
+            else
+                throw UsageError("--pace is 'fast' or 'human', not '" + pace + "'");
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {
@@ -155,6 +170,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--screenshot needs the window; drop --headless");
     if (cl.screenshotAt && cl.screenshot.empty())
         throw UsageError("--screenshot-at needs --screenshot FILE.png");
+    if (cl.autoplay && !cl.replay.empty())
+        throw UsageError("--replay stands in for the player; drop --autoplay");
     if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");

@@ -46,10 +46,13 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
     }
+    if (!cl.layoutLog.empty()) layoutLog_ = std::make_unique<LayoutLog>(cl.layoutLog);
     Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
         if (eventsLog_.is_open())
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
+        if (layoutLog_ && (type == Events::EventTypes::LevelStart || type == Events::EventTypes::StageDropped))
+            layoutLog_->Due();
         for (const auto& listener : listeners_) listener(type);
     });
     if (cl.safeArea)
@@ -76,11 +79,23 @@ void GameSession::StartSound(bool device) {
 }
 
 GameSession::~GameSession() {
+    recorder_.reset();
     // The application goes first: its teardown may still raise events into the log.
     app_.reset();
 }
 
+void GameSession::BeforeFrame() {
+    if (replay_) replay_->BeforeFrame();
+}
+
+void GameSession::AfterFrame() {
+    if (layoutLog_) layoutLog_->AfterFrame(*app_);
+}
+
 void GameSession::Start() {
+    if (!cl_.recordInput.empty())
+        recorder_ = std::make_unique<InputRecorder>(cl_.recordInput, *app_, *input_);
+    if (!cl_.replay.empty()) replay_ = std::make_unique<InputReplay>(cl_.replay, *app_, *input_);
     if (!cl_.sample.empty()) {
         const Samples::Sample* sample = Samples::FindSample(cl_.sample);
         if (!sample) throw std::invalid_argument("unknown sample '" + cl_.sample + "'");

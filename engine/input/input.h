@@ -78,6 +78,11 @@ public:
     }
     /// Names the UI element that takes a press at a pixel, or nullptr to leave it to the world.
     void SetUiHitTest(std::function<GameObject*(glm::vec2)> hitTest) { uiHitTest_ = std::move(hitTest); }
+    /// Told of every pointer event as it is applied, at the start of the frame
+    /// that sees it (recording a player's input); nullptr: nobody.
+    void SetPointerObserver(std::function<void(const Event&)> observer) {
+        pointerObserver_ = std::move(observer);
+    }
     /// Turns a pixel into a camera ray; without it presses reach no object.
     void SetScreenRay(std::function<PointerRay(glm::vec2)> screenRay) { screenRay_ = std::move(screenRay); }
     /// How far presses reach into the world, in metres.
@@ -134,6 +139,7 @@ private:
 
     Application& app_;
     std::function<bool(Event&)> eventSource_;
+    std::function<void(const Event&)> pointerObserver_;
     std::deque<Event> queue_;
     std::function<GameObject*(glm::vec2)> uiHitTest_;
     std::function<PointerRay(glm::vec2)> screenRay_;

@@ -10,6 +10,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/plug_mover.h"
 
@@ -53,6 +54,10 @@ bool StageController::AreAllDetectionPointsClosed() const {
 
 void StageController::DropStage() {
     Engine::GameObject& self = GetGameObject();
+    // A stage that swings or slides stops doing so: it is falling now.
+    if (auto* motion = GetComponent<RotateAnimation>()) motion->SetEnabled(false);
+    if (auto* motion = GetComponent<SineMoveAnimation>()) motion->SetEnabled(false);
+    if (auto* motion = GetComponent<SimpleRotator>()) motion->SetEnabled(false);
     for (const auto& handle : plugs) {
         PlugMover* plug = handle.Get();
         if (!plug) continue;
@@ -63,7 +68,11 @@ void StageController::DropStage() {
         solid->SetEnabled(false);
         Engine::Application::Current().Scenes().Destroy(*solid);
     }
-    if (Engine::Rigidbody* body = rb.Get()) body->SetKinematic(false);
+    if (Engine::Rigidbody* body = rb.Get()) {
+        body->SetKinematic(false);
+        // Away from the player as it falls: behind the shelf, not down through it.
+        body->SetVelocity({0.0f, 0.0f, kFallBackSpeed});
+    }
     falling_ = true;
     if (Engine::MeshRenderer* renderer = bodymesh.Get()) {
         if (auto material = renderer->materials.size() > static_cast<size_t>(SelectedColorindex)

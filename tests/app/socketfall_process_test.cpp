@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Levels listed in the shipped catalogue.
+constexpr int kShippedLevels = 30;
+
 struct ProcessRun {
     int exitCode = -1;
     std::string output;
@@ -74,6 +77,13 @@ protected:
     std::string save;
 };
 
+// The play order of a fresh install: every shipped level in catalogue order.
+std::string NaturalOrder() {
+    std::string list = "[";
+    for (int i = 0; i < kShippedLevels; ++i) list += (i ? "," : "") + std::to_string(i);
+    return list + "]";
+}
+
 }  // namespace
 
 TEST_F(SocketfallProcess, HeadlessRunOnAFreshSaveCreatesTheNaturalOrderAndNoLevel) {
@@ -82,7 +92,7 @@ TEST_F(SocketfallProcess, HeadlessRunOnAFreshSaveCreatesTheNaturalOrderAndNoLeve
     EXPECT_EQ(Count(run.output, "Create level List\n"), 1u);
     EXPECT_TRUE(run.Has("Initalized Level: Level 1\n"));
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
-    EXPECT_EQ(printed.output, "{\"LevelList\":{\"string\":\"{\\\"levels\\\":[0,1,2,3,4,5,6,7]}\"}}\n");
+    EXPECT_EQ(printed.output, "{\"LevelList\":{\"string\":\"{\\\"levels\\\":" + NaturalOrder() + "}\"}}\n");
 }
 
 TEST_F(SocketfallProcess, MemoryStoreRunExitsZeroAndKeepsNothing) {
@@ -118,7 +128,7 @@ TEST_F(SocketfallProcess, DamagedLevelListIsRepairedWithOneLineAndLosesNothingEl
         << "Level 2 with the natural order plays catalogue level 2";
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
     EXPECT_TRUE(printed.Has("{\"Currency0\":{\"int\":70},\"Level\":{\"int\":2},"));
-    EXPECT_TRUE(printed.Has("[0,1,2,3,4,5,6,7]"));
+    EXPECT_TRUE(printed.Has(NaturalOrder()));
 }
 
 TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndField) {
@@ -126,8 +136,8 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         std::string file, from, to, expected;
     };
     const std::vector<Case> cases = {
-        {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 8",
-         "data/config/levels.json: field 'loopStartIndex' is 8"},
+        {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 30",
+         "data/config/levels.json: field 'loopStartIndex' is 30"},
         {"config/levels.json", "\"levels/01.json\"", "\"../../x.json\"",
          "field 'levelPrefabs[0]' leaves the data folder"},
         {"levels/01.json", "\"Cube\"", "\"Cubee\"",
