@@ -57,7 +57,15 @@ private:
     std::vector<double>* samples_;
 };
 
-// The densest level copied `copies` times: stage sets one behind the other,
+// The level the idle and resting figures are about, by name, so the figures
+// stay comparable however many levels are added around it.
+std::shared_ptr<const Socketfall::LevelData> LevelEight(const Socketfall::GameConfig& config) {
+    for (const auto& level : config.levels)
+        if (level->name == "Level 8") return level;
+    return Densest(config);
+}
+
+// A level copied `copies` times: stage sets one behind the other,
 // plug rows side by side on one long shelf.
 std::shared_ptr<const Socketfall::LevelData> Scaled(const Socketfall::LevelData& level, int copies) {
     auto scaled = std::make_shared<Socketfall::LevelData>(level);
@@ -91,9 +99,12 @@ struct PlayRun {
     std::vector<double> physicsSamples;
     StepClock* stepEnd = nullptr;
 
+    /// The densest level with the bot; or, without it, level 8 copied `copies` times.
     explicit PlayRun(int copies = 1, bool withBot = true) {
         auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
-        auto level = copies == 1 ? Densest(config) : Scaled(*Densest(config), copies);
+        auto level = withBot       ? Densest(config)
+                     : copies == 1 ? LevelEight(config)
+                                   : Scaled(*LevelEight(config), copies);
         config.levels = {level};
         config.catalogue.levelPrefabs = {Socketfall::MakeLevelTemplate(level)};
         config.catalogue.loopStartIndex = 0;
@@ -176,7 +187,7 @@ void BM_PhysicsStepWhileBotDrags(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepWhileBotDrags)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
-// Idle frames (nobody touches anything) of the densest level copied
+// Idle frames (nobody touches anything) of level 8 copied
 // state.range(0) times: physics and every piece of game logic. Growth per
 // body is the slope between two copy counts of one run.
 void BM_IdleFrameScaled(benchmark::State& state) {
@@ -187,7 +198,7 @@ void BM_IdleFrameScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameScaled)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// The physics step of the densest level's six plugs resting on their shelf,
+// The physics step of level 8's plugs resting on their shelf,
 // with each plug's look trigger (as shipped) and without (arg 0): the floor.
 void BM_RestingPlugsStep(benchmark::State& state) {
     PlayRun run(1, false);

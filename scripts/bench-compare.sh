@@ -50,7 +50,7 @@ run_bench() {  # run_bench EXE FILTER OUT [extra args]
   fi
 }
 
-# --- physics + logic per idle frame, the densest level scaled x8; growth per body between x1 and x8
+# --- physics + logic per idle frame, level 8 scaled x8; growth per body between x1 and x8
 run_bench gameplay_bench 'BM_IdleFrameScaled|BM_RestingPlugsStep' "$out/gameplay.json" \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 t1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' real_time)
@@ -62,7 +62,7 @@ growth=""
 [ -n "$t8" ] && [ -n "$b8" ] && growth=$(awk -v a="$t1" -v b="$t8" -v x="$b1" -v y="$b8" 'BEGIN { print (b - a) / (y - x) }')
 row growth_per_body "$growth" "" 2 us bound
 
-# --- physics step with six plugs resting on the shelf, beside the same plugs without their look triggers
+# --- physics step with level 8's plugs resting on the shelf, beside the same plugs without their look triggers
 rest=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/1/iterations:3000_median' median_us)
 restFloor=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/0/iterations:3000_median' median_us)
 row resting_plugs_step "$rest" "$restFloor" 1.2 us ratio

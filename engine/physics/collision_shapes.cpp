@@ -1,14 +1,10 @@
 #include "engine/physics/collision_shapes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
-#include <BulletCollision/CollisionShapes/btShapeHull.h>
-#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
-#include <glm/geometric.hpp>
 
 namespace Engine {
 
@@ -74,49 +70,6 @@ std::shared_ptr<btCollisionShape> BuildPrimitive(const ShapeDef& shape, HullCach
 
 }  // namespace
 
-std::vector<glm::vec3> ReducedHullPoints(const std::vector<glm::vec3>& points) {
-    // The exact hull first: inner points and points inside a face or on an edge go.
-    std::vector<float> coords;
-    coords.reserve(points.size() * 3);
-    for (const glm::vec3& p : points) coords.insert(coords.end(), {p.x, p.y, p.z});
-    btConvexHullComputer exact;
-    exact.compute(coords.data(), 3 * sizeof(float), static_cast<int>(points.size()), 0.0f, 0.0f);
-    // The computer works in fixed point and hands back corners a hair off the
-    // source; each is snapped back onto the source point it stands for.
-    std::vector<glm::vec3> corners;
-    for (int i = 0; i < exact.vertices.size(); ++i) {
-        const glm::vec3 v(exact.vertices[i].x(), exact.vertices[i].y(), exact.vertices[i].z());
-        const glm::vec3* nearest = &points.front();
-        float best = glm::dot(v - *nearest, v - *nearest);
-        for (const glm::vec3& p : points) {
-            const float d = glm::dot(v - p, v - p);
-            if (d < best) {
-                best = d;
-                nearest = &p;
-            }
-        }
-        if (std::find(corners.begin(), corners.end(), *nearest) == corners.end()) corners.push_back(*nearest);
-    }
-    // Flat or degenerate point sets have no 3D hull: keep them as given.
-    if (corners.size() < 4) return points;
-    if (corners.size() <= HullCache::kMaxHullPoints) return corners;
-
-    // Round outlines keep a corner per outline point; Bullet's hull reducer
-    // keeps the supporting corners of a fixed set of directions instead.
-    btConvexHullShape full;
-    for (const glm::vec3& p : corners) full.addPoint(btVector3(p.x, p.y, p.z), false);
-    full.recalcLocalAabb();
-    full.setMargin(0.0f);
-    btShapeHull reducer(&full);
-    if (!reducer.buildHull(0.0f) || reducer.numVertices() < 4) return corners;
-    std::vector<glm::vec3> reduced;
-    for (int i = 0; i < reducer.numVertices(); ++i) {
-        const btVector3& v = reducer.getVertexPointer()[i];
-        reduced.emplace_back(v.x(), v.y(), v.z());
-    }
-    return reduced;
-}
-
 HullCache::HullCache() = default;
 HullCache::~HullCache() = default;
 
@@ -130,7 +83,7 @@ std::shared_ptr<btConvexHullShape> HullCache::Get(const std::vector<glm::vec3>& 
     for (auto it = first; it != last; ++it)
         if (it->second.points == points) return it->second.hull;
     auto hull = std::make_shared<btConvexHullShape>();
-    for (const glm::vec3& p : ReducedHullPoints(points)) hull->addPoint(btVector3(p.x, p.y, p.z), false);
+    for (const glm::vec3& p : points) hull->addPoint(btVector3(p.x, p.y, p.z), false);
     hull->recalcLocalAabb();
     hull->setMargin(kHullMargin);
     entries_.emplace(key, Entry{points, hull});

@@ -29,8 +29,10 @@ struct CollisionShapes {
     ~CollisionShapes();
 };
 
-/// Reduced hulls by their source points: every plug of one shape and scale
-/// collides with one hull, reduced once when the first of them is made.
+/// Hulls by their points: every plug of one shape and scale collides with one
+/// hull, made when the first of them is. The points are kept as given: a hull
+/// of fewer corners, even the exact same solid, steers the contact solver
+/// differently and so changes how plugs roll and settle.
 class HullCache {
 public:
     HullCache();
@@ -38,14 +40,10 @@ public:
     HullCache(const HullCache&) = delete;
     HullCache& operator=(const HullCache&) = delete;
 
-    /// The shared hull around `points` (finite, at least one). Inner points and
-    /// points on a face or edge are dropped; a hull with more than
-    /// kMaxHullPoints corners is reduced to one with at most that many.
+    /// The shared hull around `points` (finite, at least one).
     std::shared_ptr<btConvexHullShape> Get(const std::vector<glm::vec3>& points);
     /// Number of distinct hulls made so far.
     size_t Size() const;
-
-    static constexpr size_t kMaxHullPoints = 42;
 
 private:
     struct Entry {
@@ -54,9 +52,6 @@ private:
     };
     std::unordered_multimap<uint64_t, Entry> entries_;
 };
-
-/// The corners a hull around `points` keeps (see HullCache::Get).
-std::vector<glm::vec3> ReducedHullPoints(const std::vector<glm::vec3>& points);
 
 /// Builds the shapes for `shape` offset by `offset` (body-space metres), taking hulls from `hulls`.
 /// Throws std::invalid_argument naming the bad field when the geometry is degenerate.

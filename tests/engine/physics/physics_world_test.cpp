@@ -301,52 +301,7 @@ std::vector<glm::vec2> Ring(int count, float radius, float innerRadius = 0.0f) {
     return outline;
 }
 
-float Support(const std::vector<glm::vec3>& points, glm::vec3 direction) {
-    float best = -1e30f;
-    for (const glm::vec3& p : points) best = std::max(best, glm::dot(p, direction));
-    return best;
-}
-
-TEST(HullReductionTest, KeepsOnlyCornersOfTheSourceAndStaysCloseToItsShape) {
-    struct Case {
-        const char* name;
-        std::vector<glm::vec3> points;
-        size_t expectedCorners;  // 0: reduced, at most the cap
-    };
-    std::vector<glm::vec3> cubeWithInside = Extruded(Ring(4, 1.0f), 0.5f);
-    cubeWithInside.push_back({0.1f, 0.2f, 0.0f});  // inside
-    cubeWithInside.push_back({0.0f, 0.0f, 0.5f});  // on a face
-    const std::vector<Case> cases = {
-        {"star: inner points go", Extruded(Ring(10, 1.0f, 0.4f), 0.2f), 10},
-        {"box with inner and face points", cubeWithInside, 8},
-        {"round outline of 60 points", Extruded(Ring(60, 1.0f), 0.2f), 0},
-    };
-    for (const Case& c : cases) {
-        const std::vector<glm::vec3> corners = ReducedHullPoints(c.points);
-        if (c.expectedCorners) {
-            EXPECT_EQ(corners.size(), c.expectedCorners) << c.name;
-        } else {
-            EXPECT_LE(corners.size(), HullCache::kMaxHullPoints) << c.name;
-            EXPECT_GE(corners.size(), 16u) << c.name;
-        }
-        for (const glm::vec3& p : corners) {
-            const bool fromSource = std::any_of(c.points.begin(), c.points.end(), [&](const glm::vec3& q) {
-                return glm::length(p - q) < 1e-5f;
-            });
-            EXPECT_TRUE(fromSource) << c.name << ": corner " << p.x << " " << p.y << " " << p.z;
-        }
-        // Never bigger than the source, and within 5 % of it in every direction.
-        for (const glm::vec3 d : Extruded(Ring(24, 1.0f), 0.6f)) {
-            const glm::vec3 dir = glm::normalize(d);
-            const float full = Support(c.points, dir);
-            const float reduced = Support(corners, dir);
-            EXPECT_LE(reduced, full + 1e-5f) << c.name;
-            EXPECT_GE(reduced, full * 0.95f) << c.name;
-        }
-    }
-}
-
-TEST(HullReductionTest, BodiesOfTheSamePointsShareOneHull) {
+TEST(HullCacheTest, BodiesOfTheSamePointsShareOneHull) {
     HullCache cache;
     const std::vector<glm::vec3> star = Extruded(Ring(10, 0.35f, 0.15f), 0.2f);
     const std::vector<glm::vec3> round = Extruded(Ring(48, 0.35f), 0.2f);
