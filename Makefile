@@ -1,7 +1,7 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint test-web web serve bench-web release asan bench bench-compare deps-build deps-test deps-web clean
+.PHONY: play test lint test-web web serve bench-web release asan bench bench-compare deps-build deps-test deps-web deps-bench clean
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
@@ -43,8 +43,8 @@ asan:
 bench: deps-build release
 	scripts/bench.sh
 
-# One line per speed goal: measured, floor or peer, ratio, goal, ok|short.
-bench-compare: deps-build release
+# One line per speed or memory goal beside its floor or peer; exits 0 only when all are met.
+bench-compare: deps-bench release
 	scripts/bench-compare.sh
 
 deps-build:
@@ -55,6 +55,8 @@ deps-test:
 
 deps-web:
 	@scripts/install-deps.sh web
+deps-bench:
+	@scripts/install-deps.sh bench
 
 clean:
 	rm -rf build

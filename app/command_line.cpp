@@ -16,7 +16,7 @@ const char* UsageText() {
            "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
            "                  [--window-size WxH]\n"
-           "                  [--audio-out FILE.wav]\n"
+           "                  [--audio-out FILE.wav] [--quality low|high] [--report-startup]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
@@ -145,6 +145,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {
             cl.reportStartup = true;
+        } else if (arg == "--quality") {
+            const std::string& level = value();
+            if (level == "low")
+                cl.quality = Engine::RenderQuality::Low;
+            else if (level == "high")
+                cl.quality = Engine::RenderQuality::High;
+            else
+                throw UsageError("--quality expects low or high, got '" + level + "'");
         } else if (arg == "--sample") {
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 cl.sample = args[++i];

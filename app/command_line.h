@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/renderer.h"
+
 namespace Socketfall {
 
 struct CommandLine {
@@ -47,8 +49,10 @@ struct CommandLine {
     std::string screenshot;
     /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).
     std::string audioOut;
-    /// Print how long the start took, up to the first frame on screen.
+    /// Print how long the start took, up to the first fully drawn game frame.
     bool reportStartup = false;
+    /// `--quality low|high`; unset, the window picks by its GL renderer (low on a CPU rasteriser).
+    Engine::RenderQuality quality = Engine::RenderQuality::Auto;
     // The screen: a simulated notch, the window's size and when a screenshot is taken.
     /// Safe-area insets in pixels (a notch and rounded corners), as the platform would report them.
     struct SafeAreaInsets {

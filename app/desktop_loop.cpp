@@ -73,8 +73,14 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
         platform_->SwapBuffers();
         firstPresented_ = Engine::RealTimeSeconds();
     }
+    // A screenshot keeps the full look unless told otherwise, so the picture
+    // is the same on every machine; a window fits the look to the renderer.
+    const Engine::RenderQuality quality =
+        hidden && cl.quality == Engine::RenderQuality::Auto ? Engine::RenderQuality::High : cl.quality;
+    const Engine::RendererConfig config =
+        Engine::RendererConfigFor(quality, Engine::Renderer::CurrentGlRenderer(platform_->GlLoader()));
     renderer_ = std::make_unique<Engine::Renderer>();
-    if (!renderer_->Initialize(platform_->GlLoader(), error)) return false;
+    if (!renderer_->Initialize(platform_->GlLoader(), error, config)) return false;
     std::string fontError;
     if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError)) {
         std::string iconError;
@@ -113,7 +119,10 @@ void DesktopWindow::Frame(double seconds) {
     session_->App().Step(seconds);
     session_->AfterFrame();
     if (!hidden_) platform_->SwapBuffers();
-    if (firstPresented_ == 0.0) firstPresented_ = Engine::RealTimeSeconds();
+    const double now = Engine::RealTimeSeconds();
+    if (firstPresented_ == 0.0) firstPresented_ = now;
+    // The first frame in which the level's meshes were drawn, not just the backdrop.
+    if (firstFullFrame_ == 0.0 && renderer_->LastStats().triangles > 0) firstFullFrame_ = now;
 }
 
 void DesktopWindow::Run(long frames) {
@@ -180,11 +189,17 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
     if (bot) bot->SetBoosters(cl.boosters);
     if (!screenshot && !bot) {
         window.Run(cl.frames.value_or(-1));
-        if (cl.reportStartup)
-            std::printf(
-                "startup: first frame presented %.1f ms after the process started "
-                "(decoding the sounds took %.1f ms of it)\n",
-                window.FirstPresentedAt() * 1000.0, session.SoundDecodeSeconds() * 1000.0);
+        if (cl.reportStartup) {
+            if (window.FirstFullFrameAt() > 0.0)
+                std::printf(
+                    "startup: first game frame drawn %.1f ms after the process started "
+                    "(the backdrop colour at %.1f ms; decoding the sounds took %.1f ms)\n",
+                    window.FirstFullFrameAt() * 1000.0, window.FirstPresentedAt() * 1000.0,
+                    session.SoundDecodeSeconds() * 1000.0);
+            else
+                std::printf("startup: no game frame drawn in %ld frames (the backdrop colour at %.1f ms)\n",
+                            cl.frames.value_or(-1), window.FirstPresentedAt() * 1000.0);
+        }
         return 0;
     }
     // Fixed frames, so the picture (and the bot's play) is the same on every run.

@@ -34,6 +34,9 @@ public:
     void Run(long frames);
     /// Seconds on the process clock when the first frame (the splash colour) was presented (0 before).
     double FirstPresentedAt() const { return firstPresented_; }
+    /// Seconds on the process clock when the first frame showing the scene's
+    /// meshes was presented (0 before).
+    double FirstFullFrameAt() const { return firstFullFrame_; }
     /// The last frame as top-down RGBA.
     Engine::Image Capture();
 
@@ -41,6 +44,7 @@ private:
     GameSession* session_ = nullptr;
     bool hidden_ = false;
     double firstPresented_ = 0.0;
+    double firstFullFrame_ = 0.0;
     std::unique_ptr<Engine::Platform> platform_;
     std::unique_ptr<Engine::Renderer> renderer_;
 };

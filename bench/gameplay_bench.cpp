@@ -10,12 +10,14 @@
 
 #include "engine/core/application.h"
 #include "engine/input/input.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
 #include "engine/systems/engine_systems.h"
 #include "game/gameplay/level_builder.h"
+#include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
 #include "tools/autoplay/autoplay_player.h"
@@ -57,6 +59,39 @@ private:
     std::vector<double>* samples_;
 };
 
+// The level the idle and resting figures are about, by name, so the figures
+// stay comparable however many levels are added around it.
+std::shared_ptr<const Socketfall::LevelData> LevelEight(const Socketfall::GameConfig& config) {
+    for (const auto& level : config.levels)
+        if (level->name == "Level 8") return level;
+    return Densest(config);
+}
+
+// A level copied `copies` times: stage sets one behind the other,
+// plug rows side by side on one long shelf.
+std::shared_ptr<const Socketfall::LevelData> Scaled(const Socketfall::LevelData& level, int copies) {
+    auto scaled = std::make_shared<Socketfall::LevelData>(level);
+    scaled->stages.clear();
+    scaled->plugs.clear();
+    float rowWidth = 0.0f;
+    if (level.plugs.size() > 1) {
+        rowWidth = (level.plugs.back().position.x - level.plugs.front().position.x) *
+                   static_cast<float>(level.plugs.size()) / static_cast<float>(level.plugs.size() - 1);
+    }
+    for (int k = 0; k < copies; ++k) {
+        for (Socketfall::StageData stage : level.stages) {
+            stage.depth += 3.0f * static_cast<float>(k);
+            scaled->stages.push_back(stage);
+        }
+        for (Socketfall::PlugData plug : level.plugs) {
+            plug.position.x += rowWidth * static_cast<float>(k);
+            scaled->plugs.push_back(plug);
+        }
+    }
+    if (!level.trayAuthored) scaled->tray = Socketfall::DefaultTray(*scaled);
+    return scaled;
+}
+
 // One game run that plays only the densest level, over and over.
 struct PlayRun {
     std::unique_ptr<Engine::Application> app;
@@ -66,9 +101,12 @@ struct PlayRun {
     std::vector<double> physicsSamples;
     StepClock<false>* stepEnd = nullptr;
 
-    PlayRun() {
+    /// The densest level with the bot; or, without it, level 8 copied `copies` times.
+    explicit PlayRun(int copies = 1, bool withBot = true) {
         auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
-        auto level = Densest(config);
+        auto level = withBot       ? Densest(config)
+                     : copies == 1 ? LevelEight(config)
+                                   : Scaled(*LevelEight(config), copies);
         config.levels = {level};
         config.catalogue.levelPrefabs = {Socketfall::MakeLevelTemplate(level)};
         config.catalogue.loopStartIndex = 0;
@@ -87,14 +125,16 @@ struct PlayRun {
         input.SetScreenRay(Engine::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
-        bot = std::make_unique<Socketfall::AutoplayPlayer>(*app, input, 1 << 20, [](const std::string&) {});
+        if (withBot)
+            bot =
+                std::make_unique<Socketfall::AutoplayPlayer>(*app, input, 1 << 20, [](const std::string&) {});
     }
     ~PlayRun() {
         bot.reset();
         app.reset();
     }
     void Frame() {
-        bot->BeforeFrame();
+        if (bot) bot->BeforeFrame();
         app->Step(kFrame);
     }
     /// Steps until the bot holds a plug, so measured frames are frames of play.
@@ -150,6 +190,34 @@ void BM_PhysicsStepWhileBotDrags(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(run.physics->World().BodyCount());
 }
 BENCHMARK(BM_PhysicsStepWhileBotDrags)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// Idle frames (nobody touches anything) of level 8 copied
+// state.range(0) times: physics and every piece of game logic. Growth per
+// body is the slope between two copy counts of one run.
+void BM_IdleFrameScaled(benchmark::State& state) {
+    PlayRun run(static_cast<int>(state.range(0)), false);
+    for (int i = 0; i < 120; ++i) run.Frame();
+    for (auto _ : state) run.Frame();
+    state.counters["bodies"] = static_cast<double>(run.physics->World().BodyCount());
+}
+BENCHMARK(BM_IdleFrameScaled)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The physics step of level 8's plugs resting on their shelf,
+// with each plug's look trigger (as shipped) and without (arg 0): the floor.
+void BM_RestingPlugsStep(benchmark::State& state) {
+    PlayRun run(1, false);
+    for (int i = 0; i < 120; ++i) run.Frame();
+    if (state.range(0) == 0) {
+        for (Engine::MeshCollider* collider : run.app->Scenes().FindObjectsOfType<Engine::MeshCollider>())
+            if (collider->isTrigger) collider->SetEnabled(false);
+    }
+    for (int i = 0; i < 10; ++i) run.Frame();
+    run.stepEnd->recording = true;
+    for (auto _ : state) run.Frame();
+    state.counters["median_us"] = Percentile(run.physicsSamples, 0.5) * 1e6;
+    state.counters["bodies"] = static_cast<double>(run.physics->World().BodyCount());
+}
+BENCHMARK(BM_RestingPlugsStep)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

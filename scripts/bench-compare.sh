@@ -1,46 +1,107 @@
 #!/usr/bin/env bash
-# Runs each speed comparison of the release build and prints one line per row:
-#   <row> <measured> <floor or peer> <ratio> <goal> ok|short
-# Each ratio is taken within one benchmark run (repetitions interleaved at
-# random, so a busy machine slows both sides alike), so it holds on any machine.
-# Exits 0 only when every row is ok. Rows: the bus raise with 8 handlers
-# against a plain std::function loop (and no allocation), and advancing
-# 10,000 float tweens against tweeny (and no allocation).
+# Runs each speed and memory comparison of the release build once and prints
+# one line per row:  <row> <measured> <floor or peer> <ratio> <goal> ok|short
+# Every goal is a ratio to a floor or peer measured in this same run (or a
+# plain bound where there is no peer). Exits 0 only when every row is ok.
+# Timings are medians of repeated runs; run it on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench=build/release/bench
-reps="${BENCH_REPETITIONS:-9}"
+game=build/release/app/socketfall
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# The window rows need a GL context; SDL's offscreen driver gives one without a display.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+RUNS="${RUNS:-5}"
+failed=0
 
-# Median of `name` in the CSV on stdin: column `col` (4 = cpu time, or a counter's column).
-median() { awk -F, -v n="\"$1_median\"" -v c="$2" '$1 == n { print $c }'; }
-# Column of a counter in the CSV header.
-counter_col() { head -1 | tr ',' '\n' | grep -n "\"$1\"" | cut -d: -f1; }
-
-all_ok=0
-row() {  # row <name> <measured> <peer> <goal ratio> <allocations> <unit>
-  local name="$1" measured="$2" peer="$3" goal="$4" allocs="$5" unit="$6"
-  local ratio verdict
-  ratio="$(awk -v a="$measured" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')"
-  verdict="$(awk -v r="$ratio" -v g="$goal" -v z="$allocs" 'BEGIN { print (r <= g && z == 0) ? "ok" : "short" }')"
-  [ "$verdict" = ok ] || all_ok=1
-  printf '%s %.2f%s %.2f%s %s <=%sx,allocs=0(%s) %s\n' "$name" "$measured" "$unit" "$peer" "$unit" "${ratio}x" \
-    "$goal" "$allocs" "$verdict"
+# row NAME MEASURED FLOOR GOAL_RATIO|GOAL_BOUND UNIT MODE   (MODE ratio: measured/floor <= goal; bound: measured <= goal)
+row() {
+  local name=$1 measured=$2 floor=$3 goal=$4 unit=$5 mode=$6 ratio verdict
+  if [ -z "$measured" ] || [ "$measured" = null ] || { [ "$mode" = ratio ] && { [ -z "$floor" ] || [ "$floor" = null ]; }; }; then
+    printf '%-22s %12s %14s %7s %10s short (not measured in this build)\n' "$name" "-" "-" "-" "$goal"
+    failed=1
+    return
+  fi
+  if [ "$mode" = ratio ]; then
+    ratio=$(awk -v m="$measured" -v f="$floor" 'BEGIN { printf "%.2f", m / f }')
+    verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g) ? "ok" : "short" }')
+    printf '%-22s %12s %14s %7s %10s %s\n' "$name" "$(printf '%.2f%s' "$measured" "$unit")" \
+      "$(printf '%.2f%s' "$floor" "$unit")" "${ratio}x" "<=${goal}x" "$verdict"
+  else
+    verdict=$(awk -v m="$measured" -v g="$goal" 'BEGIN { print (m <= g) ? "ok" : "short" }')
+    printf '%-22s %12s %14s %7s %10s %s\n' "$name" "$(printf '%.2f%s' "$measured" "$unit")" "${floor:--}" "-" \
+      "<=${goal}${unit}" "$verdict"
+  fi
+  [ "$verdict" = ok ] || failed=1
 }
 
-csv="$("$bench/event_bus_bench" --benchmark_filter='BM_(BusRaise|PlainFunctionLoop)/8$' \
-  --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null)"
-col="$(counter_col allocs_per_raise <<<"$csv")"
-row bus_raise_8_handlers "$(median BM_BusRaise/8 4 <<<"$csv")" "$(median BM_PlainFunctionLoop/8 4 <<<"$csv")" \
-  1.2 "$(median BM_BusRaise/8 "$col" <<<"$csv")" ns
+# json FILE NAME FIELD: FIELD of the benchmark entry NAME (exact), else empty.
+json() { jq -r --arg n "$2" ".benchmarks[] | select(.name == \$n) | .$3" "$1" 2>/dev/null | head -1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 
-csv="$("$bench/tween_bench" --benchmark_filter='BM_Advance(RunningTweens|TweenyTweens)' --benchmark_enable_random_interleaving=true \
-  --benchmark_format=csv 2>/dev/null)"
-ncol="$(counter_col ns_per_tween <<<"$csv")"
-acol="$(counter_col allocs_per_frame <<<"$csv")"
-# Counters of a rate are written in seconds.
-ns() { awk -v s="$1" 'BEGIN { printf "%.3f", s * 1e9 }'; }
-row tween_advance_10000_floats "$(ns "$(median BM_AdvanceRunningTweens/repeats:9 "$ncol" <<<"$csv")")" \
-  "$(ns "$(median BM_AdvanceTweenyTweens/repeats:9 "$ncol" <<<"$csv")")" 0.7 \
-  "$(median BM_AdvanceRunningTweens/repeats:9 "$acol" <<<"$csv")" ns
-exit $all_ok
+run_bench() {  # run_bench EXE FILTER OUT [extra args]
+  local exe=$1 filter=$2 file=$3
+  shift 3
+  if [ -x "$bench/$exe" ]; then
+    "$bench/$exe" --benchmark_filter="$filter" --benchmark_format=json "$@" >"$file" 2>/dev/null || true
+  else
+    echo '{"benchmarks":[]}' >"$file"
+  fi
+}
+
+# --- physics + logic per idle frame, level 8 scaled x8; growth per body between x1 and x8
+run_bench gameplay_bench 'BM_IdleFrameScaled|BM_RestingPlugsStep' "$out/gameplay.json" \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+t1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' real_time)
+t8=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/8/min_time:1.000_median' real_time)
+b1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' bodies)
+b8=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/8/min_time:1.000_median' bodies)
+row idle_frame_x8 "$t8" "" 350 us bound
+growth=""
+[ -n "$t8" ] && [ -n "$b8" ] && growth=$(awk -v a="$t1" -v b="$t8" -v x="$b1" -v y="$b8" 'BEGIN { print (b - a) / (y - x) }')
+row growth_per_body "$growth" "" 2 us bound
+
+# --- physics step with level 8's plugs resting on the shelf, beside the same plugs without their look triggers
+rest=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/1/iterations:3000_median' median_us)
+restFloor=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/0/iterations:3000_median' median_us)
+row resting_plugs_step "$rest" "$restFloor" 1.2 us ratio
+
+# --- first fully drawn game frame after exec, beside a window that clears and swaps once (medians of RUNS)
+first=() floorFirst=()
+if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
+  for _ in $(seq "$RUNS"); do
+    floorFirst+=("$("$bench/window_floor" | sed -n 's/.*presented \([0-9.]*\) ms.*/\1/p')")
+    first+=("$("$game" --frames 30 --memory-store --report-startup 2>/dev/null |
+      sed -n 's/.*game frame drawn \([0-9.]*\) ms.*/\1/p')")
+  done
+fi
+row first_game_frame "$(printf '%s\n' "${first[@]:-}" | median)" \
+  "$(printf '%s\n' "${floorFirst[@]:-}" | median)" 1.3 ms ratio
+
+# --- event raise with 8 handlers beside a plain std::function loop, and
+# advancing 10,000 float tweens beside tweeny: their own script, same line format.
+scripts/bench-compare-bus-tween.sh || failed=1
+
+# --- longest frame a save write blocks over 10,000 commits (level-end checkpoints), beside the median commit
+run_bench storage_bench 'BM_SqliteCommitStalls' "$out/storage.json"
+stall=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_ms)
+commit=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' median_us)
+cpu=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_cpu_ms)
+row storage_stall "$stall" "${commit:+median ${commit%.*}us,cpu ${cpu:0:4}ms}" 1 ms bound
+
+# --- peak RSS of 300 window frames, beside the same window alone (medians of RUNS)
+rss=() floorRss=()
+if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -o "$out/rss" -f '%M' "$bench/window_floor" --frames 300 >/dev/null 2>&1
+    floorRss+=("$(tail -1 "$out/rss")")
+    /usr/bin/time -o "$out/rss" -f '%M' "$game" --frames 300 --memory-store >/dev/null 2>&1
+    rss+=("$(tail -1 "$out/rss")")
+  done
+fi
+toMb() { awk '{ printf "%.1f\n", $1 / 1024 }'; }
+row peak_rss_300_frames "$(printf '%s\n' "${rss[@]:-}" | median | toMb)" \
+  "$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)" 1.25 MB ratio
+
+exit "$failed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Socketfall needs, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|play|web]
+# Usage: scripts/install-deps.sh [build|test|play|web|bench]
 set -euo pipefail
 
 set_name="${1:-build}"
@@ -22,14 +22,17 @@ web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nl
 test_pkgs=(xvfb xauth "${web_pkgs[@]}"
            # make lint (part of make test)
            clang-format clang-tidy)
+# make bench-compare: JSON results read with jq, peak memory with GNU time.
+bench_pkgs=(jq time)
 play_pkgs=()
 
 case "$set_name" in
   build) wanted=("${build_pkgs[@]}") ;;
   test)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
+  bench) wanted=("${build_pkgs[@]}" "${bench_pkgs[@]}") ;;
   web)   wanted=("${web_pkgs[@]}") ;;
-  *) echo "install-deps: unknown set '$set_name' (expected build, test, play or web)" >&2; exit 2 ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test, play, web or bench)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -105,6 +105,10 @@ struct BodyDef {
     float restitution = 0.0f;
     /// Opaque owner key echoed back in events and raycast hits.
     uint64_t userId = 0;
+    /// Bodies with the same non-zero ownerKey never meet: the broadphase drops
+    /// their pairs before any contact is computed (a plug and the trigger riding
+    /// on it, a stage and its own socket triggers). 0 meets everything.
+    uint64_t ownerKey = 0;
     /// Initial world position of the body origin (metres).
     glm::vec3 position{0.0f};
     /// Initial world rotation.

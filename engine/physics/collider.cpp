@@ -90,6 +90,9 @@ void Collider::CreateBody() {
     def.friction = friction;
     def.restitution = bounciness;
     def.userId = UserIdOf(*this);
+    // A collider and the colliders below the same Rigidbody are one thing: a
+    // plug's look trigger rides on the plug, a socket trigger on its stage.
+    if (const Rigidbody* owner = AttachedRigidbody()) def.ownerKey = UserIdOf(owner->GetGameObject());
 
     // Only one collider can carry a Rigidbody's body; a second one on the same
     // object rides along as a transform follower.

@@ -62,6 +62,7 @@ struct Body {
     std::unique_ptr<btDefaultMotionState> motionState;
     std::unique_ptr<btRigidBody> rigidBody;
     uint64_t userId = 0;
+    uint64_t ownerKey = 0;
     float mass = 0.0f;
     float linearDrag = 0.0f;
     float angularDrag = 0.0f;
@@ -76,12 +77,33 @@ struct Body {
     bool IsDynamic() const { return !kinematic && mass > 0.0f; }
 };
 
+namespace {
+
+// Bullet's own group and mask test, plus: parts of one owner never pair.
+struct OwnerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* bodyA =
+            static_cast<const Body*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* bodyB =
+            static_cast<const Body*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        return !(bodyA && bodyB && bodyA->ownerKey != 0 && bodyA->ownerKey == bodyB->ownerKey);
+    }
+};
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     struct Slot {
         std::unique_ptr<Body> body;
         uint32_t generation = 1;
     };
 
+    HullCache hulls;
+    OwnerFilter ownerFilter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -95,7 +117,10 @@ struct PhysicsWorld::Impl {
     std::vector<BeganPair> began;
     std::vector<PhysicsEvent> events;
 
-    Impl() { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+    Impl() {
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&ownerFilter);
+    }
 
     ~Impl() {
         for (Slot& slot : slots) {
@@ -258,8 +283,9 @@ const std::vector<PhysicsEvent>& PhysicsWorld::Events() const {
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     ValidateDef(def);
     auto body = std::make_unique<Body>();
-    body->shapes = BuildCollisionShapes(def.shape, def.shapeOffset);
+    body->shapes = BuildCollisionShapes(def.shape, def.shapeOffset, impl_->hulls);
     body->userId = def.userId;
+    body->ownerKey = def.ownerKey;
     body->mass = def.mass;
     body->linearDrag = def.linearDrag;
     body->angularDrag = def.angularDrag;
@@ -289,6 +315,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
         impl_->slots.emplace_back();
     }
     body->rigidBody->setUserIndex(static_cast<int>(index));
+    body->rigidBody->setUserPointer(body.get());
     impl_->AddToWorld(*body);
     Impl::Slot& slot = impl_->slots[index];
     slot.body = std::move(body);

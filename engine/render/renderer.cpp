@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <numeric>
 
@@ -486,6 +487,32 @@ bool Renderer::ClearScreen(GlLoaderFunction loader, int width, int height, glm::
     clearColor(color.r, color.g, color.b, color.a);
     clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
+}
+
+std::string Renderer::CurrentGlRenderer(GlLoaderFunction loader) {
+    using GetStringFn = const GLubyte* (*)(GLenum);
+    auto getString = reinterpret_cast<GetStringFn>(loader("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"llvmpipe", "softpipe", "swiftshader", "software", "swrast"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+RendererConfig RendererConfigFor(RenderQuality quality, std::string_view glRenderer) {
+    if (quality == RenderQuality::Auto)
+        quality = IsSoftwareRasterizer(glRenderer) ? RenderQuality::Low : RenderQuality::High;
+    RendererConfig config;
+    if (quality == RenderQuality::Low) {
+        config.msaaSamples = 0;
+        config.shadowMapSize = 512;
+    }
+    return config;
 }
 
 Image Renderer::ReadPixels() const {

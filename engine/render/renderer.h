@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/frame.h"
 #include "engine/render/image_io.h"
@@ -24,6 +25,17 @@ struct RendererConfig {
     /// Side of the square shadow map in texels; 0 turns shadows off.
     int shadowMapSize = 1024;
 };
+
+/// How much the 3D look may cost. High is the full look; Low drops MSAA and
+/// halves the shadow map; Auto is High on a GPU and Low on a rasteriser that
+/// runs on the CPU, where those two are most of a frame and of its memory.
+enum class RenderQuality { Auto, Low, High };
+
+/// True when `glRenderer` (GL_RENDERER) names a CPU rasteriser: llvmpipe,
+/// softpipe, SwiftShader, a "Software Rasterizer" or "software" in any case.
+bool IsSoftwareRasterizer(std::string_view glRenderer);
+/// The knobs for `quality` on the implementation named `glRenderer`.
+RendererConfig RendererConfigFor(RenderQuality quality, std::string_view glRenderer);
 
 /// Counters of the last Render call.
 struct RenderStats {
@@ -67,6 +79,9 @@ public:
     /// any renderer exists: the frame shown while the real frame's shaders are
     /// still being compiled. False when the loader lacks the entry points.
     static bool ClearScreen(GlLoaderFunction loader, int width, int height, glm::vec4 color);
+    /// GL_RENDERER of the current context, read through `loader` before any
+    /// renderer exists (to choose its RendererConfig); empty when unavailable.
+    static std::string CurrentGlRenderer(GlLoaderFunction loader);
     /// Name of the GL implementation ("OpenGL ES 3.2 Mesa ... (llvmpipe)").
     std::string DeviceDescription() const;
     const RenderStats& LastStats() const;

@@ -43,6 +43,9 @@ public:
     virtual void DeleteAll() = 0;
     /// Every stored entry, sorted by key (byte order).
     virtual std::vector<StoredEntry> Entries() const = 0;
+    /// Folds recent writes into the main file. The game calls it where a short
+    /// pause goes unseen (level end, pause); backends without such upkeep ignore it.
+    virtual void Checkpoint() {}
 
     /// True if `key` holds a value of any type.
     bool HasKey(std::string_view key) const { return Find(key) != nullptr; }

@@ -127,6 +127,16 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
     // append instead of a journal rewrite; a power cut may lose only the last few writes.
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=NORMAL");
+    // SQLite's own checkpoint runs inside whichever write fills the log, stalling
+    // that frame for milliseconds; the game checkpoints at level end or pause instead.
+    Execute("PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(
+        db_.get(),
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SqliteStore*>(self)->logPages_ = pages;
+            return SQLITE_OK;
+        },
+        this);
     LoadRows();
 
     upsert_ = Prepare(
@@ -134,6 +144,8 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     deleteOne_ = Prepare("DELETE FROM kv WHERE key = ?1");
     deleteEvery_ = Prepare("DELETE FROM kv");
+    // Opening is a loading moment: what the last session left in the log goes now.
+    Checkpoint();
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -281,6 +293,26 @@ void SqliteStore::Set(std::string_view key, StoredValue value) {
     }
     RunWrite(statement, "save", key);
     cache_.Set(key, std::move(value));
+    // A game that never pauses or ends a level still keeps its log bounded.
+    if (logPages_ > kLogPagesLimit) Checkpoint();
+}
+
+void SqliteStore::Checkpoint() {
+    // PASSIVE never waits on another copy of the game holding the file; what it
+    // cannot copy now the next checkpoint does.
+    if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK)
+        return;
+    // The first write after a checkpoint starts the log over and syncs its header to
+    // disk, a stall of its own: one row flipped and flipped back pays it here. (An
+    // update to the same value writes nothing, so it would not.)
+    sqlite3_exec(db_.get(),
+                 "BEGIN; UPDATE kv SET type = -1 - type WHERE key = (SELECT min(key) FROM kv); "
+                 "UPDATE kv SET type = -1 - type WHERE key = (SELECT min(key) FROM kv); COMMIT",
+                 nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db_.get()) == 0)
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    logPages_ = 0;
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {

@@ -40,6 +40,13 @@ public:
     void DeleteAll() override;
     /// Every entry loaded or written since open, sorted by key; no file access.
     std::vector<StoredEntry> Entries() const override { return cache_.Entries(); }
+    /// Copies the write-ahead log into the file. Writes never do this themselves
+    /// (it takes milliseconds), unless the log has grown past kLogPagesLimit.
+    void Checkpoint() override;
+    /// Pages in the write-ahead log since the last checkpoint.
+    int LogPages() const { return logPages_; }
+    /// A log this long is folded in by the next write even without a Checkpoint call.
+    static constexpr int kLogPagesLimit = 4000;
 
     /// One line per damaged row skipped at open, naming its key; empty for a healthy save.
     const std::vector<std::string>& Warnings() const { return warnings_; }
@@ -71,6 +78,7 @@ private:
     Statement deleteEvery_;
     MemoryStore cache_;
     std::vector<std::string> warnings_;
+    int logPages_ = 0;
 };
 
 /// Where the game keeps its save: $XDG_DATA_HOME/socketfall/save.sqlite, else

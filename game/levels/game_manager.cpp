@@ -19,6 +19,11 @@ void GameManager::Initialize() {
     bus->Register(EventTypes::LevelFinish, Events::Bind<&GameManager::LoadLevel>(this), false);
     bus->Register(EventTypes::LevelSuccess, Events::Bind<&GameManager::LevelSuccess>(this), false);
     bus->Register(EventTypes::LevelLoaded, Events::Bind<&GameManager::LevelLoaded>(this), false);
+    bus->Register(EventTypes::OnPause, Events::Bind<&GameManager::Paused>(this), false);
+}
+
+void GameManager::Paused(Events::EventArgs*) {
+    Engine::Application::Current().Store().Checkpoint();
 }
 
 void GameManager::LevelLoaded(Events::EventArgs* args) {
@@ -40,6 +45,8 @@ void GameManager::LevelLoaded(Events::EventArgs* args) {
 // LoadSceneFinish, so one loader scene is ever loaded and the new one announces
 // the level.
 void GameManager::LoadLevel(Events::EventArgs*) {
+    // Between levels nobody watches the frame: fold the level's saves into the file now.
+    Engine::Application::Current().Store().Checkpoint();
     auto& scenes = Engine::Application::Current().Scenes();
     scenes.UnloadScene("LevelLoaderScene");
     scenes.LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);

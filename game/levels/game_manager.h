@@ -19,12 +19,14 @@ public:
     /// Whether each later pass is put in random order.
     bool shuffle = false;
 
-    /// Registers LevelRestart, LevelFinish → LoadLevel; LevelSuccess; LevelLoaded.
+    /// Registers LevelRestart, LevelFinish → LoadLevel; LevelSuccess; LevelLoaded; OnPause → Paused.
     void Initialize();
     /// Initializes the level's components, then raises LevelStart.
     void LevelLoaded(Events::EventArgs* args);
     /// Loads the loader scene again, which picks the level from the stored keys.
     void LoadLevel(Events::EventArgs* args);
+    /// Checkpoints the save while the game stands still.
+    void Paused(Events::EventArgs* args);
     /// Advances "Level" and, at the end of a pass, stores a new "LevelList".
     void LevelSuccess(Events::EventArgs* args);
     /// 0, 1, ..., totalLevelCount - 1.

@@ -23,6 +23,9 @@ TEST(CommandLineParsing, ReadsEveryOption) {
     EXPECT_EQ(cl.dataDir, "d");
     EXPECT_EQ(cl.eventsLog, "e.jsonl");
     EXPECT_EQ(ParseCommandLine({"--set-save", "A=int:1", "--set-save", "B=delete"}).setSave.size(), 2u);
+    EXPECT_EQ(ParseCommandLine({}).quality, Engine::RenderQuality::Auto);
+    EXPECT_EQ(ParseCommandLine({"--quality", "low"}).quality, Engine::RenderQuality::Low);
+    EXPECT_EQ(ParseCommandLine({"--quality", "high"}).quality, Engine::RenderQuality::High);
 }
 
 TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
@@ -36,6 +39,8 @@ TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
         {"--memory-store", "--save-file", "x"},
         {"--print-save", "--set-save", "A=int:1"},
         {"--frame-time", "nan"},
+        {"--quality", "medium"},
+        {"--quality"},
     };
     for (const auto& args : bad) {
         try {

@@ -245,6 +245,28 @@ TEST_F(SocketfallProcess, AudioOutRecordsWhatTheSoundDevicePlaysInAWindow) {
     EXPECT_GT(std::sqrt(sum / clip->samples.size()), 0.01);
 }
 
+// The start-up report times the first frame that shows the level, which comes
+// after the backdrop colour; each quality draws it.
+TEST_F(SocketfallProcess, StartupReportNamesTheFirstDrawnGameFrameAtEitherQuality) {
+    for (const char* quality : {"", "--quality low", "--quality high"}) {
+        const ProcessRun run =
+            Socketfall(std::string("--frames 10 --memory-store --report-startup ") + quality,
+                       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        double drawn = 0.0, backdrop = 0.0;
+        const size_t at = run.output.find("startup: first game frame drawn ");
+        ASSERT_NE(at, std::string::npos) << quality << "\n" << run.output;
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at,
+                              "startup: first game frame drawn %lf ms after the process started "
+                              "(the backdrop colour at %lf ms",
+                              &drawn, &backdrop),
+                  2)
+            << run.output;
+        EXPECT_GT(backdrop, 0.0);
+        EXPECT_GT(drawn, backdrop) << quality;
+    }
+}
+
 TEST_F(SocketfallProcess, EmptySceneStartPathStartsTheHubOnce) {
     const ProcessRun run = Socketfall("--headless --frames 200 --memory-store --start-from-empty-scene");
     ASSERT_EQ(run.exitCode, 0) << run.output;

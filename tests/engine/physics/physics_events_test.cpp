@@ -221,3 +221,55 @@ TEST(RaycastTest, SeesBodiesWhereTheLastStepLeftThem) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// A plug and a trigger riding on it share an owner: they never meet, while a
+// socket of another owner still sees the plug, and one without an owner too.
+TEST(OwnerFilterTest, BodiesOfOneOwnerNeverPairButMeetEveryoneElse) {
+    struct Case {
+        uint64_t plugOwner;
+        uint64_t triggerOwner;
+        int entries;
+    };
+    for (const Case c : {Case{7, 7, 0}, Case{7, 8, 1}, Case{0, 0, 1}, Case{7, 0, 1}}) {
+        PhysicsWorld world;
+        world.SetGravity(glm::vec3(0.0f));
+        BodyDef trigger;
+        trigger.shape = ShapeDef::Sphere(0.5f);
+        trigger.mass = 0.0f;
+        trigger.kinematic = true;
+        trigger.isTrigger = true;
+        trigger.userId = kSocketId;
+        trigger.ownerKey = c.triggerOwner;
+        world.CreateBody(trigger);
+        BodyDef plug = Box({0.1f, 0.1f, 0.1f}, kInside, 1.0f, kPlugId);
+        plug.ownerKey = c.plugOwner;
+        world.CreateBody(plug);
+        int entries = 0;
+        for (int i = 0; i < 3; ++i) {
+            world.Step(kStep);
+            entries += CountEvents(world, PhysicsEventKind::TriggerEnter, kSocketId, kPlugId);
+        }
+        EXPECT_EQ(entries, c.entries) << "plug owner " << c.plugOwner << ", trigger owner " << c.triggerOwner;
+    }
+}
+
+// Two solids of one owner overlap without shoving each other apart.
+TEST(OwnerFilterTest, SolidsOfOneOwnerOverlapWithoutContact) {
+    PhysicsWorld world;
+    world.SetGravity(glm::vec3(0.0f));
+    BodyDef a = Box({0.5f, 0.5f, 0.5f}, kInside, 1.0f, 1);
+    BodyDef b = Box({0.5f, 0.5f, 0.5f}, {0.2f, 0.0f, 0.0f}, 1.0f, 2);
+    a.ownerKey = b.ownerKey = 3;
+    const BodyId idA = world.CreateBody(a);
+    const BodyId idB = world.CreateBody(b);
+    for (int i = 0; i < 10; ++i) world.Step(kStep);
+    EXPECT_EQ(world.GetPosition(idA), a.position);
+    EXPECT_EQ(world.GetPosition(idB), b.position);
+    EXPECT_TRUE(world.Events().empty());
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/collision_shapes.h"
 #include "engine/physics/physics_world.h"
 #include "test_bodies.h"
 
@@ -270,6 +273,56 @@ TEST(PhysicsWorldTest, DegenerateDefsAreRejectedWithTheFieldNamed) {
         }
         EXPECT_EQ(world.BodyCount(), 0u);
     }
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// An outline at z = ±depth, the way plugs are extruded from their 2D shape.
+std::vector<glm::vec3> Extruded(const std::vector<glm::vec2>& outline, float depth) {
+    std::vector<glm::vec3> points;
+    for (glm::vec2 p : outline) {
+        points.emplace_back(p, -depth);
+        points.emplace_back(p, depth);
+    }
+    return points;
+}
+
+std::vector<glm::vec2> Ring(int count, float radius, float innerRadius = 0.0f) {
+    std::vector<glm::vec2> outline;
+    for (int i = 0; i < count; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        const float r = (innerRadius > 0.0f && i % 2 == 1) ? innerRadius : radius;
+        outline.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return outline;
+}
+
+TEST(HullCacheTest, BodiesOfTheSamePointsShareOneHull) {
+    HullCache cache;
+    const std::vector<glm::vec3> star = Extruded(Ring(10, 0.35f, 0.15f), 0.2f);
+    const std::vector<glm::vec3> round = Extruded(Ring(48, 0.35f), 0.2f);
+    const auto first = cache.Get(star);
+    EXPECT_EQ(cache.Get(star), first);
+    EXPECT_NE(cache.Get(round), first);
+    EXPECT_EQ(cache.Size(), 2u);
+
+    // Many plugs of one shape in a world, all resting on the same ground.
+    PhysicsWorld world;
+    world.CreateBody(Ground());
+    std::vector<BodyId> plugs;
+    for (int i = 0; i < 4; ++i) {
+        BodyDef plug;
+        plug.shape = ShapeDef::ConvexHull(round);
+        plug.position = {1.0f * static_cast<float>(i), 1.0f, 0.0f};
+        plug.freezeRotation = {true, true, true};
+        plugs.push_back(world.CreateBody(plug));
+    }
+    StepFor(world, 150);
+    for (BodyId plug : plugs) EXPECT_NEAR(world.GetPosition(plug).y, 0.35f, 0.03f);
 }
 
 }  // namespace

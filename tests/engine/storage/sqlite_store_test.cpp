@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -84,6 +85,38 @@ TEST_F(SqliteStoreTest, WritesReachTheFileWhileTheStoreIsStillOpen) {
     EXPECT_EQ(RawQuery(savePath, "SELECT value FROM kv WHERE key = 'Currency0'"), "40");
     store.DeleteAll();
     EXPECT_EQ(RawQuery(savePath, "SELECT count(*) FROM kv"), "0");
+}
+
+// Writes only append to the log; the checkpoint folds it in, and both a
+// checkpointed and a never-checkpointed save reopen with every value.
+TEST_F(SqliteStoreTest, WritesNeverCheckpointThemselvesAndCheckpointKeepsEverything) {
+    {
+        SqliteStore store(savePath);
+        for (int i = 0; i < 2000; ++i) store.SetInt("Currency0", i);
+        EXPECT_GE(store.LogPages(), 2000) << "a write ran SQLite's own checkpoint";
+        EXPECT_EQ(RawQuery(savePath, "SELECT value FROM kv WHERE key = 'Currency0'"), "1999");
+        store.Checkpoint();
+        EXPECT_EQ(store.LogPages(), 0);
+        store.SetInt("Level", 3);
+        EXPECT_LE(store.LogPages(), 2);
+    }
+    SqliteStore reopened(savePath);
+    EXPECT_EQ(reopened.GetInt("Currency0"), 1999);
+    EXPECT_EQ(reopened.GetInt("Level"), 3);
+}
+
+// A game that never ends a level or pauses still keeps its log, and so the
+// file beside the save, bounded.
+TEST_F(SqliteStoreTest, TheLogIsFoldedInOnceItPassesItsLimitWithoutACheckpointCall) {
+    SqliteStore store(savePath);
+    int most = 0;
+    for (int i = 0; i < SqliteStore::kLogPagesLimit + 50; ++i) {
+        store.SetInt("Currency0", i);
+        most = std::max(most, store.LogPages());
+    }
+    EXPECT_LE(most, SqliteStore::kLogPagesLimit + 1);
+    EXPECT_LT(store.LogPages(), 100);
+    EXPECT_EQ(SqliteStore(savePath).GetInt("Currency0"), SqliteStore::kLogPagesLimit + 49);
 }
 
 TEST_F(SqliteStoreTest, CreatesMissingParentFolders) {
