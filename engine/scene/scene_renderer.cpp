@@ -41,24 +41,6 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& c = object.ComponentAt(i);
         if (!c.Enabled() || c.IsDestroyRequested()) continue;
-<<<<<<< HEAD
-        if (auto* mr = dynamic_cast<MeshRenderer*>(&c)) {
-            const Material* material = mr->GetMaterial(mr->drawnMaterial);
-            if (mr->mesh && material)
-                frame.items.push_back(DrawItem{mr->mesh.get(), material, object.GetTransform().LocalToWorld(),
-                                               mr->castShadows});
-        } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(&c)) {
-            if (emitter->IsPlaying()) frame.particles.push_back(&emitter->system);
-        } else if (auto* background = dynamic_cast<BackgroundRenderer*>(&c)) {
-            if (!haveBackground) frame.background = background->material.get();
-            haveBackground = true;
-        } else if (auto* volume = dynamic_cast<PostProcessVolume*>(&c)) {
-            if (volume->hasVignette && (!haveVolume || volume->vignetteIntensity > frame.vignette)) {
-                frame.vignette = volume->vignetteIntensity;
-                frame.vignetteColor = volume->vignetteColor;
-                haveVolume = true;
-            }
-=======
         switch (RoleOf(c)) {
             case DrawRole::None:
                 break;
@@ -79,11 +61,16 @@ void Collect(GameObject& object, FrameDescription& frame, bool& haveBackground, 
                 if (!haveBackground) frame.background = static_cast<BackgroundRenderer&>(c).material.get();
                 haveBackground = true;
                 break;
-            case DrawRole::Volume:
-                if (!haveVolume) frame.vignette = static_cast<PostProcessVolume&>(c).vignetteIntensity;
-                haveVolume = true;
+            case DrawRole::Volume: {
+                // The strongest vignette among the enabled volumes shows.
+                auto& volume = static_cast<PostProcessVolume&>(c);
+                if (volume.hasVignette && (!haveVolume || volume.vignetteIntensity > frame.vignette)) {
+                    frame.vignette = volume.vignetteIntensity;
+                    frame.vignetteColor = volume.vignetteColor;
+                    haveVolume = true;
+                }
                 break;
->>>>>>> perf
+            }
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
