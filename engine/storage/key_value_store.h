@@ -2,6 +2,7 @@
 // The game's save: typed values by key ("Level", "Currency0", "SoundFxState", ...).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,9 @@ public:
     virtual void DeleteAll() = 0;
     /// Every stored entry, sorted by key (byte order).
     virtual std::vector<StoredEntry> Entries() const = 0;
+    /// Runs `body` so that its writes land together or not at all: if `body` throws,
+    /// every write it made is undone (in memory and on disk) and the error passes on.
+    virtual void Atomically(const std::function<void()>& body) = 0;
 
     /// True if `key` holds a value of any type.
     bool HasKey(std::string_view key) const { return Find(key) != nullptr; }

@@ -16,14 +16,31 @@ struct sqlite3_stmt;
 
 namespace Engine {
 
+/// Thrown when another process (another copy of the game) has the save open for writing.
+class SaveInUseError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
 /// KeyValueStore backed by a SQLite file. Every write is its own committed
 /// transaction, so a crash or a killed process loses at most the write in flight.
 /// Reads come from a copy loaded at open. One store per file; main thread only.
+/// A writable store holds an exclusive lock on the file for its whole life, so two
+/// copies of the game never write one save in turns.
 class SqliteStore final : public KeyValueStore {
 public:
-    /// Opens the save at `path`, creating the file and missing parent folders.
-    /// Throws StorageError if it is not a save, is damaged or cannot be opened.
-    explicit SqliteStore(std::filesystem::path path);
+    enum class Access {
+        /// Creates the file and missing parent folders; locks the file; rows that cannot be
+        /// decoded are moved aside under "<key>.damaged" (see Warnings()).
+        ReadWrite,
+        /// Never creates or changes anything and takes no lock; a missing file is an error.
+        /// Every write throws StorageError.
+        ReadOnly,
+    };
+
+    /// Opens the save at `path`. Throws SaveInUseError if another process holds it, and
+    /// StorageError if it is not a save, is damaged, cannot be written or cannot be opened.
+    explicit SqliteStore(std::filesystem::path path, Access access = Access::ReadWrite);
     /// Closes the file; every write is already on disk.
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -40,8 +57,11 @@ public:
     void DeleteAll() override;
     /// Every entry loaded or written since open, sorted by key; no file access.
     std::vector<StoredEntry> Entries() const override { return cache_.Entries(); }
+    /// One SQLite transaction around `body`; rolled back (file and memory) if it throws.
+    void Atomically(const std::function<void()>& body) override;
 
-    /// One line per damaged row skipped at open, naming its key; empty for a healthy save.
+    /// One line per damaged row found at open, naming its key and where its old value was
+    /// kept aside; empty for a healthy save.
     const std::vector<std::string>& Warnings() const { return warnings_; }
     /// The file this store reads and writes.
     const std::filesystem::path& Path() const { return path_; }
@@ -55,6 +75,15 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+    struct CloseFile {
+        int fd = -1;
+        ~CloseFile();
+    };
+
+    void Lock();
+    void RefuseIfReadOnly() const;
+    void CheckWritable();
+    void MoveDamagedAside(const std::vector<std::string>& keys);
     [[noreturn]] void ThrowOpenError(int code) const;
     void Execute(const char* sql);
     Statement Prepare(const char* sql);
@@ -64,6 +93,9 @@ private:
     void RunWrite(sqlite3_stmt* statement, const char* verb, std::optional<std::string_view> key);
 
     std::filesystem::path path_;
+    Access access_;
+    // Holds the lock; declared before the database so it is closed after it.
+    CloseFile lock_;
     // Declared before the statements so they are finalised before the database closes.
     std::unique_ptr<sqlite3, CloseDatabase> db_;
     Statement upsert_;
