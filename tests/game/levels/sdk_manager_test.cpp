@@ -18,7 +18,7 @@ protected:
         Corvanta::Managers::Events::LevelLoadedArgs args(1, 5, false, true, true);
         Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
     }
-    const std::vector<Engine::PublisherSdk::Report>& Reports() {
+    const std::deque<Engine::PublisherSdk::Report>& Reports() {
         return Engine::PublisherSdk::Current().Reports();
     }
 };
