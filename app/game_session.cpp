@@ -1,10 +1,16 @@
 #include "app/game_session.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/camera_component.h"
+#include "engine/storage/sqlite_store.h"
 #include "game/core/event_manager.h"
+#include "game/levels/save_repair.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
 
@@ -23,14 +29,27 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     appConfig.seeded = cl.seed.has_value();
     appConfig.seed = cl.seed.value_or(0);
     app_ = std::make_unique<Engine::Application>(appConfig);
+    // Rows the save could not decode were moved aside at open; say so where the player looks.
+    const auto* sqlite = dynamic_cast<const Engine::SqliteStore*>(store.get());
+    const std::vector<std::string> storeWarnings = sqlite ? sqlite->Warnings() : std::vector<std::string>{};
     app_->SetStore(std::move(store));
+    for (const std::string& warning : storeWarnings) app_->GetLog().Warning(warning);
+    RepairStoredProgress(app_->Store(), app_->GetLog());
 
     if (!cl.eventsLog.empty()) {
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
         Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
+            if (eventsLogFailed_) return;
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
+            eventsLog_.flush();
+            if (!eventsLog_) {
+                eventsLogFailed_ = true;
+                std::fprintf(stderr,
+                             "socketfall: could not write the events log '%s' (%s); playing on without it\n",
+                             cl_.eventsLog.c_str(), std::strerror(errno));
+            }
         });
     }
 

@@ -28,11 +28,14 @@ public:
     void Start();
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
+    /// True once a line could not be written to --events-log (said once on stderr).
+    bool EventsLogFailed() const { return eventsLogFailed_; }
 
 private:
     const CommandLine& cl_;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
+    bool eventsLogFailed_ = false;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;
 };

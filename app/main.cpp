@@ -1,6 +1,9 @@
 // socketfall: the game's one executable.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "app/command_line.h"
@@ -22,7 +25,10 @@ using Socketfall::CommandLine;
 std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
     if (cl.memoryStore) return std::make_unique<Engine::MemoryStore>();
     const auto path = cl.saveFile.empty() ? Engine::DefaultSavePath() : std::filesystem::path(cl.saveFile);
-    return std::make_unique<Engine::SqliteStore>(path);
+    // Printing a save must not create one, nor lock out a copy of the game playing on it.
+    const auto access =
+        cl.printSave ? Engine::SqliteStore::Access::ReadOnly : Engine::SqliteStore::Access::ReadWrite;
+    return std::make_unique<Engine::SqliteStore>(path, access);
 }
 
 // The bot plays until it has reported every level; a run that somehow never
@@ -32,7 +38,12 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     Socketfall::AutoplayPlayer bot(app, session.Input(), *cl.autoplay,
                                    [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
-    const long limit = static_cast<long>((*cl.autoplay * perLevel + 10.0) / cl.frameTime);
+    // The engine advances at most maximumDeltaTime per frame, however long the frame.
+    const double step = std::min(cl.frameTime, static_cast<double>(app.GetTime().maximumDeltaTime));
+    const double frames = std::ceil((*cl.autoplay * perLevel + 10.0) / step);
+    const long limit = frames < static_cast<double>(std::numeric_limits<long>::max())
+                           ? static_cast<long>(frames)
+                           : std::numeric_limits<long>::max();
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
         app.Step(cl.frameTime);
@@ -57,7 +68,8 @@ int RunGame(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
     Socketfall::GameSession session(cl, std::move(store));
     const int code = cl.headless ? RunHeadless(session, cl) : Socketfall::RunDesktop(session, cl);
     std::fflush(stdout);
-    return code;
+    // A run whose events log could not be written played on, but did not do what was asked.
+    return session.EventsLogFailed() && code == 0 ? 1 : code;
 }
 
 }  // namespace
@@ -89,7 +101,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!cl.setSave.empty()) {
-            for (const auto& assignment : cl.setSave) Engine::ApplyAssignment(*store, assignment);
+            try {
+                Engine::ApplyAssignments(*store, cl.setSave);
+            } catch (const std::invalid_argument& e) {
+                std::fprintf(stderr, "socketfall: %s\n%s", e.what(), Socketfall::UsageText());
+                return 2;
+            }
             return 0;
         }
         return RunGame(cl, std::move(store));

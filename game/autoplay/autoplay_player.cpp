@@ -76,7 +76,7 @@ std::string AutoplayPlayer::Summary() const {
 
 void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     auto* level = dynamic_cast<Events::IntArgs*>(args);
-    shownLevel_ = (level ? level->value : 0) + 1;
+    shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
     startFrame_ = app_.GetTime().frameCount;
     startTime_ = app_.GetTime().time;
     pins_ = 0;

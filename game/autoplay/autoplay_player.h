@@ -85,7 +85,7 @@ private:
     bool hooked_ = false;
     Phase phase_ = Phase::WaitingForLevel;
     std::optional<Drag> drag_;
-    int shownLevel_ = 0;
+    int64_t shownLevel_ = 0;
     long startFrame_ = 0;
     double startTime_ = 0.0;
     int pins_ = 0;

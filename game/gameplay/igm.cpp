@@ -35,8 +35,11 @@ void IGM::FixOrder() {
 void IGM::StageDrop(Events::EventArgs* args) {
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
     RemoveStage(stageArgs ? stageArgs->value : nullptr);
+    // The win may unload the level, and this manager with it, before LevelSuccess returns
+    // (a success panel delay of 0 continues at once).
+    const Engine::Handle<IGM> self(this);
     if (IsSuccess()) Events::EventRunner::LevelSuccess();
-    FixOrder();
+    if (self.IsValid()) FixOrder();
 }
 
 void IGM::RemoveStage(StageController* stage) {

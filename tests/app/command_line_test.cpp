@@ -31,6 +31,10 @@ TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
         {"--memory-store", "--save-file", "x"},
         {"--print-save", "--set-save", "A=int:1"},
         {"--frame-time", "nan"},
+        {"--frame-time", "1e-300"},
+        {"--save-file", ""},
+        {"--data-dir", ""},
+        {"--events-log", ""},
     };
     for (const auto& args : bad) {
         try {

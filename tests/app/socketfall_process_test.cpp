@@ -1,7 +1,9 @@
 // The socketfall executable driven as a tester would: real processes, real save files.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -168,4 +170,143 @@ TEST_F(SocketfallProcess, EmptySceneStartPathStartsTheHubOnce) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Count(run.output, "Create level List\n"), 1u);
     EXPECT_EQ(Count(run.output, "Initalized Level: Level 1\n"), 1u);
+}
+
+TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritten) {
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string expected;
+    };
+    const std::string missing = (dir / "missing" / "save.sqlite").string();
+    const std::vector<Case> cases = {
+        {"--headless --frames 5 --save-file ''", 2, "--save-file needs a path, not an empty value\nusage:"},
+        {"--headless --frames 5 --memory-store --data-dir ''", 2, "--data-dir needs a path"},
+        {"--print-save --save-file " + missing, 1, "there is no save file at '" + missing + "'"},
+        {"--save-file " + save + " --set-save Level=int:x", 2, "is not a valid int; use KEY=int:N"},
+        {"--save-file " + save + " --set-save Level=int:5 --set-save Vol=nope", 2, "\nusage: socketfall"},
+        {"--headless --frames 60 --memory-store --events-log /dev/full", 1,
+         "could not write the events log '/dev/full'"},
+        {"--headless --autoplay 1 --frame-time 1e-300 --memory-store", 2, "--frame-time must be"},
+    };
+    for (const Case& c : cases) {
+        const ProcessRun run = Socketfall(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
+        EXPECT_TRUE(run.Has(c.expected)) << c.args << "\n" << run.output;
+        EXPECT_LE(Count(run.output, "could not write the events log"), 1u) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    // The half-valid --set-save list applied nothing.
+    EXPECT_FALSE(fs::exists(save) && Socketfall("--print-save --save-file " + save).Has("Level"));
+}
+
+TEST_F(SocketfallProcess, AutoplayWithFramesLongerThanTheEngineStepStillFinishesItsLevels) {
+    const ProcessRun run = Socketfall("--headless --memory-store --seed 1 --autoplay 1 --frame-time 10");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Has("level 1 won")) << run.output;
+    EXPECT_TRUE(run.Has("autoplay: 1/1 won")) << run.output;
+}
+
+TEST_F(SocketfallProcess, ASecondCopyOnTheSameSaveSaysItIsInUseAndExits) {
+    const std::string command = std::string(SOCKETFALL_EXE) + " --headless --frames 2000000 --save-file " +
+                                save + " >/dev/null 2>&1 & echo $!";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    long pid = 0;
+    ASSERT_EQ(fscanf(pipe, "%ld", &pid), 1);
+    pclose(pipe);
+    // The first copy holds the save once it has written the play order.
+    for (int i = 0; i < 200 && !Socketfall("--print-save --save-file " + save).Has("LevelList"); ++i)
+        ::usleep(20000);
+    const ProcessRun second = Socketfall("--headless --frames 5 --save-file " + save);
+    const ProcessRun edit = Socketfall("--save-file " + save + " --set-save Level=int:50");
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    for (const ProcessRun& run : {second, edit}) {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.output, "socketfall: save file '" + save +
+                                  "' is in use by another copy of the game; close "
+                                  "that copy first\n");
+    }
+    EXPECT_FALSE(Socketfall("--print-save --save-file " + save).Has("\"Level\""));
+}
+
+TEST_F(SocketfallProcess, ZeroPanelDelaysContinueToTheNextLevelSafely) {
+    for (const std::string& key : {"successPanelAppearTime", "failPanelAppearTime"}) {
+        const std::string data = CopyData();
+        const fs::path settings = fs::path(data) / "config/game_settings.json";
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        const auto at = s.find("\"" + key + "\": ");
+        ASSERT_NE(at, std::string::npos);
+        const auto end = s.find_first_of(",\n}", at + key.size() + 4);
+        s.replace(at, end - at, "\"" + key + "\": 0");
+        std::ofstream(settings) << s;
+        const ProcessRun run =
+            Socketfall("--headless --memory-store --seed 1 --autoplay 2 --data-dir " + data);
+        EXPECT_EQ(run.exitCode, 0) << key << "\n" << run.output;
+        EXPECT_TRUE(run.Has("autoplay: 2/2 won")) << key << "\n" << run.output;
+        fs::remove_all(data);
+    }
+}
+
+TEST_F(SocketfallProcess, LevelAndCoinsStopAtTheirLargestValueInsteadOfWrapping) {
+    struct Case {
+        std::string start;
+        int levels;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Level=int:2147483647", 1, "\"Level\":{\"int\":2147483647}"},
+        {"Currency0=int:2147483640", 3, "\"Currency0\":{\"int\":2147483647}"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(save);
+        ASSERT_EQ(Socketfall("--save-file " + save + " --set-save " + c.start).exitCode, 0);
+        const ProcessRun run =
+            Socketfall("--headless --seed 1 --autoplay " + std::to_string(c.levels) + " --save-file " + save);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+        EXPECT_TRUE(printed.Has(c.expected)) << c.start << "\n" << printed.output;
+    }
+}
+
+TEST_F(SocketfallProcess, DamagedStoredValuesAreRepairedWithOneLineAndKeptAside) {
+    struct Case {
+        std::string key, assignment, problem, aside;
+    };
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    const std::vector<Case> cases = {
+        {"Level", "Level=string:seven", "it holds the string \"seven\", not an int",
+         "{\"string\":\"seven\"}"},
+        {"Level", "Level=int:-4", "below 0", "{\"int\":-4}"},
+        {"Currency0", "Currency0=float:2.5", "it holds the float 2.5", "{\"float\":2.5}"},
+        {"LevelList", "LevelList=int:3", "it is not a string", "{\"int\":3}"},
+        {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,100]}", "holds 100, outside", "100]"},
+        {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,6]}", "holds 6 twice", "6,6]"},
+        {"LevelList", "LevelList=string:{\"levels\":[-1,1,2,3,4,5,6,7]}", "holds -1, outside", "[-1,"},
+        {"LevelList", "LevelList=string:{\"levels\":[18446744073709551615]}",
+         "holds 18446744073709551615, which is not a 32-bit integer", "615]"},
+        {"LevelList", "LevelList=string:" + deep, "nests arrays and objects deeper than", "[[[["},
+    };
+    for (const Case& c : cases) {
+        fs::remove(save);
+        ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Currency1=int:5 --set-save '" +
+                             c.assignment + "'")
+                      .exitCode,
+                  0);
+        const ProcessRun run = Socketfall("--headless --frames 30 --seed 1 --save-file " + save);
+        EXPECT_EQ(run.exitCode, 0) << c.assignment.substr(0, 80) << "\n" << run.output.substr(0, 2000);
+        const std::string line = "stored \"" + c.key + "\" is damaged (";
+        EXPECT_EQ(Count(run.output, line), 1u) << run.output.substr(0, 2000);
+        EXPECT_TRUE(run.Has(c.problem)) << run.output.substr(0, 2000);
+        EXPECT_LT(run.output.size(), 2000u) << "messages quote only a short prefix";
+        const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+        EXPECT_TRUE(printed.Has("\"" + c.key + ".damaged\":")) << printed.output.substr(0, 500);
+        EXPECT_TRUE(printed.Has(c.aside)) << printed.output.substr(0, 500);
+        EXPECT_TRUE(printed.Has("\"Currency1\":{\"int\":5}")) << "the rest of the save is untouched";
+        // The repaired save starts without a word.
+        EXPECT_FALSE(Socketfall("--headless --frames 5 --save-file " + save).Has("damaged ("));
+    }
 }
