@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Socketfall needs, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|play]
+# Usage: scripts/install-deps.sh [build|test|play|fuzz]
 set -euo pipefail
 
 set_name="${1:-build}"
@@ -11,14 +11,18 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             libgles-dev libegl-dev fonts-comfortaa
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
-test_pkgs=(xvfb xauth)
+# jq reads the printed save in the crash test.
+test_pkgs=(xvfb xauth jq)
+# libFuzzer ships with clang's runtime libraries.
+fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 play_pkgs=()
 
 case "$set_name" in
   build) wanted=("${build_pkgs[@]}") ;;
   test)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
-  *) echo "install-deps: unknown set '$set_name' (expected build, test or play)" >&2; exit 2 ;;
+  fuzz)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test, play or fuzz)" >&2; exit 2 ;;
 esac
 
 missing=()
