@@ -120,9 +120,9 @@ void AutoplayPlayer::Finish(bool won) {
     if (drag_) Release();
     pins_ = SeatedPins();
     char line[160];
-    std::snprintf(line, sizeof line, "level %d %s time_left=%.1f pins=%d frames=%ld", shownLevel_,
-                  won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
-                  app_.GetTime().frameCount - startFrame_);
+    std::snprintf(line, sizeof line, "level %lld %s time_left=%.1f pins=%d frames=%ld",
+                  static_cast<long long>(shownLevel_), won ? "won" : "lost", static_cast<double>(TimeLeft()),
+                  pins_, app_.GetTime().frameCount - startFrame_);
     print_(line);
     ++played_;
     if (won) ++won_;

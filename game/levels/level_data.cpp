@@ -6,6 +6,7 @@
 #include "game/gameplay/level_layout.h"
 #include "game/levels/level_manager.h"
 #include "game/scenes/json_fields.h"
+#include "game/util/json_limits.h"
 
 namespace Socketfall {
 
@@ -19,11 +20,23 @@ ShapeType ReadShape(const JsonFields& fields, std::string_view key) {
     for (auto n : kShapeTypeNames) expected += (expected.empty() ? "" : ", ") + std::string(n);
     fields.Fail(key, "has shape \"" + name + "\"; expected one of " + expected);
 }
+// A width and height: both positive and at most kMaxExtent.
+glm::vec2 ReadExtent(const JsonFields& fields, std::string_view key) {
+    const glm::vec2 size = fields.Vec2(key, kMaxExtent);
+    if (!(size.x > 0 && size.y > 0)) fields.Fail(key, "must be positive");
+    return size;
+}
 }  // namespace
 
 std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
                             const std::string& file, const std::string& field) {
     const fs::path rel(relativePath);
+    // A NUL would cut the path short where the file is opened; no control character belongs in a path.
+    if (std::any_of(relativePath.begin(), relativePath.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        throw ConfigError(file + ": field '" + field +
+                          "' holds a control character (such as NUL) in the path " +
+                          ShortQuote(relativePath));
     if (relativePath.empty() || rel.is_absolute())
         throw ConfigError(file + ": field '" + field + "' must be a path inside the data folder, not \"" +
                           relativePath + "\"");
@@ -44,36 +57,35 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     LevelData level;
     level.file = relativePath;
     level.name = root.String("name");
-    level.managerPosition = root.Vec3("managerPosition", glm::vec3(0.0f));
-    const auto& stages = root.Array("stages");
+    level.managerPosition = root.Vec3("managerPosition", glm::vec3(0.0f), kMaxCoordinate);
+    const auto& stages = root.Array("stages", kMaxStages);
     if (stages.empty()) root.Fail("stages", "is empty; a level needs at least one stage");
     for (size_t i = 0; i < stages.size(); ++i) {
         JsonFields s = root.Element("stages", i);
         StageData stage;
-        stage.depth = s.Float("depth");
-        stage.height = s.Float("height", 0.0f);
-        stage.size = s.Vec2("size");
-        if (stage.size.x <= 0 || stage.size.y <= 0) s.Fail("size", "must be positive");
+        stage.depth = s.Float("depth", -kMaxCoordinate, kMaxCoordinate);
+        stage.height = s.Float("height", 0.0f, -kMaxCoordinate, kMaxCoordinate);
+        stage.size = ReadExtent(s, "size");
         stage.color = s.Color("color", stage.color);
-        const auto& sockets = s.Array("sockets");
+        const auto& sockets = s.Array("sockets", kMaxSocketsPerStage);
         for (size_t k = 0; k < sockets.size(); ++k) {
             JsonFields sk = s.Element("sockets", k);
-            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position")});
+            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate)});
         }
         level.stages.push_back(std::move(stage));
     }
-    const auto& plugs = root.Array("plugs");
+    const auto& plugs = root.Array("plugs", kMaxPlugs);
     for (size_t i = 0; i < plugs.size(); ++i) {
         JsonFields p = root.Element("plugs", i);
-        PlugData plug{ReadShape(p, "shape"), p.Vec3("position"), p.Float("moveSpeed", 1250.0f)};
+        PlugData plug{ReadShape(p, "shape"), p.Vec3("position", kMaxCoordinate),
+                      p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
         level.plugs.push_back(plug);
     }
     if (root.Has("tray")) {
         JsonFields t = root.Object("tray");
-        level.tray.position = t.Vec3("position");
-        level.tray.size = t.Vec2("size");
-        if (level.tray.size.x <= 0 || level.tray.size.y <= 0) t.Fail("size", "must be positive");
+        level.tray.position = t.Vec3("position", kMaxCoordinate);
+        level.tray.size = ReadExtent(t, "size");
         level.trayAuthored = true;
     } else {
         level.tray = DefaultTray(level);

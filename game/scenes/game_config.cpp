@@ -2,6 +2,7 @@
 
 #include "game/scenes/json_fields.h"
 #include "game/scenes/template_library.h"
+#include "game/util/json_limits.h"
 
 namespace Socketfall {
 
@@ -27,23 +28,21 @@ void LoadSettings(GameConfig& config) {
         f.Fail("controllerType", "is \"" + controller + "\"; expected \"Joystick\" or \"Swerve\"");
     config.settings.startFromGameScene = f.Bool("startFromGameScene", false);
     config.settings.ActivateDebugger = f.Bool("ActivateDebugger", false);
-    config.settings.failPanelAppearTime = f.Float("failPanelAppearTime");
-    config.settings.successPanelAppearTime = f.Float("successPanelAppearTime");
-    if (config.settings.failPanelAppearTime < 0) f.Fail("failPanelAppearTime", "must not be negative");
-    if (config.settings.successPanelAppearTime < 0) f.Fail("successPanelAppearTime", "must not be negative");
+    config.settings.failPanelAppearTime = f.Float("failPanelAppearTime", 0.0f, kMaxPanelDelay);
+    config.settings.successPanelAppearTime = f.Float("successPanelAppearTime", 0.0f, kMaxPanelDelay);
 }
 
 void LoadCurrencies(GameConfig& config) {
     const std::string file = "data/config/currencies.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/currencies.json");
     JsonFields f(doc, file);
-    const auto& list = f.Array("currencies");
+    const auto& list = f.Array("currencies", kMaxCurrencies);
     if (list.empty()) f.Fail("currencies", "is empty; the coins (currency 0) are required");
     for (size_t i = 0; i < list.size(); ++i) {
         JsonFields c = f.Element("currencies", i);
         Currencies::Currency currency;
         currency.currencySign = c.String("currencySign", "");
-        currency.currencyAmount = c.Int("currencyAmount", 0);
+        currency.currencyAmount = c.Int("currencyAmount", 0, 0, INT32_MAX);
         currency.resetOnLevelChange = c.Bool("resetOnLevelChange", false);
         if (c.Has("currencyImage"))
             currency.currencyImage = std::make_shared<Sprite>(Sprite{c.String("currencyImage"), ""});
@@ -57,7 +56,7 @@ void LoadAssets(GameConfig& config) {
     JsonFields f(doc, file);
     auto rows = [&](const char* key, auto&& add) {
         if (!f.Has(key)) return;
-        const auto& list = f.Array(key);
+        const auto& list = f.Array(key, kMaxAssetRows);
         for (size_t i = 0; i < list.size(); ++i) {
             JsonFields row = f.Element(key, i);
             const std::string k = row.String("key");
@@ -91,11 +90,10 @@ void LoadPalette(GameConfig& config) {
     const std::string file = "data/config/palette.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/palette.json");
     JsonFields f(doc, file);
-    config.paletteDelta = f.Float("delta");
-    config.backgroundTransitionSpeed = f.Float("bgTransitionSpeed");
-    if (config.backgroundTransitionSpeed < 0) f.Fail("bgTransitionSpeed", "must not be negative");
+    config.paletteDelta = f.Float("delta", 0.0f, 1.0f);
+    config.backgroundTransitionSpeed = f.Float("bgTransitionSpeed", 0.0f, 1000.0f);
     auto palette = std::make_shared<ColorPalette>();
-    const auto& list = f.Array("colors");
+    const auto& list = f.Array("colors", kMaxPaletteColors);
     if (list.empty()) f.Fail("colors", "is empty; the background needs at least one colour set");
     for (size_t i = 0; i < list.size(); ++i) {
         JsonFields c = f.Element("colors", i);
@@ -121,14 +119,15 @@ void LoadCatalogue(GameConfig& config) {
     c.managerScene.scenePath = f.String("managerScene", "Scenes/ManagerScene.scene");
     c.useManagerSceneLightingSettings = f.Bool("useManagerSceneLightingSettings", true);
     c.isRandomAfterFinish = f.Bool("isRandomAfterFinish");
-    c.loopStartIndex = f.Int("loopStartIndex");
+    c.loopStartIndex = f.Int("loopStartIndex", 0, static_cast<int>(kMaxLevels) - 1);
 
     const char* listKey = c.levelType == LevelTypes::Scene ? "scenes" : "levelPrefabs";
-    const auto& list = f.Array(listKey);
+    const auto& list = f.Array(listKey, kMaxLevels);
     if (list.empty()) f.Fail(listKey, "is empty; the catalogue needs at least one level");
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string field = std::string(listKey) + "[" + std::to_string(i) + "]";
-        if (!list[i].is_string()) f.Fail(field, "must be the path of a level file, not " + list[i].dump());
+        if (!list[i].is_string())
+            f.Fail(field, "must be the path of a level file, not " + ShortJson(list[i]));
         const std::string path = list[i].get<std::string>();
         ResolveDataPath(config.dataDir, path, file, field);
         auto level = std::make_shared<const LevelData>(LevelData::Load(config.dataDir, path));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -32,6 +34,12 @@ ProcessRun Socketfall(const std::string& args) {
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
 }
 
 size_t Count(const std::string& text, const std::string& needle) {
@@ -135,14 +143,69 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
          "data/config/game_settings.json: field 'failPanelAppearTime' must be a number"},
         {"config/levels.json", "\"levelPrefabs\": [", "\"levelPrefabs\": [], \"x\": [",
          "field 'levelPrefabs' is empty"},
+        // Numbers: each has a range, and one too large for a double names its field too.
+        {"levels/01.json", "\"depth\": 0.0", "\"depth\": 1e400",
+         "levels/01.json: field 'stages[0].depth' holds the number 1e400, too large for a number"},
+        {"levels/01.json", "-0.42", "1e39",
+         "data/levels/01.json: field 'plugs[0].position' must hold numbers between -1000 and 1000, not "
+         "1e+39"},
+        {"config/game_settings.json", "\"failPanelAppearTime\": 1.0", "\"failPanelAppearTime\": 1e39",
+         "field 'failPanelAppearTime' must hold numbers between 0 and 60"},
+        {"config/pool.json", "\"objectCount\": 4", "\"objectCount\": 2000000000",
+         "data/config/pool.json: field 'poolObjects[0].objectCount' must be between 0 and 1000, not "
+         "2000000000"},
+        // Counts and nesting.
+        {"levels/01.json", "\"plugs\": [",
+         "\"plugs\": [" + Repeat("{\"shape\": \"Cube\", \"position\": [0, 0, 0]},", 70),
+         "data/levels/01.json: field 'plugs' holds 72 entries; at most 64 are allowed"},
+        {"levels/01.json", "\"Level 1\"", "\"Level 1\", \"x\": " + Repeat("[", 100000) + Repeat("]", 100000),
+         "levels/01.json: field 'x[0][0][0][0]"},
+        // Refusals that name the file, the field and what is wrong.
+        {"config/pool.json",
+         ",\n    {\"poolName\": \"Hammer\", \"template\": \"Hammer\", \"objectCount\": 1, "
+         "\"goBackOnDisable\": true}",
+         "",
+         "data/config/pool.json: field 'poolObjects' holds 5 rows; it needs 6, one per pool in PoolID order "
+         "(missing \"Hammer\")"},
+        {"config/levels.json", "\"levels/01.json\"", "\"levels\"", "levels: is a folder, not a data file"},
+        {"config/levels.json", "\"levels/01.json\"", "\"levels/01.json\\u0000x\"",
+         "field 'levelPrefabs[0]' holds a control character (such as NUL) in the path \"levels/01.json?x\""},
     };
     for (const auto& c : cases) {
         const std::string data = CopyData();
         Replace(fs::path(data) / c.file, c.from, c.to);
         const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --data-dir " + data);
         EXPECT_EQ(run.exitCode, 1) << c.file;
-        EXPECT_TRUE(run.Has(c.expected)) << run.output;
-        EXPECT_EQ(Count(run.output, "\n"), 1u) << run.output;
+        EXPECT_TRUE(run.Has(c.expected)) << run.output.substr(0, 2000);
+        EXPECT_EQ(Count(run.output, "\n"), 1u) << run.output.substr(0, 2000);
+        EXPECT_LT(run.output.size(), 400u) << "a refusal quotes only a short prefix";
+        fs::remove_all(data);
+    }
+}
+
+TEST_F(SocketfallProcess, DataFilesThatAreNotRegularOrTooLargeAreRefusedNamingTheFile) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "is not a regular file"},
+        {"huge",
+         [](const fs::path& file) {
+             std::ofstream(file) << "{\"name\": \"" << std::string(2 << 20, 'x') << "\"}";
+         },
+         "is 2097164 bytes; data files may be at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = CopyData();
+        const fs::path level = fs::path(data) / "levels/01.json";
+        fs::remove(level);
+        c.make(level);
+        const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --data-dir " + data);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.Has(level.string() + ": " + c.expected)) << c.name << ": " << run.output;
         fs::remove_all(data);
     }
 }
