@@ -25,7 +25,7 @@ run_target() {
   mkdir -p "$work"
   # The found corpus grows under build/; the committed seeds and crashes are read too.
   "build/fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="tests/fuzz/corpus/$name/crash-" \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="tests/fuzz/corpus/$name/" \
     "$work" "tests/fuzz/corpus/$name" >"$logs/$name.log" 2>&1
 }
 

@@ -239,9 +239,10 @@ SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
 }
 
 void SqliteStore::CheckIntegrity() {
-    // A save is a few kilobytes, so a full check costs little and catches damage in pages
-    // the load below would never touch (indexes, the free list).
-    Statement check = Prepare("PRAGMA quick_check(1)");
+    // A save is a few kilobytes, so the full check costs little and catches damage in pages
+    // the load below would never touch (indexes, the free list, rows out of key order that
+    // quick_check misses and that make lookups by key fail).
+    Statement check = Prepare("PRAGMA integrity_check(1)");
     const int code = sqlite3_step(check.get());
     if (code != SQLITE_ROW) {
         ThrowOpenError(code);
@@ -307,7 +308,8 @@ void SqliteStore::LoadRows() {
         }
     }
     Statement select = Prepare("SELECT key, type, value FROM kv");
-    std::vector<std::string> damaged;
+    // The keys as stored (a damaged row may even hold a key that is not text).
+    std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>> damaged;
     int code;
     while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::string key = ColumnText(select.get(), 0);
@@ -320,7 +322,8 @@ void SqliteStore::LoadRows() {
         } else {
             warnings_.push_back("save file " + Quoted(path_) + ": entry '" + key + "' is damaged (" +
                                 problem + "); its old value is kept aside as '" + key + ".damaged'");
-            damaged.push_back(std::move(key));
+            damaged.emplace_back(sqlite3_value_dup(sqlite3_column_value(select.get(), 0)),
+                                 sqlite3_value_free);
         }
     }
     if (code != SQLITE_DONE) {
@@ -330,20 +333,22 @@ void SqliteStore::LoadRows() {
     MoveDamagedAside(damaged);
 }
 
-void SqliteStore::MoveDamagedAside(const std::vector<std::string>& keys) {
+void SqliteStore::MoveDamagedAside(
+    const std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>>& keys) {
     if (keys.empty()) {
         return;
     }
     // The raw row is kept as text (SQL literals of its tag and value), so it reads back as a
     // plain string and nothing is lost when the game writes the key afresh.
-    Statement drop = Prepare("DELETE FROM kv WHERE key = ?1 || '.damaged'");
+    Statement drop = Prepare("DELETE FROM kv WHERE key = CAST(?1 AS TEXT) || '.damaged'");
     Statement move = Prepare(
-        "UPDATE kv SET key = key || '.damaged', type = 2, value = 'type ' || quote(type) || ', value ' || "
-        "quote(value) WHERE key = ?1");
+        "UPDATE kv SET key = CAST(key AS TEXT) || '.damaged', type = 2, value = 'type ' || quote(type) || "
+        "', value ' || quote(value) WHERE key = ?1");
+    Statement select = Prepare("SELECT key, value FROM kv WHERE key = CAST(?1 AS TEXT) || '.damaged'");
     Execute("BEGIN IMMEDIATE");
-    for (const std::string& key : keys) {
+    for (const auto& key : keys) {
         for (sqlite3_stmt* statement : {drop.get(), move.get()}) {
-            BindText(statement, 1, key);
+            sqlite3_bind_value(statement, 1, key.get());
             const int code = sqlite3_step(statement);
             sqlite3_reset(statement);
             if (code != SQLITE_DONE) {
@@ -353,10 +358,9 @@ void SqliteStore::MoveDamagedAside(const std::vector<std::string>& keys) {
         }
     }
     Execute("COMMIT");
-    Statement select = Prepare("SELECT key, value FROM kv WHERE key = ?1 || '.damaged'");
-    for (const std::string& key : keys) {
-        BindText(select.get(), 1, key);
-        if (sqlite3_step(select.get()) == SQLITE_ROW) {
+    for (const auto& key : keys) {
+        sqlite3_bind_value(select.get(), 1, key.get());
+        while (sqlite3_step(select.get()) == SQLITE_ROW) {
             cache_.Set(ColumnText(select.get(), 0), StoredValue{ColumnText(select.get(), 1)});
         }
         sqlite3_reset(select.get());

@@ -13,6 +13,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Engine {
 
@@ -83,7 +84,7 @@ private:
     void Lock();
     void RefuseIfReadOnly() const;
     void CheckWritable();
-    void MoveDamagedAside(const std::vector<std::string>& keys);
+    void MoveDamagedAside(const std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>>& keys);
     [[noreturn]] void ThrowOpenError(int code) const;
     void Execute(const char* sql);
     Statement Prepare(const char* sql);
