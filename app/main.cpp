@@ -15,8 +15,8 @@
 #include "engine/storage/save_tools.h"
 #include "engine/storage/sqlite_store.h"
 #include "engine/storage/storage_error.h"
-#include "game/autoplay/autoplay_player.h"
-#include "game/scenes/config_error.h"
+#include "tools/autoplay/autoplay_player.h"
+#include "game/util/config_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Procedural meshes for the game: plugs, slabs with socket holes, the hammer
-// booster and a few primitives. Shapes lie in the XY plane and are extruded
+// Procedural meshes from 2D outlines: extrusions with rounded rims, slabs with
+// holes, and a few primitives. Outlines lie in the XY plane and are extruded
 // along Z, so a camera looking down +Z sees their face; sizes are world units.
 
 #include <vector>
@@ -8,49 +8,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/mesh.h"
-#include "engine/render/shapes.h"
 
 namespace Engine::MeshFactory {
-
-/// Counter-clockwise outline of a shape centred on the origin, fitting a
-/// `size` x `size` box (the ellipse is wider than tall). Corners are rounded;
-/// holes and plugs both use this, so a plug of the same size fills its hole.
-std::vector<glm::vec2> ShapeOutline(ShapeType shape, float size = 1.0f);
 
 /// Counter-clockwise rectangle of `size` centred on the origin with corners of `radius`.
 std::vector<glm::vec2> RoundedRectOutline(glm::vec2 size, float radius, int cornerSegments = 6);
 
-/// Largest rim radius per unit of shape size. The tightest rounded corner of
-/// any outline (the star's) has a radius of about 0.068 x size; a rim at least
-/// that wide would fold the offset outline over itself.
-inline constexpr float kMaxBevelPerSize = 0.055f;
-
-/// Look of an extruded plug.
-struct PlugStyle {
-    /// Outline extent in world units.
-    float size = 1.0f;
-    /// Thickness along Z.
-    float depth = 0.45f;
-    /// Radius of the rounded edge between face and side (capped at kMaxBevelPerSize x size).
-    float bevel = 0.06f;
-    /// Rings per rounded edge; more looks smoother.
-    int bevelSegments = 3;
-};
-
-/// The rim radius Plug actually uses for `style`.
-float PlugBevel(const PlugStyle& style);
-
-/// A plug: the shape's outline extruded along Z (centred on z = 0) with rounded edges.
-Mesh Plug(ShapeType shape, const PlugStyle& style = {});
-
-/// A hole in a slab.
-struct Socket {
-    ShapeType shape = ShapeType::Cube;
-    /// Centre of the hole in the slab's XY plane.
-    glm::vec2 position{0.0f};
-    /// Outline extent (use the plug's size plus a little clearance).
-    float size = 1.0f;
-};
+/// Counter-clockwise ellipse of radii `rx`, `ry` centred on the origin, starting on +X.
+std::vector<glm::vec2> EllipseOutline(float rx, float ry, int segments);
 
 /// Look of a slab.
 struct SlabStyle {
@@ -59,15 +24,16 @@ struct SlabStyle {
     /// Radius of the rounded rim on the outer edge.
     float bevel = 0.06f;
     int bevelSegments = 3;
-    /// Radius of the rim around each hole, capped at kMaxBevelPerSize x the
-    /// smallest socket size (inner corners of star and plus holes are tight).
+    /// Radius of the rim around each hole; tight inner corners of a hole
+    /// need a rim no wider than their rounding.
     float holeBevel = 0.04f;
 };
 
 /// A platform: `outline` (counter-clockwise) extruded along Z with a through
-/// hole per socket. Sockets must lie inside the outline, at least a bevel
-/// away from it and from each other.
-Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<Socket>& sockets,
+/// hole per entry of `holes` (counter-clockwise outlines in the slab's XY
+/// plane). Holes must lie inside the outline, at least a bevel away from it
+/// and from each other.
+Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<std::vector<glm::vec2>>& holes,
           const SlabStyle& style = {});
 
 /// Extrudes a counter-clockwise outline with counter-clockwise holes along Z
@@ -75,10 +41,6 @@ Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<Socket>& sock
 /// and `holeBevel` around the holes (negative: same as `bevel`).
 Mesh Extrude(const std::vector<glm::vec2>& outline, const std::vector<std::vector<glm::vec2>>& holes,
              float depth, float bevel, int bevelSegments, float holeBevel = -1.0f);
-
-/// The hammer booster, head up: a rounded head on a round handle, `length`
-/// tall in total, the handle's bottom end at the origin.
-Mesh Hammer(float length = 1.4f);
 
 /// A flat rectangle of `size` in the XY plane facing -Z (towards the default camera).
 Mesh Quad(glm::vec2 size = glm::vec2(1.0f));

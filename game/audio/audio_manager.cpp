@@ -1,14 +1,10 @@
 #include "game/audio/audio_manager.h"
 
-#include "game/core/main_manager.h"
-#include "game/economy/settings_manager.h"
-
 namespace Corvanta::Managers::Audio {
 
-void AudioManager::Initialize() {
-    auto* settings = MainManager::Instance()->settingsManager;
-    parameters_["SoundVolume"] = settings && !settings->SoundFx() ? -80.0f : 0.0f;
-    parameters_["MusicVolume"] = settings && !settings->Music() ? -80.0f : 0.0f;
+void AudioManager::Initialize(bool soundOn, bool musicOn) {
+    parameters_["SoundVolume"] = soundOn ? 0.0f : -80.0f;
+    parameters_["MusicVolume"] = musicOn ? 0.0f : -80.0f;
 }
 
 void AudioManager::FadeGroupVolume(const std::string& parameter, float decibels, float) {

@@ -14,8 +14,8 @@ enum class AudioID : int32_t { Collect = 0, Put = 1, Throw = 2 };
 /// A scene component of the manager scene, owned by it.
 class AudioManager : public Engine::Component {
 public:
-    /// Applies the stored sound and music switches to the mixer groups.
-    void Initialize();
+    /// Applies the player's sound and music switches to the mixer groups.
+    void Initialize(bool soundOn, bool musicOn);
     /// Moves a mixer parameter ("SoundVolume", "MusicVolume" in dB) to `decibels` over `seconds` of real
     /// time.
     void FadeGroupVolume(const std::string& parameter, float decibels, float seconds);

@@ -3,7 +3,6 @@
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
 #include "game/core/main_manager.h"
-#include "game/economy/currency_manager.h"
 
 namespace Corvanta::Managers::Events {
 
@@ -47,7 +46,9 @@ void EventRunner::EarnCurrency(int32_t currencyId, int32_t amount, bool addIncre
 }
 
 bool EventRunner::SpendCurrency(int32_t currencyId, int32_t amount, bool incremental) {
-    if (MainManager::Instance()->currencyManager->At(currencyId).currencyAmount < amount) return false;
+    const auto& balance = MainManager::Instance()->currencyBalance;
+    if (!balance) throw std::logic_error("SpendCurrency: the currency store is not initialized");
+    if (balance(currencyId) < amount) return false;
     CurrencyArgs args(currencyId, amount, incremental);
     Raise(EventTypes::CurrencySpent, &args);
     return true;

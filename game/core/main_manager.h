@@ -1,7 +1,10 @@
 #pragma once
 // The hub: holds every manager, waits for the publisher SDK, then starts them in a fixed order.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -61,6 +64,13 @@ public:
     std::unique_ptr<RemoteConfigManager> remoteConfigManager;
     std::string lastLoadedScene;
     Engine::Handle<Engine::GameObject> lastLoadedScenePrefab;
+    /// Starts the managers of the other folders in the fixed order, after the
+    /// asset catalogue and the bus; set by whoever builds the manager scene,
+    /// which knows their types.
+    void (*startManagers)(MainManager& hub) = nullptr;
+    /// The balance of a currency (std::out_of_range for an unknown id); the
+    /// currency store answers it once it is initialized.
+    std::function<int32_t(int32_t currencyId)> currencyBalance;
     /// Which start path the build uses: the SDK's ready notification (true), or
     /// a SceneUnloader in "EmptyScene" that calls Initialize itself (false).
     bool initializeOnSdkReady = true;
@@ -75,6 +85,17 @@ public:
     void UnloadScene(std::string sceneName);
     /// True once Initialize() has run.
     bool IsInitialized() const { return initialized_; }
+
+    /// `manager`, or a std::logic_error naming the hub's unset `field`: a missing
+    /// reference is found out at start-up rather than as a crash in the first level.
+    template <class T>
+    static T& Required(T* manager, const char* field) {
+        if (!manager)
+            throw std::logic_error(
+                std::string("MainManager: '") + field +
+                "' is not set in the manager scene; every manager the hub starts must be wired");
+        return *manager;
+    }
 
 private:
     Engine::Routine UnloadRoutine(std::string sceneName);

@@ -56,6 +56,10 @@ using Events::CurrencyArgs;
 using Events::EventTypes;
 
 void CurrencyManager::Initialize() {
+    // The store is an authored asset that outlives the hub it answers.
+    MainManager::Instance()->currencyBalance = [this](int32_t currencyId) {
+        return At(currencyId).currencyAmount;
+    };
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(EventTypes::CurrencyEarned, Events::Bind<&CurrencyManager::EarnMoney>(this), false);
     bus->Register(EventTypes::CurrencySpent, Events::Bind<&CurrencyManager::SpendMoney>(this), false);

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collision_events.h"
 #include "engine/scene/mesh_renderer.h"
-#include "game/gameplay/shape_type.h"
+#include "game/art/shape_type.h"
 
 class DetectionPoint : public Engine::Component {
 public:

@@ -12,6 +12,15 @@
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
 
+IGM::IGM() {
+    StageRoster::find = []() -> StageRoster* { return IGM::Instance(); };
+}
+
+void IGM::Join(StageController& stage) {
+    stages.emplace_back(&stage);
+    FixOrder();
+}
+
 void IGM::Start() {
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(Events::EventTypes::StageDropped, Events::Bind<&IGM::StageDrop>(this), true);

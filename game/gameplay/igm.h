@@ -7,11 +7,13 @@
 #include "engine/core/component.h"
 #include "game/core/event_args.h"
 #include "game/core/singleton.h"
+#include "game/gameplay/stage_controller.h"
 
-class StageController;
-
-class IGM : public Corvanta::Singleton<IGM> {
+class IGM : public Corvanta::Singleton<IGM>, public StageRoster {
 public:
+    /// Makes the in-game manager the roster waking stages join.
+    IGM();
+
     /// Stages still in play, front (smallest world z) first after each FixOrder.
     std::vector<Engine::Handle<StageController>> stages;
     /// The win has been declared.
@@ -19,6 +21,8 @@ public:
 
     /// Listens to StageDropped and CrashTime until the level finishes or restarts.
     void Start() override;
+    /// Lists a stage that just woke and re-orders the stages.
+    void Join(StageController& stage) override;
     /// Sorts the stages by z and highlights the front one, dimming the others.
     void FixOrder();
     /// Bus handler: a stage left play; tests the win and re-highlights.

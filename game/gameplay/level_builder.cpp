@@ -2,6 +2,8 @@
 // their shelf and the in-game manager. Meshes and materials follow the look of
 // the sample level the renderer was tuned on.
 
+#include "game/gameplay/level_builder.h"
+
 #include <array>
 #include <memory>
 
@@ -11,15 +13,15 @@
 #include "engine/physics/shape_colliders.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
+#include "game/art/plug_meshes.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
-#include "game/gameplay/level_layout.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
-#include "game/levels/level_data.h"
+#include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
 
 namespace Socketfall {
@@ -42,15 +44,15 @@ PlugLooks& Looks() {
     if (looks.ready) return looks;
     for (size_t i = 0; i < looks.meshes.size(); ++i) {
         const auto shape = static_cast<ShapeType>(i);
-        looks.meshes[i] = std::make_shared<const Engine::Mesh>(
-            Engine::MeshFactory::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3}));
+        looks.meshes[i] =
+            std::make_shared<const Engine::Mesh>(Art::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3}));
         // The hull of the outline front and back is all a plug collides with.
-        for (glm::vec2 p : Engine::MeshFactory::ShapeOutline(shape, kPlugSize)) {
+        for (glm::vec2 p : Art::ShapeOutline(shape, kPlugSize)) {
             looks.hulls[i].push_back({p, -kPlugDepth * 0.5f});
             looks.hulls[i].push_back({p, kPlugDepth * 0.5f});
         }
         auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
-        material->SetColor("_BaseColor", Engine::PlugColor(shape));
+        material->SetColor("_BaseColor", PlugColor(shape));
         material->SetFloat("_Smoothness", 0.7f);
         material->SetFloat("_Rim", 0.4f);
         looks.materials[i] = material;
@@ -87,11 +89,10 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     auto& solid = stage.AddComponent<Engine::MeshCollider>();
     solid.points = BoxHull({data.size, kStageThickness});
 
-    std::vector<Engine::MeshFactory::Socket> holes;
-    for (const SocketData& socket : data.sockets)
-        holes.push_back({socket.shape, socket.position, kHoleSize});
+    std::vector<Art::Socket> holes;
+    for (const SocketData& socket : data.sockets) holes.push_back({socket.shape, socket.position, kHoleSize});
     auto& renderer = stage.AddComponent<Engine::MeshRenderer>();
-    renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
+    renderer.mesh = std::make_shared<const Engine::Mesh>(Art::Slab(
         Engine::MeshFactory::RoundedRectOutline(data.size, 0.4f, 8), holes, {kStageThickness, 0.08f, 3}));
     // Material 0 carries the body colour and highlight; material 1 is the rim
     // colour the sockets of every shape but the cube offer their pins.
@@ -192,6 +193,13 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
     if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
     return root;
+}
+
+std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level) {
+    auto tmpl = std::make_shared<Engine::Template>();
+    tmpl->name = level->name;
+    tmpl->build = [level] { return BuildLevelObject(*level); };
+    return tmpl;
 }
 
 }  // namespace Socketfall

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "game/gameplay/shape_type.h"
+#include "game/art/shape_type.h"
 
 class PlugStylecontroller : public Engine::Component {
 public:

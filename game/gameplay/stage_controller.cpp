@@ -12,7 +12,6 @@
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
-#include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
 
 using Corvanta::Managers::MainManager;
@@ -21,10 +20,7 @@ namespace Events = Corvanta::Managers::Events;
 void StageController::Awake() {
     id = Engine::Application::Current().Rng().Range(0, 1200);
     rb = GetComponent<Engine::Rigidbody>();
-    if (IGM* manager = IGM::Instance()) {
-        manager->stages.emplace_back(this);
-        manager->FixOrder();
-    }
+    if (StageRoster* roster = StageRoster::find ? StageRoster::find() : nullptr) roster->Join(*this);
     Engine::GameObject& self = GetGameObject();
     for (size_t i = 0; i < self.ChildCount(); ++i)
         if (auto* socket = self.Child(i).GetComponent<DetectionPoint>())

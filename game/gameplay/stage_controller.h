@@ -17,6 +17,21 @@
 
 class DetectionPoint;
 class PlugMover;
+class StageController;
+
+/// The stage list of the level's in-game manager, as a stage sees it: a stage
+/// joins it when it wakes. The manager installs `find` when it is created, so
+/// a stage needs to know nothing of it.
+class StageRoster {
+public:
+    /// Adds a stage that just woke and re-orders the list.
+    virtual void Join(StageController& stage) = 0;
+    /// The current roster, or null when there is none; unset until a manager exists.
+    static inline StageRoster* (*find)() = nullptr;
+
+protected:
+    ~StageRoster() = default;
+};
 
 class StageController : public Engine::Component {
 public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "game/gameplay/level_layout.h"
+#include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
-#include "game/scenes/json_fields.h"
+#include "game/util/json_fields.h"
 #include "game/util/json_limits.h"
 
 namespace Socketfall {
@@ -109,13 +109,6 @@ TrayData DefaultTray(const LevelData& level) {
                      sumZ / static_cast<float>(level.plugs.size())};
     tray.size = {maxX - minX + 1.6f, 1.2f};
     return tray;
-}
-
-std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level) {
-    auto tmpl = std::make_shared<Engine::Template>();
-    tmpl->name = level->name;
-    tmpl->build = [level] { return BuildLevelObject(*level); };
-    return tmpl;
 }
 
 }  // namespace Socketfall

@@ -11,7 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/scene.h"
-#include "game/gameplay/shape_type.h"
+#include "game/art/shape_type.h"
 
 namespace Socketfall {
 
@@ -80,14 +80,6 @@ struct LevelData {
 
 /// The shelf under the plugs: their width plus a margin, its top just below the lowest plug.
 TrayData DefaultTray(const LevelData& level);
-
-/// The level's object tree: a root with LevelPrefab, the in-game manager's
-/// object, one object per stage with its sockets as direct children, the plugs
-/// and their shelf (built in game/gameplay/level_builder.cpp).
-std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level);
-
-/// The template that builds a fresh copy of the level.
-std::shared_ptr<Engine::Template> MakeLevelTemplate(std::shared_ptr<const LevelData> level);
 
 /// Resolves `relativePath` inside `dataDir`; throws ConfigError (naming `file`
 /// and `field`) when it is absolute or would leave the folder.

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene_effects.h"
-#include "game/scenes/json_fields.h"
+#include "game/art/plug_meshes.h"
+#include "game/util/json_fields.h"
 
 namespace Corvanta::Managers::Pool {
 
@@ -27,7 +27,7 @@ std::unique_ptr<Engine::GameObject> Burst(const char* name, Engine::ParticleBurs
 std::unique_ptr<Engine::GameObject> Hammer() {
     auto object = Plain("Hammer");
     auto& renderer = object->AddComponent<Engine::MeshRenderer>();
-    renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Hammer());
+    renderer.mesh = std::make_shared<const Engine::Mesh>(Socketfall::Art::Hammer());
     auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
     material->SetColor("_BaseColor", {0.95f, 0.55f, 0.25f, 1.0f});
     renderer.materials.push_back(material);

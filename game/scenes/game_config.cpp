@@ -1,7 +1,8 @@
 #include "game/scenes/game_config.h"
 
-#include "game/scenes/json_fields.h"
+#include "game/gameplay/level_builder.h"
 #include "game/scenes/template_library.h"
+#include "game/util/json_fields.h"
 #include "game/util/json_limits.h"
 
 namespace Socketfall {

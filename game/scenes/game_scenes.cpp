@@ -8,14 +8,16 @@
 #include "engine/ui/ui_particle_effect.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/main_manager.h"
-#include "game/gameplay/level_layout.h"
+#include "game/gameplay/level_builder.h"
 #include "game/gameplay/time_controller.h"
 #include "game/input/input_manager.h"
 #include "game/levels/game_manager.h"
+#include "game/levels/level_layout.h"
 #include "game/levels/sdk_manager.h"
 #include "game/pool/pool_config.h"
 #include "game/pool/pooling_manager.h"
 #include "game/scenes/backdrop.h"
+#include "game/scenes/manager_startup.h"
 #include "game/ui/menu_manager.h"
 
 namespace Socketfall {
@@ -80,6 +82,7 @@ Engine::GameObject& BuildCountdown(Engine::GameObject& gamePanel) {
 void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfig& config, StartPath start) {
     Engine::GameObject& managers = scene.CreateObject("Managers");
     auto& hub = managers.AddComponent<MainManager>();
+    hub.startManagers = &StartManagers;
     hub.initializeOnSdkReady = start == StartPath::ManagerScene;
     hub.editorGameSettings = &assets.settings;
     hub.currencyManager = &assets.currencyManager;

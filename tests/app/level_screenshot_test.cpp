@@ -12,7 +12,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/storage/memory_store.h"
 #include "game/gameplay/color_controller.h"
-#include "game/gameplay/level_layout.h"
+#include "game/levels/level_layout.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/scenes/game_config.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game/pool/pool_config.h"
-#include "game/scenes/config_error.h"
+#include "game/util/config_error.h"
 #include "game/scenes/game_config.h"
 #include "tests/fuzz/fuzz_support.h"
 

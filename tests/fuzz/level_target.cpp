@@ -1,7 +1,7 @@
 // Fuzz target: one level file through the level loader.
 
 #include "game/levels/level_data.h"
-#include "game/scenes/config_error.h"
+#include "game/util/config_error.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

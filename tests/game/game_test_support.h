@@ -28,6 +28,7 @@
 #include "game/levels/game_manager.h"
 #include "game/levels/sdk_manager.h"
 #include "game/pool/pooling_manager.h"
+#include "game/scenes/manager_startup.h"
 #include "game/ui/menu_manager.h"
 
 namespace GameTest {
@@ -169,6 +170,7 @@ private:
         using namespace Corvanta::Managers;
         auto& hubObject = scene.CreateObject("MainManager");
         auto& hub = hubObject.AddComponent<MainManager>();
+        hub.startManagers = &Socketfall::StartManagers;
         hub.editorGameSettings = &editorGameSettings;
         hub.gameManager = &Part<GameManager>(scene, "GameManager");
         hub.inputManager = &Part<InputManager>(scene, "InputManager");

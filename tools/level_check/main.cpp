@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/platform/platform.h"
-#include "game/levels/level_check.h"
-#include "game/scenes/config_error.h"
+#include "tools/level_check/level_check.h"
+#include "game/util/config_error.h"
 #include "game/scenes/game_config.h"
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_factory.h"
+#include "game/art/plug_meshes.h"
 
 namespace Engine::Preview {
 
@@ -12,7 +13,7 @@ namespace {
 
 struct StageLayout {
     glm::vec4 color;
-    std::vector<MeshFactory::Socket> sockets;
+    std::vector<Socketfall::Art::Socket> sockets;
 };
 
 constexpr float kHoleClearance = 1.06f;
@@ -56,7 +57,7 @@ PreviewScene::PreviewScene(int width, int height) {
     const std::vector<glm::vec2> stageOutline = MeshFactory::RoundedRectOutline({3.7f, 2.5f}, 0.4f, 8);
     for (size_t i = 0; i < stages.size(); ++i) {
         meshes_.push_back(
-            std::make_unique<Mesh>(MeshFactory::Slab(stageOutline, stages[i].sockets, {0.4f, 0.08f, 3})));
+            std::make_unique<Mesh>(Socketfall::Art::Slab(stageOutline, stages[i].sockets, {0.4f, 0.08f, 3})));
         auto material = std::make_unique<Material>(ShaderKind::Lit);
         const bool front = i == 0;
         // Stages further back are dimmed towards grey; the front one gets the highlight.
@@ -92,7 +93,7 @@ PreviewScene::PreviewScene(int width, int height) {
     for (ShapeType shape : kAllShapes) {
         const auto index = static_cast<size_t>(shape);
         meshes_.push_back(
-            std::make_unique<Mesh>(MeshFactory::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3})));
+            std::make_unique<Mesh>(Socketfall::Art::Plug(shape, {kPlugSize, kPlugDepth, 0.06f, 3})));
         plugMeshes_[index] = meshes_.back().get();
         auto material = std::make_unique<Material>(ShaderKind::Lit);
         material->SetColor("_BaseColor", PlugColor(shape));
@@ -113,7 +114,7 @@ PreviewScene::PreviewScene(int width, int height) {
 
     // One plug already seated in the front stage's circle socket.
     meshes_.push_back(
-        std::make_unique<Mesh>(MeshFactory::Plug(ShapeType::Circle, {kPlugSize, 0.46f, 0.06f, 3})));
+        std::make_unique<Mesh>(Socketfall::Art::Plug(ShapeType::Circle, {kPlugSize, 0.46f, 0.06f, 3})));
     const glm::mat4 seated = glm::translate(glm::mat4(1.0f), {0.0f, kStageY - 0.55f, -0.03f});
     staticItems_.push_back(
         {meshes_.back().get(), plugMaterials_[static_cast<size_t>(ShapeType::Circle)], seated, true});

@@ -8,7 +8,7 @@
 
 #include "engine/render/frame.h"
 #include "engine/render/mesh.h"
-#include "engine/render/shapes.h"
+#include "game/art/shape_type.h"
 
 namespace Engine::Preview {
 

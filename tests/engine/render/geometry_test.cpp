@@ -38,87 +38,43 @@ void ExpectConsistentWinding(const Mesh& mesh, const std::string& what) {
     EXPECT_EQ(wrong, 0) << what << ": triangles wound against their normals";
 }
 
-class ShapeOutlineTest : public ::testing::TestWithParam<ShapeType> {};
-
-// Level sizes range from small holes to big plugs; the rims must hold at all of them.
-constexpr float kSizes[] = {0.5f, 0.78f, 1.0f, 1.6f};
-
-TEST_P(ShapeOutlineTest, IsSimpleCounterClockwiseAndFitsItsBox) {
-    const std::vector<glm::vec2> outline = MeshFactory::ShapeOutline(GetParam(), 2.0f);
-    ASSERT_GE(outline.size(), 8u);
-    EXPECT_TRUE(Polygon::IsSimple(outline));
-    EXPECT_GT(Polygon::SignedArea(outline), 0.0f);
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (const glm::vec2 p : outline) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    EXPECT_NEAR(std::max(hi.x - lo.x, hi.y - lo.y), 2.0f, 0.21f) << "size is the larger extent";
-    EXPECT_LT(glm::length((lo + hi) * 0.5f), 0.02f) << "centred on the origin";
-    EXPECT_TRUE(Polygon::Contains(outline, {0.0f, 0.0f}) || GetParam() == ShapeType::Hearth);
+// A concave outline: a plus sign with square arms.
+std::vector<glm::vec2> PlusSign(float half, float arm) {
+    return {{arm, -half}, {arm, -arm}, {half, -arm}, {half, arm},   {arm, arm},   {arm, half},
+            {-arm, half}, {-arm, arm}, {-half, arm}, {-half, -arm}, {-arm, -arm}, {-arm, -half}};
 }
 
-TEST_P(ShapeOutlineTest, BevelRingsStaySimple) {
-    // Plug caps and slab hole rims are offsets of the outline; a fold would tear the mesh.
-    for (const float size : kSizes) {
-        std::vector<glm::vec2> outline = MeshFactory::ShapeOutline(GetParam(), size);
-        MeshFactory::PlugStyle style;
-        style.size = size;
-        EXPECT_TRUE(Polygon::IsSimple(Polygon::Inset(outline, MeshFactory::PlugBevel(style)))) << size;
-        std::reverse(outline.begin(), outline.end());
-        const float holeBevel =
-            std::min(MeshFactory::SlabStyle{}.holeBevel, MeshFactory::kMaxBevelPerSize * size);
-        EXPECT_TRUE(Polygon::IsSimple(Polygon::Inset(outline, holeBevel))) << size;
-    }
+std::vector<glm::vec2> Moved(std::vector<glm::vec2> outline, glm::vec2 by) {
+    for (glm::vec2& p : outline) p += by;
+    return outline;
 }
-
-TEST_P(ShapeOutlineTest, PlugIsClosedAndConsistentlyWound) {
-    for (const float size : kSizes) {
-        MeshFactory::PlugStyle style;
-        style.size = size;
-        const Mesh plug = MeshFactory::Plug(GetParam(), style);
-        ExpectConsistentWinding(plug,
-                                std::string(ShapeName(GetParam())) + " at size " + std::to_string(size));
-        const Bounds b = plug.ComputeBounds();
-        EXPECT_NEAR(b.Size().z, style.depth, 1e-4f);
-        EXPECT_NEAR(b.Center().z, 0.0f, 1e-4f);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(AllShapes, ShapeOutlineTest, ::testing::ValuesIn(kAllShapes),
-                         [](const auto& info) { return std::string(ShapeName(info.param)); });
 
 TEST(Polygon, TriangulationCoversOutlineMinusHoles) {
     const std::vector<glm::vec2> outer = MeshFactory::RoundedRectOutline({3.7f, 2.5f}, 0.4f, 8);
+    const auto circle = [](glm::vec2 at) { return Moved(MeshFactory::EllipseOutline(0.4f, 0.4f, 32), at); };
+    const auto box = [](glm::vec2 at) {
+        return Moved(MeshFactory::RoundedRectOutline({0.7f, 0.7f}, 0.1f, 4), at);
+    };
+    const auto plus = [](glm::vec2 at) {
+        return Moved(Polygon::RoundCorners(PlusSign(0.4f, 0.14f), 0.05f, 3), at);
+    };
     struct Case {
         const char* name;
-        std::vector<MeshFactory::Socket> sockets;
+        std::vector<std::vector<glm::vec2>> holes;
     };
     const std::vector<Case> cases = {
         {"no holes", {}},
-        {"one star", {{ShapeType::Star, {0.0f, 0.0f}, 0.8f}}},
+        {"one concave", {plus({0.0f, 0.0f})}},
         {"row of four",
-         {{ShapeType::Cube, {-1.2f, 0.3f}, 0.8f},
-          {ShapeType::Plus, {0.0f, 0.3f}, 0.8f},
-          {ShapeType::Hexagon, {1.2f, 0.3f}, 0.8f},
-          {ShapeType::Elips, {0.0f, -0.6f}, 0.8f}}},
+         {box({-1.2f, 0.3f}), plus({0.0f, 0.3f}), circle({1.2f, 0.3f}), circle({0.0f, -0.6f})}},
         // Holes sharing a horizontal line are where bridges most easily cross each other.
-        {"aligned",
-         {{ShapeType::Hearth, {-1.0f, 0.0f}, 0.8f},
-          {ShapeType::Circle, {0.0f, 0.0f}, 0.8f},
-          {ShapeType::Octagon, {1.0f, 0.0f}, 0.8f}}},
+        {"aligned", {plus({-1.0f, 0.0f}), circle({0.0f, 0.0f}), box({1.0f, 0.0f})}},
     };
     for (const Case& c : cases) {
-        std::vector<std::vector<glm::vec2>> holes;
         float expected = Polygon::SignedArea(outer);
-        for (const auto& socket : c.sockets) {
-            std::vector<glm::vec2> hole = MeshFactory::ShapeOutline(socket.shape, socket.size);
-            for (glm::vec2& p : hole) p += socket.position;
-            expected -= Polygon::SignedArea(hole);
-            holes.push_back(std::move(hole));
-        }
+        for (const auto& hole : c.holes) expected -= Polygon::SignedArea(hole);
         std::vector<glm::vec2> points;
-        const std::vector<uint32_t> indices = Polygon::Triangulate(outer, holes, points);
+        const std::vector<uint32_t> indices = Polygon::Triangulate(outer, c.holes, points);
         float negative = 0.0f;
         EXPECT_NEAR(TriangleArea(points, indices, &negative), expected, 1e-3f) << c.name;
         EXPECT_EQ(negative, 0.0f) << c.name << ": clockwise triangles";
@@ -126,13 +82,13 @@ TEST(Polygon, TriangulationCoversOutlineMinusHoles) {
         for (size_t i = 0; i < indices.size(); i += 3) {
             const glm::vec2 centroid =
                 (points[indices[i]] + points[indices[i + 1]] + points[indices[i + 2]]) / 3.0f;
-            for (const auto& hole : holes) ASSERT_FALSE(Polygon::Contains(hole, centroid)) << c.name;
+            for (const auto& hole : c.holes) ASSERT_FALSE(Polygon::Contains(hole, centroid)) << c.name;
         }
     }
 }
 
 TEST(Polygon, TriangulatesAConcaveOutline) {
-    const std::vector<glm::vec2> plus = MeshFactory::ShapeOutline(ShapeType::Plus);
+    const std::vector<glm::vec2> plus = PlusSign(0.5f, 0.17f);
     std::vector<glm::vec2> points;
     const std::vector<uint32_t> indices = Polygon::Triangulate(plus, {}, points);
     EXPECT_EQ(indices.size(), (plus.size() - 2) * 3);
@@ -147,11 +103,11 @@ TEST(Polygon, DetectsSelfIntersection) {
 
 TEST(MeshFactory, SlabFaceAreaEqualsOutlineMinusHoles) {
     const std::vector<glm::vec2> outline = MeshFactory::RoundedRectOutline({3.7f, 2.5f}, 0.4f, 8);
-    const std::vector<MeshFactory::Socket> sockets = {{ShapeType::Star, {-0.95f, 0.4f}, 0.83f},
-                                                      {ShapeType::Hearth, {0.95f, 0.4f}, 0.83f},
-                                                      {ShapeType::Circle, {0.0f, -0.55f}, 0.83f}};
+    const std::vector<std::vector<glm::vec2>> holes = {
+        Moved(MeshFactory::EllipseOutline(0.4f, 0.3f, 32), {-0.95f, 0.4f}),
+        Moved(MeshFactory::RoundedRectOutline({0.8f, 0.8f}, 0.15f, 4), {0.95f, 0.4f})};
     const MeshFactory::SlabStyle style;
-    const Mesh slab = MeshFactory::Slab(outline, sockets, style);
+    const Mesh slab = MeshFactory::Slab(outline, holes, style);
     ExpectConsistentWinding(slab, "slab");
 
     // The front face is the +Z cap, inset by the rims.
@@ -165,8 +121,7 @@ TEST(MeshFactory, SlabFaceAreaEqualsOutlineMinusHoles) {
         }
     }
     float expected = Polygon::SignedArea(Polygon::Inset(outline, style.bevel));
-    for (const auto& socket : sockets) {
-        std::vector<glm::vec2> hole = MeshFactory::ShapeOutline(socket.shape, socket.size);
+    for (std::vector<glm::vec2> hole : holes) {
         std::reverse(hole.begin(), hole.end());
         expected += Polygon::SignedArea(Polygon::Inset(hole, style.holeBevel));  // clockwise: negative area
     }
@@ -174,14 +129,10 @@ TEST(MeshFactory, SlabFaceAreaEqualsOutlineMinusHoles) {
 }
 
 TEST(MeshFactory, PrimitivesAreConsistentlyWound) {
-    ExpectConsistentWinding(MeshFactory::Hammer(), "hammer");
     ExpectConsistentWinding(MeshFactory::Sphere(), "sphere");
     const Mesh quad = MeshFactory::Quad({2.0f, 1.0f});
     ExpectConsistentWinding(quad, "quad");
     EXPECT_EQ(quad.normals.front(), glm::vec3(0, 0, -1)) << "faces the default camera";
-    const Bounds hammer = MeshFactory::Hammer(1.4f).ComputeBounds();
-    EXPECT_NEAR(hammer.min.y, 0.0f, 1e-4f);
-    EXPECT_NEAR(hammer.max.y, 1.4f, 0.05f);
 }
 
 TEST(Mesh, CopiesGetTheirOwnIdentity) {

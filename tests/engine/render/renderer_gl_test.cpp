@@ -106,7 +106,7 @@ TEST_F(RendererGlTest, PlugSilhouettesAreTheirShapes) {
         EXPECT_GT(
             Distance(full.PixelFromBottom(int(c.x), int(c.y)), without.PixelFromBottom(int(c.x), int(c.y))),
             0.15f)
-            << ShapeName(shape) << " centre at " << c.x << "," << c.y;
+            << ShapeTypeName(shape) << " centre at " << c.x << "," << c.y;
     }
     const glm::vec2 cubeCorner = PlugPixel(ShapeType::Cube, corner);
     const glm::vec2 plusCorner = PlugPixel(ShapeType::Plus, corner);

@@ -3,7 +3,7 @@
 #include "tests/game/gameplay/play_fixture.h"
 
 #include "engine/storage/key_value_store.h"
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

@@ -18,6 +18,7 @@
 #include "game/economy/currency_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/level_builder.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"

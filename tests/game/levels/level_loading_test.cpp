@@ -11,6 +11,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/level_builder.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/scenes/game_scenes.h"

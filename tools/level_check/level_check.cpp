@@ -1,10 +1,10 @@
-#include "game/levels/level_check.h"
+#include "tools/level_check/level_check.h"
 
 #include <array>
 #include <cmath>
 #include <sstream>
 
-#include "game/gameplay/level_layout.h"
+#include "game/levels/level_layout.h"
 
 namespace Socketfall {
 

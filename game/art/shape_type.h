@@ -1,14 +1,14 @@
 #pragma once
-// The plug shapes of the game. The numeric values are stored in level files,
-// so the order never changes; new shapes go at the end.
+// The plug shapes of the game: the shape of a pin and of the socket hole that
+// accepts it. The numeric values are stored in level files, so the order never
+// changes; new shapes go at the end.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <glm/vec4.hpp>
-
-namespace Engine {
 
 /// Shape of a plug and of the socket hole that accepts it.
 enum class ShapeType : int32_t {
@@ -31,14 +31,21 @@ inline constexpr std::array<ShapeType, kShapeCount> kAllShapes = {
     ShapeType::Octagon, ShapeType::Hexagon, ShapeType::Star,   ShapeType::Elips,
 };
 
-/// Every shape's name as written in level files, in value order.
-inline constexpr std::array<std::string_view, kShapeCount> kShapeNames = {"Cube",    "Circle",  "Hearth", "Plus",
-                                                                         "Octagon", "Hexagon", "Star",   "Elips"};
+/// Shape names exactly as level files spell them, in value order.
+inline constexpr std::array<std::string_view, kShapeCount> kShapeTypeNames = {
+    "Cube", "Circle", "Hearth", "Plus", "Octagon", "Hexagon", "Star", "Elips"};
 
 /// The shape's name as written in level files ("Cube", "Hearth", ...).
-constexpr std::string_view ShapeName(ShapeType shape) {
+constexpr std::string_view ShapeTypeName(ShapeType shape) {
     const auto index = static_cast<size_t>(shape);
-    return index < kShapeNames.size() ? kShapeNames[index] : std::string_view("Unknown");
+    return index < kShapeTypeNames.size() ? kShapeTypeNames[index] : std::string_view("Unknown");
+}
+
+/// The shape spelled exactly as in kShapeTypeNames, or nothing.
+constexpr std::optional<ShapeType> ShapeTypeFromName(std::string_view name) {
+    for (size_t i = 0; i < kShapeTypeNames.size(); ++i)
+        if (kShapeTypeNames[i] == name) return static_cast<ShapeType>(i);
+    return std::nullopt;
 }
 
 /// The bright, saturated colour each plug shape wears, so a player tells
@@ -64,5 +71,3 @@ constexpr glm::vec4 PlugColor(ShapeType shape) {
     }
     return glm::vec4(1.0f);
 }
-
-}  // namespace Engine

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "game/levels/level_check.h"
+#include "tools/level_check/level_check.h"
 
 namespace {
 

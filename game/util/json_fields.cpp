@@ -1,4 +1,4 @@
-#include "game/scenes/json_fields.h"
+#include "game/util/json_fields.h"
 
 #include <cmath>
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/scenes/config_error.h"
+#include "game/util/config_error.h"
 
 namespace Socketfall {
 

@@ -1,4 +1,4 @@
-#include "game/autoplay/autoplay_player.h"
+#include "tools/autoplay/autoplay_player.h"
 
 #include <algorithm>
 #include <cstdio>
