@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +157,31 @@ TEST_F(SqliteStoreTest, ASecondWriterOnTheSameSaveIsRefusedInOneLine) {
     // A reader may look while the game plays.
     EXPECT_EQ(SqliteStore(savePath, SqliteStore::Access::ReadOnly).GetInt("Level"), 3);
     first.SetInt("Level", 4);
+}
+
+TEST_F(SqliteStoreTest, ADiskThatTakesNoWritesAtStartIsNamedAsSuch) {
+    // A child process whose file size limit is 0 sees every write to a file fail, as on a full disk.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        try {
+            SqliteStore store(savePath);
+            _exit(2);
+        } catch (const StorageError& error) {
+            const std::string message = error.what();
+            const bool named = message.find("'" + savePath.string() + "'") != std::string::npos &&
+                               message.find("full") != std::string::npos &&
+                               message.find('\n') == std::string::npos;
+            _exit(named ? 0 : 3);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: opened, 3: the message does not name the file and a full disk";
 }
 
 TEST_F(SqliteStoreTest, ReadOnlyAccessNeverCreatesOrChangesAnything) {
