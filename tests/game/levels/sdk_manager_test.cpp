@@ -1,3 +1,4 @@
+#include "engine/services/haptics.h"
 #include "engine/services/publisher_sdk.h"
 #include "game/core/event_runner.h"
 #include "game/levels/level_list.h"
@@ -61,3 +62,16 @@ TEST_F(SdkBridge, SecondInitializeRegistersNothing) {
 }
 
 }  // namespace
+
+// A long session must not grow in memory: the stand-ins keep recent history and totals.
+TEST_F(SdkBridge, ReportAndPulseHistoriesStayBoundedWhileTotalsCount) {
+    const size_t many = Engine::PublisherSdk::kReportHistory + 300;
+    for (size_t i = 0; i < many; ++i) EventRunner::LevelFail();
+    auto& haptics = Engine::Haptics::Current();
+    for (size_t i = 0; i < many; ++i) haptics.Play(Engine::Haptics::Pulse::Light);
+    EXPECT_EQ(Reports().size(), Engine::PublisherSdk::kReportHistory);
+    EXPECT_EQ(Engine::PublisherSdk::Current().ReportCount(), many);
+    EXPECT_EQ(Reports().back().kind, Kind::LevelFailed);
+    EXPECT_EQ(haptics.Records().size(), Engine::Haptics::kHistory);
+    EXPECT_GE(haptics.Count(Engine::Haptics::Pulse::Light), many);
+}
