@@ -134,6 +134,19 @@ SqliteStore::SqliteStore(std::filesystem::path path, Access access)
     if (code != SQLITE_OK) {
         ThrowOpenError(code);
     }
+    if (!writable && NeedsWriteToRecover()) {
+        // A game killed mid-write leaves a journal that must be replayed before the save can
+        // be read, and replaying takes write access: with no copy of the game holding the
+        // save, open it for writing (never creating it) just for that. The values are the same.
+        db_.reset();
+        Lock();
+        raw = nullptr;
+        const int again = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db_.reset(raw);
+        if (again != SQLITE_OK) {
+            ThrowOpenError(again);
+        }
+    }
     if (!writable) {
         CheckIntegrity();
         CheckTableShape();
@@ -182,6 +195,12 @@ void SqliteStore::Lock() {
         }
         throw StorageError("could not lock save file " + Quoted(path_) + " (" + std::strerror(errno) + ")");
     }
+}
+
+bool SqliteStore::NeedsWriteToRecover() {
+    const int code = sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    return (code & 0xff) == SQLITE_READONLY ||
+           (sqlite3_extended_errcode(db_.get()) & 0xff) == SQLITE_READONLY;
 }
 
 void SqliteStore::CheckWritable() {

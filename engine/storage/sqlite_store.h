@@ -34,8 +34,9 @@ public:
         /// Creates the file and missing parent folders; locks the file; rows that cannot be
         /// decoded are moved aside under "<key>.damaged" (see Warnings()).
         ReadWrite,
-        /// Never creates or changes anything and takes no lock; a missing file is an error.
-        /// Every write throws StorageError.
+        /// Never creates the file or changes a value, and takes no lock (the game may be playing
+        /// on it); a missing file is an error. Every write throws StorageError. The one write it
+        /// may make is replaying the journal a killed game left behind.
         ReadOnly,
     };
 
@@ -84,6 +85,7 @@ private:
     void Lock();
     void RefuseIfReadOnly() const;
     void CheckWritable();
+    bool NeedsWriteToRecover();
     void MoveDamagedAside(const std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>>& keys);
     [[noreturn]] void ThrowOpenError(int code) const;
     void Execute(const char* sql);
