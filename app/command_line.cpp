@@ -9,6 +9,7 @@ const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
+           "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
 }
@@ -74,6 +75,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {
             cl.reportStartup = true;
+        } else if (arg == "--sample") {
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                cl.sample = args[++i];
+            else
+                cl.listSamples = true;
         } else if (arg == "--probe-display") {
             cl.probeDisplay = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -87,6 +93,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.headless && !cl.screenshot.empty())
         throw UsageError("--screenshot needs the window; drop --headless");
     if (cl.autoplay && !cl.headless) throw UsageError("--autoplay plays headless; add --headless");
+    if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");
     return cl;

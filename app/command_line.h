@@ -40,6 +40,10 @@ struct CommandLine {
     bool reportStartup = false;
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
     bool probeDisplay = false;
+    /// `--sample NAME`: run that sample scene instead of the game (the save is not touched).
+    std::string sample;
+    /// `--sample` without a name: print the samples, one per line, and exit.
+    bool listSamples = false;
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/storage/sqlite_store.h"
 #include "game/core/event_manager.h"
 #include "game/levels/save_repair.h"
+#include "game/samples/sample_registry.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/screen_ray.h"
 
@@ -64,6 +65,12 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Start() {
+    if (!cl_.sample.empty()) {
+        const Samples::Sample* sample = Samples::FindSample(cl_.sample);
+        if (!sample) throw std::invalid_argument("unknown sample '" + cl_.sample + "'");
+        Samples::StartSample(app_->Scenes(), *sample, Samples::SampleContext{config_->dataDir});
+        return;
+    }
     const auto start = cl_.startFromEmptyScene ? StartPath::EmptyScene : StartPath::ManagerScene;
     RegisterGameScenes(app_->Scenes(), config_, start);
     StartGame(app_->Scenes(), start);

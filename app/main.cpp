@@ -15,15 +15,17 @@
 #include "engine/storage/save_tools.h"
 #include "engine/storage/sqlite_store.h"
 #include "engine/storage/storage_error.h"
-#include "tools/autoplay/autoplay_player.h"
+#include "game/samples/sample_registry.h"
 #include "game/util/config_error.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace {
 
 using Socketfall::CommandLine;
 
 std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
-    if (cl.memoryStore) return std::make_unique<Engine::MemoryStore>();
+    // A sample is a scene of its own: the player's save stays out of it.
+    if (cl.memoryStore || !cl.sample.empty()) return std::make_unique<Engine::MemoryStore>();
     const auto path = cl.saveFile.empty() ? Engine::DefaultSavePath() : std::filesystem::path(cl.saveFile);
     // Printing a save must not create one, nor lock out a copy of the game playing on it.
     const auto access =
@@ -87,6 +89,15 @@ int main(int argc, char** argv) {
     if (cl.help) {
         std::fputs(Socketfall::UsageText(), stdout);
         return 0;
+    }
+    if (cl.listSamples) {
+        std::fputs(Socketfall::Samples::SampleList().c_str(), stdout);
+        return 0;
+    }
+    if (!cl.sample.empty() && !Socketfall::Samples::FindSample(cl.sample)) {
+        std::fprintf(stderr, "socketfall: unknown sample '%s'; the samples are:\n%s", cl.sample.c_str(),
+                     Socketfall::Samples::SampleList().c_str());
+        return 2;
     }
     if (cl.probeDisplay) {
         std::string reason;

@@ -62,11 +62,12 @@ worker() {
         fi
         ;;
       9) # Two copies on one save: the second says the save is in use and exits 1.
+        rm -f "$dir/first.out"
         "$bin" --headless --frames 100000 --save-file "$save" >"$dir/first.out" 2>&1 &
         local first=$!
         local tries=0
         # The first copy holds the save once it has loaded a level.
-        until grep -q "Initalized Level" "$dir/first.out" || ((++tries > 200)); do sleep 0.05; done
+        until grep -qs "Initalized Level" "$dir/first.out" || ((++tries > 400)); do sleep 0.05; done
         local out code=0
         out="$("$bin" --headless --frames 10 --save-file "$save" 2>&1)" || code=$?
         kill -9 "$first" 2>/dev/null || true

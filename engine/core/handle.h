@@ -4,6 +4,7 @@
 // outlive its target (tweens, delayed actions, routines, bus callbacks) holds
 // one of these instead of a raw pointer.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>

@@ -21,12 +21,21 @@ void LoadSettings(GameConfig& config) {
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/game_settings.json");
     JsonFields f(doc, file);
     const std::string controller = f.String("controllerType");
-    if (controller == "Joystick")
-        config.settings.controllerType = Corvanta::InputSystem::ControllerType::Joystick;
-    else if (controller == "Swerve")
-        config.settings.controllerType = Corvanta::InputSystem::ControllerType::Swerve;
-    else
-        f.Fail("controllerType", "is \"" + controller + "\"; expected \"Joystick\" or \"Swerve\"");
+    using Corvanta::InputSystem::ControllerType;
+    static constexpr std::pair<const char*, ControllerType> kSchemes[] = {
+        {"None", ControllerType::None},         {"Tap", ControllerType::Tap},
+        {"HoldDown", ControllerType::HoldDown}, {"Swipe", ControllerType::Swipe},
+        {"Swerve", ControllerType::Swerve},     {"HorizontalSwerve", ControllerType::HorizontalSwerve}};
+    bool known = false;
+    for (const auto& [name, type] : kSchemes)
+        if (controller == name) {
+            config.settings.controllerType = type;
+            known = true;
+        }
+    if (!known)
+        f.Fail("controllerType",
+               "is \"" + controller +
+                   "\"; expected one of None, Tap, HoldDown, Swipe, Swerve, HorizontalSwerve");
     config.settings.startFromGameScene = f.Bool("startFromGameScene", false);
     config.settings.ActivateDebugger = f.Bool("ActivateDebugger", false);
     config.settings.failPanelAppearTime = f.Float("failPanelAppearTime", 0.0f, kMaxPanelDelay);

@@ -117,6 +117,28 @@ glm::vec<N, float> ReadVector(const JsonFields& fields, const nlohmann::json& v,
 }
 }  // namespace
 
+int JsonFields::Int(std::string_view key) const {
+    return Int(key, INT32_MIN, INT32_MAX);
+}
+int JsonFields::Int(std::string_view key, int fallback) const {
+    return Int(key, fallback, INT32_MIN, INT32_MAX);
+}
+float JsonFields::Float(std::string_view key) const {
+    return Float(key, -kDefaultNumberLimit, kDefaultNumberLimit);
+}
+float JsonFields::Float(std::string_view key, float fallback) const {
+    return Float(key, fallback, -kDefaultNumberLimit, kDefaultNumberLimit);
+}
+glm::vec2 JsonFields::Vec2(std::string_view key) const {
+    return Vec2(key, kDefaultNumberLimit);
+}
+glm::vec3 JsonFields::Vec3(std::string_view key) const {
+    return Vec3(key, kDefaultNumberLimit);
+}
+glm::vec3 JsonFields::Vec3(std::string_view key, glm::vec3 fallback) const {
+    return Vec3(key, fallback, kDefaultNumberLimit);
+}
+
 float JsonFields::Float(std::string_view key, float min, float max) const {
     return RangedFloat(*this, key, Need(key), min, max, "a number");
 }

@@ -13,6 +13,8 @@
 
 namespace Socketfall {
 
+/// The range of a number read without a range of its own: ±one million.
+inline constexpr float kDefaultNumberLimit = 1e6f;
 /// Largest data file read (config or level), bytes.
 inline constexpr size_t kMaxDataFileBytes = 1 << 20;
 
@@ -31,7 +33,15 @@ public:
     std::string String(std::string_view key, std::string fallback) const;
     bool Bool(std::string_view key) const;
     bool Bool(std::string_view key, bool fallback) const;
-    /// Every number has a range: outside [min, max] is refused naming the field.
+    /// Every number has a range: outside [min, max] is refused naming the field. Without
+    /// one, whole numbers must fit in 32 bits and other numbers within ±kDefaultNumberLimit.
+    int Int(std::string_view key) const;
+    int Int(std::string_view key, int fallback) const;
+    float Float(std::string_view key) const;
+    float Float(std::string_view key, float fallback) const;
+    glm::vec2 Vec2(std::string_view key) const;
+    glm::vec3 Vec3(std::string_view key) const;
+    glm::vec3 Vec3(std::string_view key, glm::vec3 fallback) const;
     int Int(std::string_view key, int min, int max) const;
     int Int(std::string_view key, int fallback, int min, int max) const;
     float Float(std::string_view key, float min, float max) const;
