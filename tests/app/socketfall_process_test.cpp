@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,4 +373,23 @@ TEST_F(SocketfallProcess, DamagedStoredValuesAreRepairedWithOneLineAndKeptAside)
         // The repaired save starts without a word.
         EXPECT_FALSE(Socketfall("--headless --frames 5 --save-file " + save).Has("damaged ("));
     }
+}
+
+TEST_F(SocketfallProcess, RowsTheSaveCannotDecodeAreNamedInTheLogAndKeptAside) {
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Currency0=int:70").exitCode, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO kv VALUES ('Level', 0, 'five')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const ProcessRun run = Socketfall("--headless --frames 30 --seed 1 --save-file " + save);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output,
+                    "entry 'Level' is damaged (it is tagged int but its value is not an integer); its "
+                    "old value is kept aside as 'Level.damaged'"),
+              1u)
+        << run.output;
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_TRUE(printed.Has("\"Level.damaged\":{\"string\":\"type 0, value 'five'\"}")) << printed.output;
+    EXPECT_TRUE(printed.Has("\"Currency0\":{\"int\":70}")) << printed.output;
 }
