@@ -99,4 +99,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return cl;
 }
 
+int ExitCodeFor(const std::exception& error) {
+    return dynamic_cast<const UsageError*>(&error) ? 2 : 1;
+}
+
 }  // namespace Socketfall

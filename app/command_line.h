@@ -54,6 +54,10 @@ public:
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+/// The exit code of a run that ends with `error`: 2 means bad arguments and
+/// only a UsageError gets it; everything else (bad data, an unreadable save,
+/// a failure during play, whatever its type) exits 1.
+int ExitCodeFor(const std::exception& error);
 /// The usage text, several lines.
 const char* UsageText();
 

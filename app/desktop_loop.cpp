@@ -18,14 +18,10 @@ namespace {
 // Between the palette's top and bottom colours, so the first real frame does not flash.
 constexpr glm::vec4 kSplashColor{0.78f, 0.70f, 0.88f, 1.0f};
 
-bool HaveDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-}
-
 }  // namespace
 
 bool ProbeDisplay(std::string& reason) {
-    if (!HaveDisplay()) {
+    if (!Engine::DisplayAvailable()) {
         reason = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
         return false;
     }
@@ -47,14 +43,13 @@ DesktopWindow::~DesktopWindow() {
 }
 
 bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidden, std::string& error) {
-    // A hidden window needs no screen: SDL's offscreen driver gives a real
-    // GLES context on Mesa with no X server.
-    if (hidden && !HaveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     session_ = &session;
     hidden_ = hidden;
     platform_ = Engine::CreatePlatform();
     Engine::WindowConfig window;
     window.hidden = hidden;
+    // A hidden window needs no screen.
+    window.offscreenWithoutDisplay = true;
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";

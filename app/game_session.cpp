@@ -8,12 +8,12 @@
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/camera_component.h"
+#include "engine/scene/screen_ray.h"
 #include "engine/storage/sqlite_store.h"
 #include "game/core/event_manager.h"
 #include "game/levels/save_repair.h"
 #include "game/samples/sample_registry.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
 
 namespace Socketfall {
 
@@ -56,7 +56,7 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
 
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
-    input_->SetScreenRay(Socketfall::MainCameraRay);
+    input_->SetScreenRay(Engine::MainCameraRay);
 }
 
 GameSession::~GameSession() {

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!cl.setSave.empty()) {
+            // A --set-save value the store refuses is a bad argument; none is written then.
             try {
                 Engine::ApplyAssignments(*store, cl.setSave);
             } catch (const std::invalid_argument& e) {
@@ -121,9 +122,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         return RunGame(cl, std::move(store));
-    } catch (const std::invalid_argument& e) {
+    } catch (const Socketfall::UsageError& e) {
         std::fprintf(stderr, "socketfall: %s\n", e.what());
-        return 2;
+        return Socketfall::ExitCodeFor(e);
     } catch (const Engine::StorageError& e) {
         std::fprintf(stderr, "socketfall: %s\n", e.what());
         return 1;
@@ -132,6 +133,6 @@ int main(int argc, char** argv) {
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "socketfall: error: %s\n", e.what());
-        return 1;
+        return Socketfall::ExitCodeFor(e);
     }
 }

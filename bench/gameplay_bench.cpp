@@ -12,12 +12,12 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/camera_component.h"
+#include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
-#include "tools/autoplay/autoplay_player.h"
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ struct PlayRun {
         physics = &app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
         stepEnd = &app->AddSystem(std::make_unique<StepClock>(false, &stepStartedAt, &physicsSamples));
         auto& input = app->AddSystem(std::make_unique<Engine::Input>(*app));
-        input.SetScreenRay(Socketfall::MainCameraRay);
+        input.SetScreenRay(Engine::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         bot = std::make_unique<Socketfall::AutoplayPlayer>(*app, input, 1 << 20, [](const std::string&) {});

@@ -1,2 +1,4 @@
 // The entry point of the link checks: linking is the whole test.
-int main() { return 0; }
+int main() {
+    return 0;
+}

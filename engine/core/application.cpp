@@ -1,8 +1,10 @@
 #include "engine/core/application.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+#include "engine/core/handler_failure.h"
 #include "engine/storage/key_value_store.h"
 
 namespace Engine {
@@ -19,6 +21,13 @@ void CollectLive(GameObject& object, std::vector<Handle<Component>>& out) {
     for (size_t i = 0; i < object.ChildCount(); ++i) CollectLive(object.Child(i), out);
 }
 }  // namespace
+
+void ReportHandlerFailure(const HandlerFailure& failure) {
+    if (gCurrent)
+        gCurrent->GetLog().Error(failure.what());
+    else
+        std::fprintf(stderr, "%s\n", failure.what());
+}
 
 Application::Application(ApplicationConfig config) : previous_(gCurrent) {
     previousRegistry_ = SetCurrentRegistry(&registry_);
@@ -77,7 +86,8 @@ void Application::ForEachLiveComponent(const std::function<void(Component&)>& fn
     CollectLiveComponents();
     for (size_t i = 0; i < frameComponents_.size(); ++i) {
         Component* c = frameComponents_[i].Get();
-        if (c && !c->IsDestroyRequested() && c->IsActiveAndEnabled() && c->awoken_) fn(*c);
+        if (c && !c->IsDestroyRequested() && c->IsActiveAndEnabled() && c->awoken_)
+            RunContained([&] { fn(*c); });
     }
 }
 
@@ -88,7 +98,8 @@ void Application::Step(double realSeconds) {
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += unscaled;
 
-    for (auto& system : systems_) system->BeginFrame();
+    // Each system contains its own callbacks; these catch what a system lets through.
+    for (auto& system : systems_) RunContained([&] { system->BeginFrame(); });
     scenes_.ProcessPending();
 
     physicsAccumulator_ += scaled;
@@ -98,7 +109,7 @@ void Application::Step(double realSeconds) {
         time_.deltaTime = fixed;
         time_.time += fixed;
         ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
-        for (auto& system : systems_) system->PhysicsStep(fixed);
+        for (auto& system : systems_) RunContained([&] { system->PhysicsStep(fixed); });
     }
     // Game time advances by whole physics steps plus the part of the frame left
     // in the accumulator, so it always equals the sum of scaled frame times.
@@ -115,11 +126,11 @@ void Application::Step(double realSeconds) {
         c.Update();
     });
     routines_.Tick();
-    for (auto& system : systems_) system->Animate(scaled, unscaled);
+    for (auto& system : systems_) RunContained([&] { system->Animate(scaled, unscaled); });
     ForEachLiveComponent([](Component& c) {
         if (c.started_) c.LateUpdate();
     });
-    for (auto& system : systems_) system->Render();
+    for (auto& system : systems_) RunContained([&] { system->Render(); });
     scenes_.FlushDestroyed();
 }
 

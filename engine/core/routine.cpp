@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/handler_failure.h"
 #include "engine/core/routine_scheduler.h"
 
 namespace Engine {
@@ -147,6 +148,12 @@ void RoutineScheduler::Tick() {
             bool alive;
             try {
                 alive = Resume(copy);
+            } catch (const HandlerFailure& failure) {
+                // Only this routine ends; the others still resume this frame.
+                entries_[i].stopped = true;
+                entries_[i].handle = {};
+                ReportHandlerFailure(failure);
+                continue;
             } catch (...) {
                 entries_[i].stopped = true;
                 entries_[i].handle = {};

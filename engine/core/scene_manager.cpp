@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/application.h"
+#include "engine/core/handler_failure.h"
 
 namespace Engine {
 
@@ -114,10 +115,15 @@ void SceneManager::ProcessPending() {
             pending_.push_back(std::move(p));
             continue;
         }
-        if (p.kind == Pending::Kind::Load)
-            p.operation->scene = &LoadScene(p.target, p.mode);
-        else
-            UnloadScene(p.target);
+        // A handler failing in a loaded scene's hooks leaves that scene loaded;
+        // the operation still completes, so nobody waits for it forever.
+        RunContained([&] {
+            if (p.kind == Pending::Kind::Load)
+                p.operation->scene = &LoadScene(p.target, p.mode);
+            else
+                UnloadScene(p.target);
+        });
+        if (p.kind == Pending::Kind::Load && !p.operation->scene) p.operation->scene = Find(p.target);
         p.operation->isDone = true;
     }
 }

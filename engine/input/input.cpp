@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/handler_failure.h"
 #include "engine/input/pointer_event.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -42,7 +43,7 @@ void Dispatch(const Handle<GameObject>& target, Fn&& fn) {
         if (!still) return;
         Component* receiver = handle.Get();
         if (!receiver || receiver->IsDestroyRequested() || !receiver->IsActiveAndEnabled()) continue;
-        fn(*receiver, *still);
+        RunContained([&] { fn(*receiver, *still); });
     }
 }
 

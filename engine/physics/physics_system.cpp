@@ -1,8 +1,10 @@
 #include "engine/physics/physics_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/handler_failure.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_events.h"
 #include "engine/physics/rigidbody.h"
@@ -38,7 +40,7 @@ void ForEachReceiver(const Handle<Collider>& self, const Handle<Collider>& other
             return;
         Component* receiver = handle.Get();
         if (!receiver || receiver->IsDestroyRequested() || !receiver->IsActiveAndEnabled()) continue;
-        fn(*receiver, *s, *o);
+        RunContained([&] { fn(*receiver, *s, *o); });
     }
 }
 
@@ -137,8 +139,37 @@ std::optional<ColliderHit> PhysicsSystem::Raycast(glm::vec3 origin, glm::vec3 di
     return ColliderHit{collider, hit->point, hit->normal, hit->distance};
 }
 
+void PhysicsSystem::Register(Rigidbody& body) {
+    const Handle<Rigidbody> handle(&body);
+    if (std::find(rigidbodies_.begin(), rigidbodies_.end(), handle) == rigidbodies_.end())
+        rigidbodies_.push_back(handle);
+}
+
+void PhysicsSystem::StepFreeBodies(float dt) {
+    std::erase_if(rigidbodies_, [](const Handle<Rigidbody>& body) { return !body.IsValid(); });
+    const glm::vec3 gravity = world_.GetGravity();
+    for (const Handle<Rigidbody>& handle : rigidbodies_) {
+        Rigidbody* body = handle.Get();
+        if (!body || !body->IsActiveAndEnabled()) continue;
+        if (body->isKinematic || !body->useGravity) {
+            body->freeVelocity_ = glm::vec3(0.0f);
+            continue;
+        }
+        if (body->BodyCollider()) continue;
+        glm::vec3& velocity = body->freeVelocity_;
+        velocity += gravity * dt;
+        if (body->drag > 0.0f) velocity *= 1.0f / (1.0f + body->drag * dt);
+        if (body->freezePosition.x) velocity.x = 0.0f;
+        if (body->freezePosition.y) velocity.y = 0.0f;
+        if (body->freezePosition.z) velocity.z = 0.0f;
+        Transform& transform = body->GetTransform();
+        transform.SetPosition(transform.Position() + velocity * dt);
+    }
+}
+
 void PhysicsSystem::PhysicsStep(float dt) {
     MakeDueBodies();
+    StepFreeBodies(dt);
     for (Collider* collider : colliders_) {
         collider->PushPose();
         collider->preStepVelocity_ = world_.GetLinearVelocity(collider->body_);

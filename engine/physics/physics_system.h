@@ -14,6 +14,7 @@
 namespace Engine {
 
 class Collider;
+class Rigidbody;
 
 /// The nearest collider along a ray.
 struct ColliderHit {
@@ -35,6 +36,9 @@ struct ColliderHit {
 /// kinematic body, and any dynamic one game code or a tween moved) take the
 /// transform pose, the world steps, dynamic bodies write their pose back, then
 /// the step's events are delivered to every component of both objects.
+/// Before that, an enabled, dynamic Rigidbody with gravity on but no collider
+/// carrying its body (a stage whose colliders were switched off) falls on
+/// under the world's gravity and its drag, moving its transform.
 class PhysicsSystem : public FrameSystem {
 public:
     /// Registers itself as `app`'s physics system (PhysicsSystem::Current).
@@ -68,18 +72,24 @@ public:
 
 private:
     friend class Collider;
+    friend class Rigidbody;
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     /// Remembers a collider whose body is due; it is made by MakeDueBodies.
     void RequestBody(Collider& collider);
     void MakeDueBodies();
+    void Register(Rigidbody& body);
+    /// Moves the rigidbodies no collider carries, as their body would.
+    void StepFreeBodies(float dt);
 
     Application& app_;
     PhysicsWorld world_;
     /// Colliders with a body; each knows its index here.
     std::vector<Collider*> colliders_;
     std::vector<Handle<Collider>> due_;
+    /// Enabled rigidbodies, which fall on their own while no collider carries them.
+    std::vector<Handle<Rigidbody>> rigidbodies_;
 };
 
 }  // namespace Engine

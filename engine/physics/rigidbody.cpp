@@ -40,6 +40,7 @@ void Rigidbody::RebuildColliders() {
 }
 
 void Rigidbody::OnEnable() {
+    if (PhysicsSystem* physics = PhysicsSystem::CurrentOrNull()) physics->Register(*this);
     RebuildColliders();
 }
 
@@ -70,7 +71,7 @@ void Rigidbody::SetDrag(float linearDrag, float angularDragPerSecond) {
 
 glm::vec3 Rigidbody::Velocity() const {
     const PhysicsWorld* world = World();
-    return world ? world->GetLinearVelocity(Body()) : glm::vec3(0.0f);
+    return world ? world->GetLinearVelocity(Body()) : freeVelocity_;
 }
 
 void Rigidbody::SetVelocity(glm::vec3 velocity) {

@@ -18,7 +18,9 @@ class PhysicsWorld;
 /// collider on the same object (one collider per Rigidbody; further colliders
 /// there just follow the transform). The public fields are read when that
 /// body is made (see Collider); change them later through the setters, or
-/// call Collider::Rebuild. Without a collider a Rigidbody does nothing.
+/// call Collider::Rebuild. While no enabled collider carries its body, a
+/// dynamic Rigidbody with gravity on still falls: the physics system moves its
+/// transform under the world's gravity and its drag (nothing collides with it).
 class Rigidbody : public Component {
 public:
     /// Kilograms; 0 makes the body static once it is not kinematic.
@@ -45,7 +47,7 @@ public:
     /// Linear and angular drag per second.
     void SetDrag(float linearDrag, float angularDragPerSecond);
 
-    /// Linear velocity in m/s (zero while there is no body).
+    /// Linear velocity in m/s (while no collider carries the body: the velocity of its fall).
     glm::vec3 Velocity() const;
     /// Sets the linear velocity in m/s; ignored while kinematic. Frozen axes stay 0.
     void SetVelocity(glm::vec3 velocity);
@@ -72,11 +74,14 @@ public:
 
 private:
     friend class Collider;
+    friend class PhysicsSystem;
     void RebuildColliders();
     PhysicsWorld* World() const;
     BodyId Body() const;
 
     Handle<Collider> collider_;
+    /// Velocity of the fall while no collider carries the body.
+    glm::vec3 freeVelocity_{0.0f};
 };
 
 }  // namespace Engine

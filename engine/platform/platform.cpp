@@ -1,6 +1,7 @@
 #include "engine/platform/platform.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -35,6 +36,10 @@ std::string ExecutableDirectory() {
     std::string dir = exe.parent_path().string();
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+bool DisplayAvailable() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace Engine

@@ -126,6 +126,9 @@ struct WindowConfig {
     bool resizable = true;
     /// Hidden windows still render (offscreen previews, GL tests).
     bool hidden = false;
+    /// A hidden window with no display to show on (see DisplayAvailable)
+    /// renders into an offscreen surface instead of failing to open.
+    bool offscreenWithoutDisplay = false;
 };
 
 /// Width and height in pixels.
@@ -184,5 +187,9 @@ double RealTimeSeconds();
 void SleepSeconds(double seconds);
 /// Folder holding the running executable, with a trailing separator ("" when unknown).
 std::string ExecutableDirectory();
+
+/// True when a window can be shown: a display server is named (DISPLAY,
+/// WAYLAND_DISPLAY) or a video driver was chosen for this process.
+bool DisplayAvailable();
 
 }  // namespace Engine

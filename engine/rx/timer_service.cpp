@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/handler_failure.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -112,15 +113,33 @@ bool Subscription::IsDisposed() const {
     return !table || !table->Find(index_, generation_);
 }
 
-void Subscription::AddTo(ObjectId owner) {
+TimerHandle Subscription::AddTo(ObjectId owner) {
     BindOwner(owner);
+    TimerHandle handle(std::move(table_), index_, generation_);
     table_.reset();
+    return handle;
 }
 
-Subscription& Subscription::BindOwner(ObjectId owner) {
+Subscription& Subscription::BindOwner(ObjectId owner) & {
     if (auto table = table_.lock())
         if (Timer* t = table->Find(index_, generation_)) t->owner = owner;
     return *this;
+}
+
+Subscription Subscription::BindOwner(ObjectId owner) && {
+    BindOwner(owner);
+    return std::move(*this);
+}
+
+void TimerHandle::Dispose() {
+    if (auto table = table_.lock())
+        if (Timer* t = table->Find(index_, generation_)) table->Dispose(*t);
+    table_.reset();
+}
+
+bool TimerHandle::IsDisposed() const {
+    auto table = table_.lock();
+    return !table || !table->Find(index_, generation_);
 }
 
 // ---- TimerService ----------------------------------------------------------
@@ -164,23 +183,24 @@ void TimerService::Tick(float scaledDt, float unscaledDt) {
             continue;
         }
         const float dt = std::max(t.clock == TimerClock::Real ? unscaledDt : scaledDt, 0.0f);
+        // A failed action ends only itself; the timer keeps its rhythm.
         switch (t.kind) {
             case TimerKind::Frame:
-                t.frameAction(dt);
+                RunContained([&] { t.frameAction(dt); });
                 break;
             case TimerKind::Once:
                 t.elapsed += dt;
                 if (t.elapsed >= t.interval) {
                     // Disposed before running, so the action sees itself as done and may dispose freely.
                     table.Dispose(t);
-                    t.action();
+                    RunContained([&] { t.action(); });
                 }
                 break;
             case TimerKind::Interval:
                 t.elapsed += dt;
                 if (t.elapsed >= t.interval) {
                     t.elapsed = t.interval > 0.0f ? std::fmod(t.elapsed - t.interval, t.interval) : 0.0f;
-                    t.action();
+                    RunContained([&] { t.action(); });
                 }
                 break;
         }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/core/handler_failure.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -261,7 +262,11 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
                 continue;
             }
             r.position += r.realTime ? unscaledDt : scaledDt;
-            if (Advance(r, r.position, false)) {
+            // A failed callback ends only itself: the tween goes on (a failed
+            // OnComplete has fired, so the tween ends on the next frame).
+            bool ended = false;
+            RunContained([&] { ended = Advance(r, r.position, false); });
+            if (ended) {
                 if (!r.killed) MarkKilled(r);
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "game/core/event_manager.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,10 @@ struct DefaultObserver {
     EventManager::RaiseObserver observer;
 };
 }  // namespace
+
+EventHandlerError::EventHandlerError(EventTypes type, const std::string& cause)
+    : Engine::HandlerFailure(std::string(EventTypeName(type)) + " handler failed: " + cause),
+      eventType(type) {}
 
 void EventManager::SetDefaultRaiseObserver(RaiseObserver observer) {
     Engine::Application::Current().Statics<DefaultObserver>().observer = std::move(observer);
@@ -62,24 +67,36 @@ void EventManager::RemoveLast(SharedChain*& chain, const EventHandler& handler) 
     writable.erase(writable.begin() + index);
 }
 
+void EventManager::ThrowNotInitialized() {
+    throw std::logic_error("EventManager used before Initialize()");
+}
+
 void EventManager::Register(EventTypes eventType, EventHandler callback, bool autoUnregister) {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+    RequireInitialized();
     Writable(events.at(static_cast<size_t>(eventType))).push_back(callback);
     if (autoUnregister) autoUnregisterEvents.emplace_back(eventType, callback);
 }
 
 void EventManager::Unregister(EventTypes eventType, EventHandler callback) {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+    RequireInitialized();
     RemoveLast(events.at(static_cast<size_t>(eventType)), callback);
 }
 
-void EventManager::Deliver(const Chain& chain, EventArgs* args) {
+void EventManager::Deliver(EventTypes eventType, const Chain& chain, EventArgs* args) {
     // Receivers are known alive when the delivery starts (see SkipDead); only
     // an object freed by a handler of this very delivery makes checks needed.
     const uint64_t releases = registry_->ReleaseCount();
-    for (const EventHandler& handler : chain) {
-        if (registry_->ReleaseCount() != releases && !handler.IsReceiverAlive(*registry_)) continue;
-        handler(args);
+    try {
+        for (const EventHandler& handler : chain) {
+            if (registry_->ReleaseCount() != releases && !handler.IsReceiverAlive(*registry_)) continue;
+            handler(args);
+        }
+    } catch (const Engine::HandlerFailure&) {
+        throw;  // a raise nested in a handler failed and already names its event
+    } catch (const std::exception& e) {
+        std::throw_with_nested(EventHandlerError(eventType, e.what()));
+    } catch (...) {
+        std::throw_with_nested(EventHandlerError(eventType, "an exception of unknown type"));
     }
 }
 
@@ -91,14 +108,14 @@ void EventManager::SkipDead() {
 }
 
 void EventManager::InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
-    if (!initialized_) throw std::logic_error("EventManager used before Initialize()");
+    RequireInitialized();
     if (raiseObserver_) raiseObserver_(eventType, eventArgs);
     SkipDead();
     SharedChain* chain = events[static_cast<size_t>(eventType)];
     if (chain->handlers.empty()) return;
     {
         const ChainRef snapshot(chain);
-        Deliver(*snapshot, eventArgs);
+        Deliver(eventType, *snapshot, eventArgs);
     }
     SkipDead();
 }
@@ -109,12 +126,16 @@ void EventManager::AutoUnregister(EventArgs*) {
     autoUnregisterEvents.clear();
 }
 
+// The fast chain follows the table's rule: before Initialize there is no
+// registry to check receivers against, so using it is the same error.
 void EventManager::RegisterOnStationary(EventHandler callback, bool autoUnregister) {
+    RequireInitialized();
     Writable(onStationary).push_back(callback);
     if (autoUnregister) fastEvents.emplace_back(EventTypes::OnStationary, callback);
 }
 
 void EventManager::UnregisterOnStationary(EventHandler callback) {
+    RequireInitialized();
     RemoveLast(onStationary, callback);
     // Every entry of the fast sweep list is an OnStationary one, so this drops
     // the oldest, whichever callback it records.
@@ -122,11 +143,12 @@ void EventManager::UnregisterOnStationary(EventHandler callback) {
 }
 
 void EventManager::RunOnStationary(Vector3Args* args) {
+    RequireInitialized();
     SkipDead();
     if (onStationary->handlers.empty()) return;
     {
         const ChainRef snapshot(onStationary);
-        Deliver(*snapshot, args);
+        Deliver(EventTypes::OnStationary, *snapshot, args);
     }
     SkipDead();
 }

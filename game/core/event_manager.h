@@ -6,12 +6,27 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handler_failure.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_types.h"
 
 namespace Corvanta::Managers::Events {
 
+/// What a raiser sees when a handler of its event failed: what() reads
+/// "<event> handler failed: <cause>", and the handler's own exception is
+/// nested inside (std::rethrow_if_nested gets it back). The frame loop logs it
+/// and goes on, so a failing handler costs one delivery, not the game.
+class EventHandlerError : public Engine::HandlerFailure {
+public:
+    EventHandlerError(EventTypes type, const std::string& cause);
+    /// The event whose delivery the failure ended (the innermost one for nested raises).
+    EventTypes eventType;
+};
+
 /// Owned by the hub for the whole run; main thread only.
+///
+/// A handler that throws ends the current delivery (the handlers after it are
+/// not called) and the raiser gets an EventHandlerError naming the event.
 ///
 /// Delivery takes a snapshot of the chain when a raise begins: a handler
 /// registered during the delivery is first called by the next raise, one
@@ -39,6 +54,7 @@ public:
     /// The sweep handler: drops every registration made with the flag.
     void AutoUnregister(EventArgs* args);
 
+    /// The fast chain; like the table, throws std::logic_error before Initialize().
     void RegisterOnStationary(EventHandler callback, bool autoUnregister);
     /// Removes the last entry equal to `callback` from the fast chain, then the
     /// first entry of the fast sweep list whatever callback it records.
@@ -84,7 +100,12 @@ private:
     }
     /// The chain, made private to the table first if a delivery still holds it.
     static Chain& Writable(SharedChain*& chain);
-    void Deliver(const Chain& chain, EventArgs* args);
+    void Deliver(EventTypes eventType, const Chain& chain, EventArgs* args);
+    void RequireInitialized() const {
+        if (!initialized_) [[unlikely]]
+            ThrowNotInitialized();
+    }
+    [[noreturn]] static void ThrowNotInitialized();
     /// Drops the registrations of receivers freed since the last look.
     void SkipDead();
     void DropDeadReceivers();

@@ -1,7 +1,7 @@
 #pragma once
 // The game's authored settings asset.
 
-#include "game/input/controller_type.h"
+#include "game/core/controller_type.h"
 
 namespace Corvanta::Managers {
 

@@ -18,9 +18,11 @@ template <class T>
 class SceneSingleton : public Engine::Component {
 public:
     /// The instance; never null (creates one when needed). Main thread.
+    /// A request made while the instance is being created (from its own Awake
+    /// or OnEnable) gets that instance: it is stored before its hooks run.
     static T* Instance() {
         State& state = GetState();
-        std::lock_guard<std::mutex> lock(state.m_Lock);
+        std::lock_guard<std::recursive_mutex> lock(state.m_Lock);
         if (!state.m_Instance.IsValid() || state.m_ShuttingDown) {
             state.m_Instance = Engine::Application::Current().Scenes().FindObjectOfType<T>();
         }
@@ -29,9 +31,12 @@ public:
             if (!scene)
                 throw std::logic_error("SceneSingleton<" + Utility::FullTypeName<T>() +
                                        ">::Instance: no scene is loaded to create the instance in");
+            // The holder starts switched off, so the component's hooks wait until it is stored.
             Engine::GameObject& holder = scene->CreateObject(Utility::FullTypeName<T>() + " (Singleton)");
+            holder.SetActive(false);
             state.m_Instance = &holder.AddComponent<T>();
             state.m_ShuttingDown = false;
+            holder.SetActive(true);
         }
         return state.m_Instance.Get();
     }
@@ -45,7 +50,8 @@ public:
 private:
     struct State {
         bool m_ShuttingDown = false;
-        std::mutex m_Lock;
+        /// Recursive: the instance's own hooks may ask for it while it is being created.
+        std::recursive_mutex m_Lock;
         Engine::Handle<T> m_Instance;
         bool quitHooked = false;
     };

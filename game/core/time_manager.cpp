@@ -43,18 +43,14 @@ Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()>
     return Engine::Timers().Every(second, std::move(action));
 }
 
-Engine::Subscription ReactiveUtils::Delay(float second, std::function<void()> action,
-                                          const Engine::Object& owner) {
-    Engine::Subscription s = Engine::Timers().After(second, std::move(action));
-    s.BindOwner(owner.Id());
-    return s;
+Engine::TimerHandle ReactiveUtils::Delay(float second, std::function<void()> action,
+                                         const Engine::Object& owner) {
+    return Engine::Timers().After(second, std::move(action)).AddTo(owner.Id());
 }
 
-Engine::Subscription ReactiveUtils::Interval(float second, std::function<void()> action,
-                                             const Engine::Object& owner) {
-    Engine::Subscription s = Engine::Timers().Every(second, std::move(action));
-    s.BindOwner(owner.Id());
-    return s;
+Engine::TimerHandle ReactiveUtils::Interval(float second, std::function<void()> action,
+                                            const Engine::Object& owner) {
+    return Engine::Timers().Every(second, std::move(action)).AddTo(owner.Id());
 }
 
 }  // namespace Corvanta::Utility

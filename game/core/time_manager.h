@@ -22,17 +22,22 @@ public:
     static Engine::TweenHandle TimeTween();
 };
 
-/// One-shot and repeating timers. Keep the returned subscription: disposing
-/// or destroying it stops the timer. Timers run on game time.
+/// One-shot and repeating timers on game time.
+///
+/// Without an owner the caller keeps the returned subscription: disposing or
+/// destroying it stops the timer. With an owner the timer lives as long as the
+/// owner does; the returned handle may stop it earlier and may be dropped. A
+/// caller that wants both (stop with the owner or with its own scope) binds
+/// the owner to a subscription: `Subscription s = Delay(1.0f, f).BindOwner(id);`.
 class ReactiveUtils {
 public:
     [[nodiscard]] static Engine::Subscription Delay(float second, std::function<void()> action);
     [[nodiscard]] static Engine::Subscription Interval(float second, std::function<void()> action);
-    /// The same, and the timer also stops when `owner` is destroyed.
-    [[nodiscard]] static Engine::Subscription Delay(float second, std::function<void()> action,
-                                                    const Engine::Object& owner);
-    [[nodiscard]] static Engine::Subscription Interval(float second, std::function<void()> action,
-                                                       const Engine::Object& owner);
+    /// Runs once unless `owner` is destroyed first.
+    static Engine::TimerHandle Delay(float second, std::function<void()> action, const Engine::Object& owner);
+    /// Runs every `second` seconds until `owner` is destroyed (or the handle is disposed).
+    static Engine::TimerHandle Interval(float second, std::function<void()> action,
+                                        const Engine::Object& owner);
 };
 
 }  // namespace Corvanta::Utility

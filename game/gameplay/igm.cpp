@@ -25,6 +25,14 @@ void IGM::Start() {
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(Events::EventTypes::StageDropped, Events::Bind<&IGM::StageDrop>(this), true);
     bus->Register(Events::EventTypes::CrashTime, Events::Bind<&IGM::CrashTime>(this), true);
+    bus->Register(Events::EventTypes::LevelSuccess, Events::Bind<&IGM::OnLevelEnd>(this), true);
+    bus->Register(Events::EventTypes::LevelFail, Events::Bind<&IGM::OnLevelEnd>(this), true);
+}
+
+// A pin taken in during the last moments settles after the fail, and a debug
+// win leaves stages standing: neither may end the level a second time.
+void IGM::OnLevelEnd(Events::EventArgs*) {
+    levelEnded_ = true;
 }
 
 void IGM::FixOrder() {
@@ -42,6 +50,7 @@ void IGM::FixOrder() {
 }
 
 void IGM::StageDrop(Events::EventArgs* args) {
+    if (levelEnded_) return;
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
     RemoveStage(stageArgs ? stageArgs->value : nullptr);
     // The win may unload the level, and this manager with it, before LevelSuccess returns
@@ -58,7 +67,7 @@ void IGM::RemoveStage(StageController* stage) {
 }
 
 bool IGM::IsSuccess() {
-    if (!stages.empty() || success) return false;
+    if (!stages.empty() || success || levelEnded_) return false;
     success = true;
     return true;
 }
@@ -68,9 +77,10 @@ void IGM::CheckWin() {
 }
 
 // Until the hammer's own flight lands, the hammer strikes at once: the front
-// stage drops as soon as it is ordered. After the win there is nothing left to
-// strike, so an order then is ignored.
+// stage drops as soon as it is ordered. After the level's end there is nothing
+// left to play for, so an order then is ignored.
 void IGM::CrashTime(Events::EventArgs*) {
+    if (levelEnded_) return;
     FixOrder();
     if (stages.empty()) return;
     Engine::Handle<StageController> front = stages.front();

@@ -19,15 +19,15 @@ public:
     /// The win has been declared.
     bool success = false;
 
-    /// Listens to StageDropped and CrashTime until the level finishes or restarts.
+    /// Listens to StageDropped, CrashTime and the level's end until the level finishes or restarts.
     void Start() override;
     /// Lists a stage that just woke and re-orders the stages.
     void Join(StageController& stage) override;
     /// Sorts the stages by z and highlights the front one, dimming the others.
     void FixOrder();
-    /// Bus handler: a stage left play; tests the win and re-highlights.
+    /// Bus handler: a stage left play; tests the win and re-highlights. Ignored once the level has ended.
     void StageDrop(Corvanta::Managers::Events::EventArgs* args);
-    /// Bus handler: the hammer booster was ordered against the front stage.
+    /// Bus handler: the hammer booster was ordered against the front stage. Ignored once the level has ended.
     void CrashTime(Corvanta::Managers::Events::EventArgs* args);
     /// Removes the first entry that is `stage`; nothing when it is not listed.
     void RemoveStage(StageController* stage);
@@ -35,4 +35,10 @@ public:
     bool IsSuccess();
     /// Raises LevelSuccess if the win is due.
     void CheckWin();
+    /// LevelSuccess or LevelFail has been raised for this level (by anyone).
+    bool LevelEnded() const { return levelEnded_; }
+
+private:
+    void OnLevelEnd(Corvanta::Managers::Events::EventArgs* args);
+    bool levelEnded_ = false;
 };

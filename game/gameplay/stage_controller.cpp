@@ -4,7 +4,6 @@
 
 #include "engine/core/application.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_system.h"
 #include "engine/tween/tween_system.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
@@ -88,23 +87,6 @@ void StageController::HandleCollisions() {
     GetGameObject().GetComponentsInChildren<Engine::Collider>(colliders, false);
     for (Engine::Collider* collider : colliders)
         if (collider->Enabled()) collider->SetEnabled(false);
-}
-
-// A body belongs to a collider, and a dropped stage has none left switched on,
-// so the stage carries itself down under the world's gravity.
-void StageController::FixedUpdate() {
-    if (!falling_) return;
-    Engine::Rigidbody* body = rb.Get();
-    if (body && body->BodyCollider()) return;
-    if (body && !body->useGravity) return;
-    glm::vec3 gravity(0.0f, -9.81f, 0.0f);
-    if (Engine::PhysicsSystem* physics = Engine::PhysicsSystem::CurrentOrNull())
-        gravity = physics->World().GetGravity();
-    const float dt = Engine::Application::Current().GetTime().fixedDeltaTime;
-    fallVelocity_ += gravity * dt;
-    if (body && body->drag > 0.0f) fallVelocity_ *= 1.0f / (1.0f + body->drag * dt);
-    Engine::Transform& transform = GetTransform();
-    transform.SetPosition(transform.Position() + fallVelocity_ * dt);
 }
 
 void StageController::GreyOut() {

@@ -65,8 +65,6 @@ public:
     void Awake() override;
     /// Listens to CheckPins until the level finishes or restarts.
     void Start() override;
-    /// Carries the stage down once it has dropped and no physics body does it.
-    void FixedUpdate() override;
 
     /// The marker the hammer strikes.
     Engine::GameObject* GetHitPos() const { return HitPos.Get(); }
@@ -92,5 +90,4 @@ private:
     void Highlight(std::string_view hex);
 
     bool falling_ = false;
-    glm::vec3 fallVelocity_{0.0f};
 };

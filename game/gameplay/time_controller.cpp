@@ -1,5 +1,6 @@
 #include "game/gameplay/time_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -36,18 +37,19 @@ void TimeController::OnSceneLoadComplete() {
 void TimeController::Update() {
     const float dt = Engine::Application::Current().GetTime().deltaTime;
     const Engine::Input* input = Engine::Input::CurrentOrNull();
+    // Once the level has ended nothing starts or runs the clock again: a press
+    // after a win, or time running out behind the win panel, must not fail it.
     if (input && input->GetMouseButtonDown(0)) {
-        if (!clicked) LevelStart(nullptr);
+        if (!clicked && !ended_) LevelStart(nullptr);
         clicked = true;
     }
     if (freezemomment)
         if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->SetValue(slider->Value() - dt);
+    if (!started || ended_) return;
     if (currentTime > kFailThreshold) {
-        if (started) {
-            currentTime -= dt;
-            UpdateCountdownText();
-        }
-    } else if (started) {
+        currentTime -= dt;
+        UpdateCountdownText();
+    } else {
         Stop();
         Events::EventRunner::LevelFail();
         currentTime = 0.0f;
@@ -114,7 +116,9 @@ void TimeController::Stop() {
     SetText("00:00");
 }
 
+// A frame longer than the time left takes the count below zero; it shows 00:00.
 std::string TimeController::Format(float seconds) {
+    seconds = std::max(seconds, 0.0f);
     const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
     const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
     char text[32];

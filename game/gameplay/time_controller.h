@@ -38,7 +38,7 @@ public:
     void Awake() override;
     /// Registers the level's handlers (dropped at the next finish or restart).
     void OnSceneLoadComplete() override;
-    /// First press, freeze slider, countdown and the fail.
+    /// First press, freeze slider, countdown and the fail; after the level's end only the slider moves.
     void Update() override;
 
     /// Reset: waiting for the first press with the full time.
@@ -55,7 +55,7 @@ public:
     void Stop();
     /// Writes the remaining time as "MM:SS".
     void UpdateCountdownText();
-    /// "MM:SS" of whole minutes and seconds.
+    /// "MM:SS" of whole minutes and seconds; a negative time shows "00:00".
     static std::string Format(float seconds);
 
 private:

@@ -36,8 +36,14 @@ void GameManager::LevelLoaded(Events::EventArgs* args) {
     Events::EventRunner::LevelStart();
 }
 
+// A level end while the previous load's loader scene is still there (its
+// second not over) takes that load over: the old loader goes now, without its
+// LoadSceneFinish, so one loader scene is ever loaded and the new one announces
+// the level.
 void GameManager::LoadLevel(Events::EventArgs*) {
-    Engine::Application::Current().Scenes().LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
+    auto& scenes = Engine::Application::Current().Scenes();
+    scenes.UnloadScene("LevelLoaderScene");
+    scenes.LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
     if (auto* menu = MainManager::Instance()->menuManager)
         if (auto* timeOut = menu->gamePanel.TimeOut.Get()) timeOut->SetActive(true);
 }

@@ -105,11 +105,22 @@ int32_t LevelManager::ChosenIndex() const {
 }
 
 void LevelManager::LoadLevel() {
-    auto& scenesApi = App().Scenes();
-    levelLoader = scenesApi.FindObjectOfType<Scene::LevelLoader>();
+    levelLoader = App().Scenes().FindObjectOfType<Scene::LevelLoader>();
     Scene::LevelLoader* loader = levelLoader.Get();
     if (!loader)
         throw std::logic_error("LevelManager::LoadLevel: no active LevelLoader in the loaded scenes");
+    // Two level ends in quick succession: the level of the first may still be
+    // streaming in. Loading another beside it would leave two level scenes, so
+    // this load waits for it to land and then replaces it.
+    if (loading_)
+        reloadWhenLanded_ = true;
+    else
+        StartLevelLoad();
+    loader->UnloadLevel();
+}
+
+void LevelManager::StartLevelLoad() {
+    auto& scenesApi = App().Scenes();
     MainManager* hub = MainManager::Instance();
 
     Utility::SceneReference toLoad;
@@ -119,17 +130,33 @@ void LevelManager::LoadLevel() {
         const int32_t i = ChosenIndex();
         hub->lastLoadedScene = scenes[static_cast<size_t>(i)].scenePath;
         toLoad = scenes[static_cast<size_t>(i)];
-        completion = [this] { SceneCompletion(); };
+        completion = [this] { Landed(&LevelManager::SceneCompletion); };
     } else {
         if (hub->lastLoadedScenePrefab.IsValid()) {
             scenesApi.UnloadScene(NameFromPath(prefabLevelScene.scenePath));
             if (auto* old = hub->lastLoadedScenePrefab.Get()) scenesApi.Destroy(*old);
         }
         toLoad = prefabLevelScene;
-        completion = [this] { TemplateCompletion(); };
+        completion = [this] { Landed(&LevelManager::TemplateCompletion); };
     }
-    loader->LoadLevel(toLoad, Engine::LoadSceneMode::Additive, std::move(completion));
-    loader->UnloadLevel();
+    loading_ = true;
+    // The routine belongs to no object: the load outlives the loader scene.
+    App().Routines().Start(
+        Scene::LevelLoader::LoadLevelRoutine(toLoad, Engine::LoadSceneMode::Additive, std::move(completion)));
+}
+
+void LevelManager::Landed(void (LevelManager::*completion)()) {
+    loading_ = false;
+    if (!reloadWhenLanded_) {
+        (this->*completion)();
+        return;
+    }
+    // A later load took over: the level that landed is never announced. A
+    // level scene goes with the next StartLevelLoad; the shared scene of
+    // placed levels holds no copy yet, so it goes here.
+    reloadWhenLanded_ = false;
+    if (levelType != LevelTypes::Scene) App().Scenes().UnloadScene(NameFromPath(prefabLevelScene.scenePath));
+    StartLevelLoad();
 }
 
 void LevelManager::SceneCompletion() {
@@ -180,9 +207,13 @@ Engine::Routine LevelLoader::LoadLevelRoutine(Utility::SceneReference scene, Eng
     if (callback) callback();
 }
 
+// The loader scene goes at once, not a frame later: an unload still pending by
+// name when the next level end loads a new loader scene would take that one.
+// This routine belongs to the loader, which goes with the scene: nothing after
+// the unload may touch the loader.
 Engine::Routine LevelLoader::UnloadLevelRoutine() {
     co_await Engine::Seconds(1.0f);
-    App().Scenes().UnloadSceneAsync("LevelLoaderScene");
+    App().Scenes().UnloadScene("LevelLoaderScene");
     Events::EventRunner::LoadSceneFinish();
 }
 

@@ -69,7 +69,9 @@ public:
 
     /// Reads "Level" and "LevelList" (creating or repairing the list), then loads the level.
     void Initialize();
-    /// Unloads the previous level and starts loading the chosen one.
+    /// Unloads the previous level and starts loading the chosen one. While an
+    /// earlier level is still streaming in, this load takes over: the earlier
+    /// one is not announced and is replaced as soon as it has landed.
     void LoadLevel();
     /// Stores the natural order 0..C-1 under "LevelList".
     void CreateLevelList();
@@ -79,8 +81,15 @@ public:
     int32_t ChosenIndex() const;
 
 private:
+    void StartLevelLoad();
+    void Landed(void (LevelManager::*completion)());
     void SceneCompletion();
     void TemplateCompletion();
+
+    /// A level scene is streaming in.
+    bool loading_ = false;
+    /// A later load asked for a level while one was streaming in.
+    bool reloadWhenLanded_ = false;
 };
 
 namespace Scene {
@@ -95,7 +104,7 @@ public:
     /// object, so a load that outlives the loader scene still completes.
     void LoadLevel(const Utility::SceneReference& scene, Engine::LoadSceneMode mode,
                    std::function<void()> callback);
-    /// One second of game time from now, unloads the loader scene and raises LoadSceneFinish.
+    /// One second of game time from now, unloads the loader scene (at once) and raises LoadSceneFinish.
     void UnloadLevel();
     static Engine::Routine LoadLevelRoutine(Utility::SceneReference scene, Engine::LoadSceneMode mode,
                                             std::function<void()> callback);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/command_line.h"
+#include "engine/core/handler_failure.h"
+#include "game/util/config_error.h"
 
 using Socketfall::CommandLine;
+using Socketfall::ExitCodeFor;
 using Socketfall::ParseCommandLine;
 using Socketfall::UsageError;
 
@@ -53,4 +58,17 @@ TEST(CommandLineParsing, AutoplayTakesALevelCountAndNeedsHeadless) {
              {"--autoplay", "3"}, {"--headless", "--autoplay", "0"}, {"--headless", "--autoplay", "x"}}) {
         EXPECT_THROW(ParseCommandLine(bad), UsageError) << bad.back();
     }
+}
+
+TEST(ExitCodes, TwoMeansBadArgumentsAndNothingElse) {
+    EXPECT_EQ(ExitCodeFor(UsageError("--frames needs a value")), 2);
+    // Errors that reach main from a run, whatever their type, are failures of the run.
+    const std::vector<std::shared_ptr<std::exception>> others = {
+        std::make_shared<std::invalid_argument>("scene 'X' is not registered"),
+        std::make_shared<std::logic_error>("no active LevelLoader"),
+        std::make_shared<std::runtime_error>("cannot write the events log"),
+        std::make_shared<Engine::HandlerFailure>("LevelStart handler failed: boom"),
+        std::make_shared<Socketfall::ConfigError>("data/levels/01.json: field 'name' is missing"),
+    };
+    for (const auto& error : others) EXPECT_EQ(ExitCodeFor(*error), 1) << error->what();
 }

@@ -12,8 +12,8 @@
 #include "engine/scene/camera_component.h"
 #include "engine/storage/memory_store.h"
 #include "game/gameplay/color_controller.h"
-#include "game/levels/level_layout.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/levels/level_layout.h"
 #include "game/scenes/game_config.h"
 
 namespace {

@@ -2,10 +2,14 @@
 // rest of the input replaces in a copy of the shipped data.
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "game/pool/pool_config.h"
-#include "game/util/config_error.h"
 #include "game/scenes/game_config.h"
+#include "game/util/config_error.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,14 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const char* name = kFiles[data[0] % kFiles.size()];
     const auto file = dir / "config" / name;
-    const auto backup = scratch / "backup.json";
-    std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing);
+    // The shipped text of each file, kept in memory to put back after each input.
+    static std::map<std::string, std::string> shipped;
+    if (!shipped.count(name)) {
+        std::ifstream in(file, std::ios::binary);
+        shipped[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     Fuzz::WriteFile(file, data + 1, size - 1);
     try {
         GameConfig::Load(dir.string());
         Corvanta::Managers::Pool::LoadPoolData(dir.string());
     } catch (const ConfigError&) {
     }
-    std::filesystem::copy_file(backup, file, std::filesystem::copy_options::overwrite_existing);
+    const std::string& original = shipped[name];
+    Fuzz::WriteFile(file, reinterpret_cast<const uint8_t*>(original.data()), original.size());
     return 0;
 }

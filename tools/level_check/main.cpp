@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/platform/platform.h"
-#include "tools/level_check/level_check.h"
-#include "game/util/config_error.h"
 #include "game/scenes/game_config.h"
+#include "game/util/config_error.h"
+#include "tools/level_check/level_check.h"
 
 int main(int argc, char** argv) {
     std::string dataDir = Engine::ExecutableDirectory() + "data/";

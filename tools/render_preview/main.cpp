@@ -77,18 +77,13 @@ int main(int argc, char** argv) {
         return Usage("--width, --height and --frames must be positive");
     }
 
-    // Without a display, SDL would try Wayland and X and fail; its offscreen
-    // driver still gives a real GLES context.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-
     std::unique_ptr<Engine::Platform> platform = Engine::CreatePlatform();
     Engine::WindowConfig window;
     window.title = "Socketfall preview";
     window.width = options.width;
     window.height = options.height;
     window.hidden = true;
+    window.offscreenWithoutDisplay = true;
     std::string error;
     if (!platform->Open(window, error)) {
         std::fprintf(stderr, "render_preview: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl2/sdl2_platform.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "engine/platform/sdl2/sdl2_input.h"
@@ -18,6 +20,10 @@ public:
 
     bool Open(const WindowConfig& config, std::string& error) override {
         Close();
+        // Without a display SDL would try Wayland and X and fail; its offscreen
+        // driver still gives a real GLES context on Mesa.
+        if (config.hidden && config.offscreenWithoutDisplay && !DisplayAvailable())
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL_Init failed: ") + SDL_GetError();
             return false;

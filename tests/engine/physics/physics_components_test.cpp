@@ -282,6 +282,59 @@ TEST_F(PhysicsScene, DynamicBodyMovedByCodeStartsFromItsNewPose) {
     EXPECT_NEAR(glm::abs(glm::dot(box.GetTransform().Rotation(), tilted)), 1.0f, 1e-6f);
 }
 
+// A stage drops by switching its colliders off: with no collider carrying its
+// body, the physics layer still lets a dynamic Rigidbody fall under the world's
+// gravity and its drag, while a kinematic or weightless one stays put.
+TEST_F(PhysicsScene, RigidbodyWithoutAnEnabledColliderFallsUnderWorldGravity) {
+    physics.World().SetGravity({0.0f, -5.0f, 0.0f});
+    struct Case {
+        const char* name;
+        bool kinematic, gravity;
+        float drag;
+        AxisLock freeze;
+    };
+    const Case cases[] = {
+        {"dynamic", false, true, 0.0f, {}},
+        {"with drag", false, true, 2.0f, {}},
+        {"frozen in y", false, true, 0.0f, {false, true, false}},
+        {"kinematic", true, true, 0.0f, {}},
+        {"without gravity", false, false, 0.0f, {}},
+    };
+    std::vector<GameObject*> objects;
+    for (const Case& c : cases) {
+        GameObject& object = scene->CreateObject(c.name);
+        object.GetTransform().SetPosition({0.0f, 10.0f, 0.0f});
+        auto& body = object.AddComponent<Rigidbody>();
+        body.isKinematic = c.kinematic;
+        body.useGravity = c.gravity;
+        body.drag = c.drag;
+        body.freezePosition = c.freeze;
+        object.AddComponent<BoxCollider>().SetEnabled(false);
+        objects.push_back(&object);
+    }
+    Frames(10);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Case& c = cases[i];
+        // The same integration as a body's: v += g dt, then drag, then x += v dt.
+        float v = 0.0f, y = 10.0f;
+        const bool falls = !c.kinematic && c.gravity && !c.freeze.y;
+        for (int step = 0; step < 10 && falls; ++step) {
+            v += -5.0f * 0.02f;
+            if (c.drag > 0.0f) v *= 1.0f / (1.0f + c.drag * 0.02f);
+            y += v * 0.02f;
+        }
+        EXPECT_FLOAT_EQ(objects[i]->GetTransform().Position().y, y) << c.name;
+        EXPECT_FLOAT_EQ(objects[i]->GetComponent<Rigidbody>()->Velocity().y, falls ? v : 0.0f) << c.name;
+    }
+
+    // Switching the collider back on hands the fall to a real body again.
+    objects[0]->GetComponent<BoxCollider>()->SetEnabled(true);
+    const float before = objects[0]->GetTransform().Position().y;
+    Frames(1);
+    EXPECT_LT(objects[0]->GetTransform().Position().y, before);
+    EXPECT_NE(objects[0]->GetComponent<Rigidbody>()->BodyCollider(), nullptr);
+}
+
 TEST_F(PhysicsScene, RigidbodyAddedOrRemovedLaterChangesHowTheColliderMoves) {
     GameObject& box = scene->CreateObject("Box");
     box.GetTransform().SetPosition({0.0f, 10.0f, 0.0f});

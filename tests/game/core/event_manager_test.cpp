@@ -1,9 +1,14 @@
+#include <exception>
 #include <stdexcept>
 
+#include "engine/core/routine.h"
+#include "engine/rx/timer_system.h"
+#include "engine/tween/tween_system.h"
 #include "tests/game/game_test_support.h"
 
 using namespace GameTest;
 using Corvanta::Managers::Events::Bind;
+using Corvanta::Managers::Events::EventHandlerError;
 using Corvanta::Managers::Events::IntArgs;
 using Corvanta::Managers::Events::Vector3Args;
 
@@ -43,6 +48,12 @@ TEST_F(EventBus, UsingTheBusBeforeInitializeIsAnError) {
     EventManager fresh;
     EXPECT_THROW(fresh.Register(EventTypes::CheckPins, a.Handler(), false), std::logic_error);
     EXPECT_THROW(fresh.InvokeEvent(EventTypes::CheckPins, nullptr), std::logic_error);
+    // The fast drag chain follows the same rule instead of reaching for a registry it has not got.
+    Vector3Args drag;
+    EXPECT_THROW(fresh.RegisterOnStationary(a.Handler(), false), std::logic_error);
+    EXPECT_THROW(fresh.RunOnStationary(&drag), std::logic_error);
+    EXPECT_THROW(fresh.UnregisterOnStationary(a.Handler()), std::logic_error);
+    EXPECT_EQ(a.calls, 0);
 }
 
 TEST_F(EventBus, HandlersRunInRegistrationOrderWithTheRaisedPayload) {
@@ -110,13 +121,33 @@ TEST_F(EventBus, EventsRaisedInsideAHandlerAreDeliveredAtOnce) {
     EXPECT_EQ(journal, (Journal{"a", "b", "c"}));
 }
 
-TEST_F(EventBus, FailingHandlerEndsTheDeliveryAndReachesTheRaiser) {
-    a.onCall = [](EventArgs*) { throw std::runtime_error("handler failed"); };
+TEST_F(EventBus, FailingHandlerEndsTheDeliveryAndReachesTheRaiserNamingTheEvent) {
+    a.onCall = [](EventArgs*) { throw std::out_of_range("handler failed"); };
     bus.Register(EventTypes::CheckPins, b.Handler(), false);
     bus.Register(EventTypes::CheckPins, a.Handler(), false);
     bus.Register(EventTypes::CheckPins, c.Handler(), false);
-    EXPECT_THROW(bus.InvokeEvent(EventTypes::CheckPins, nullptr), std::runtime_error);
+    try {
+        bus.InvokeEvent(EventTypes::CheckPins, nullptr);
+        ADD_FAILURE() << "the raiser did not see the failure";
+    } catch (const EventHandlerError& e) {
+        EXPECT_EQ(e.eventType, EventTypes::CheckPins);
+        EXPECT_STREQ(e.what(), "CheckPins handler failed: handler failed");
+        EXPECT_THROW(std::rethrow_if_nested(e), std::out_of_range) << "the handler's own error rides along";
+    }
     EXPECT_EQ(journal, (Journal{"b", "a"}));
+
+    // A raise nested in a handler names the event whose handler failed.
+    journal.clear();
+    Probe outer(&journal, "outer");
+    outer.onCall = [&](EventArgs*) { bus.InvokeEvent(EventTypes::CheckPins, nullptr); };
+    bus.Register(EventTypes::StageDropped, outer.Handler(), false);
+    try {
+        bus.InvokeEvent(EventTypes::StageDropped, nullptr);
+        ADD_FAILURE() << "the nested failure was lost";
+    } catch (const EventHandlerError& e) {
+        EXPECT_EQ(e.eventType, EventTypes::CheckPins);
+    }
+    bus.Unregister(EventTypes::StageDropped, outer.Handler());
 
     journal.clear();
     a.onCall = nullptr;
@@ -281,6 +312,75 @@ TEST_F(EventBus, ReceiverFreedOutsideAnySceneIsNotCalled) {
     Raise(EventTypes::CheckPins);
     EXPECT_EQ(journal, (Journal{"a", "a"}));
     EXPECT_EQ(bus.HandlerCount(EventTypes::CheckPins), 1u);
+}
+
+// Raises CheckPins from each place where the frame loop calls game code.
+class Raiser : public Engine::Component {
+public:
+    explicit Raiser(EventManager* bus) : bus_(bus) {}
+    void Start() override {
+        timer_ = Engine::Timers().Every(0.0f, [this] { Raise(); });
+        StartRoutine(RaiseOnTheNextFrame());
+    }
+    void Update() override {
+        ++updates;
+        Engine::Tweens().To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f).OnComplete([this] {
+            Raise();
+        });
+        Raise();
+    }
+    int updates = 0;
+
+private:
+    void Raise() { bus_->InvokeEvent(EventTypes::CheckPins, nullptr); }
+    Engine::Routine RaiseOnTheNextFrame() {
+        co_await Engine::NextFrame();
+        Raise();
+    }
+    EventManager* bus_;
+    Engine::Subscription timer_;
+};
+
+// Counts its frames by every route the Raiser uses.
+class Bystander : public Engine::Component {
+public:
+    void Start() override { StartRoutine(CountFrames()); }
+    void Update() override {
+        ++updates;
+        Engine::Tweens().To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f).OnComplete([this] {
+            ++tweens;
+        });
+    }
+    int updates = 0, tweens = 0, routineFrames = 0;
+
+private:
+    Engine::Routine CountFrames() {
+        for (;;) {
+            co_await Engine::NextFrame();
+            ++routineFrames;
+        }
+    }
+};
+
+TEST_F(EventBus, AFailingHandlerIsLoggedWithItsEventAndTheGameKeepsRunning) {
+    app.GetLog().SetCapture(true);
+    a.onCall = [](EventArgs*) { throw std::runtime_error("socket is gone"); };
+    bus.Register(EventTypes::CheckPins, a.Handler(), false);
+    Engine::Scene& scene = *app.Scenes().ActiveScene();
+    Raiser& raiser = scene.CreateObject("Raiser").AddComponent<Raiser>(&bus);
+    Bystander& bystander = scene.CreateObject("Bystander").AddComponent<Bystander>();
+
+    for (int i = 0; i < 3; ++i) app.Step(kFrame);
+    EXPECT_EQ(raiser.updates, 3);
+    EXPECT_EQ(bystander.updates, 3) << "a failed Update does not cut the frame short";
+    EXPECT_EQ(bystander.tweens, 3);
+    EXPECT_EQ(bystander.routineFrames, 3);
+    int logged = 0;
+    for (const std::string& line : app.GetLog().Captured())
+        logged += line == "CheckPins handler failed: socket is gone";
+    // Each frame: Update, its tween's completion and the timer; the routine once, which it ends.
+    EXPECT_EQ(logged, 3 * 3 + 1);
+    EXPECT_EQ(a.calls, logged);
 }
 
 }  // namespace

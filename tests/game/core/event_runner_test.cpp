@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Coins, SpendCurrency,
 TEST_F(Raisers, UnknownCurrencyIdFailsWithoutChangingAnyBalance) {
     currencyManager.currencies[0].currencyAmount = 20;
     EXPECT_THROW(EventRunner::SpendCurrency(3, 1, false), std::out_of_range);
-    EXPECT_THROW(EventRunner::EarnCurrency(-1, 5, false), std::out_of_range);
+    // The currency store's handler fails; the raiser hears it named after the event.
+    EXPECT_THROW(EventRunner::EarnCurrency(-1, 5, false), Corvanta::Managers::Events::EventHandlerError);
     EXPECT_EQ(Coins(), 20);
     EXPECT_EQ(store->Writes("Currency0"), 0);
 }

@@ -128,6 +128,14 @@ TEST_F(ManagerHub, UnloadSceneWaitsOneSecondOfGameTime) {
 namespace Probes {
 class Watcher : public Corvanta::SceneSingleton<Watcher> {};
 class Finder : public Corvanta::Singleton<Finder> {};
+/// Asks for its own instance while it is being created.
+class SelfSeeker : public Corvanta::SceneSingleton<SelfSeeker> {
+public:
+    void Awake() override { seenInAwake = Instance(); }
+    void OnEnable() override { seenInOnEnable = Instance(); }
+    SelfSeeker* seenInAwake = nullptr;
+    SelfSeeker* seenInOnEnable = nullptr;
+};
 }  // namespace Probes
 
 class Singletons : public ::testing::Test {
@@ -174,6 +182,15 @@ TEST_F(Singletons, SceneSingletonReplacesADestroyedInstance) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Level().RootCount(), 1u);
     EXPECT_FALSE(Probes::Watcher::IsShuttingDown());
+}
+
+TEST_F(Singletons, SceneSingletonAskedForFromItsOwnHooksWhileBeingCreatedGetsThatInstance) {
+    Probes::SelfSeeker* created = Probes::SelfSeeker::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->seenInAwake, created);
+    EXPECT_EQ(created->seenInOnEnable, created);
+    EXPECT_EQ(Level().RootCount(), 1u) << "one holder object, not one per request";
+    EXPECT_TRUE(created->GetGameObject().ActiveSelf());
 }
 
 TEST_F(Singletons, SingletonOnlyFindsAndKeepsSearchingUntilOneExists) {

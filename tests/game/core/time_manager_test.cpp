@@ -55,20 +55,34 @@ TEST_F(TimeScale, SettingAtOnceKillsTheRunningTween) {
 TEST_F(TimeScale, ReactiveTimersStopWithTheirSubscriptionOrTheirOwner) {
     app.Scenes().Register("Main", "", [](Engine::Scene&) {});
     Engine::Scene& scene = app.Scenes().LoadScene("Main");
-    int once = 0, repeated = 0, owned = 0;
+    int once = 0, repeated = 0, owned = 0, ownedOnce = 0, scoped = 0, stoppedEarly = 0;
     Engine::GameObject& owner = scene.CreateObject("Owner");
+    // Owner forms: the handle may be dropped at once; the owner decides.
+    ReactiveUtils::Interval(
+        0.25f, [&] { ++owned; }, owner);
+    ReactiveUtils::Delay(
+        0.5f, [&] { ++ownedOnce; }, owner);
+    Engine::TimerHandle early = ReactiveUtils::Interval(
+        0.25f, [&] { ++stoppedEarly; }, owner);
     {
         Engine::Subscription a = ReactiveUtils::Delay(0.5f, [&] { ++once; });
         Engine::Subscription b = ReactiveUtils::Interval(0.25f, [&] { ++repeated; });
-        Engine::Subscription c = ReactiveUtils::Interval(
-            0.25f, [&] { ++owned; }, owner);
-        Step(31);
+        // The RAII form with an owner: whichever goes first stops it.
+        Engine::Subscription c = ReactiveUtils::Interval(0.25f, [&] { ++scoped; }).BindOwner(owner.Id());
+        Step(16);
+        early.Dispose();
+        Step(15);
         EXPECT_EQ(once, 1);
         EXPECT_EQ(repeated, 2);
-        EXPECT_EQ(owned, 2);
+        EXPECT_EQ(owned, 2) << "a dropped handle does not stop an owned timer";
+        EXPECT_EQ(ownedOnce, 1);
+        EXPECT_EQ(scoped, 2);
+        EXPECT_EQ(stoppedEarly, 1) << "the handle stops it before its owner goes";
+        EXPECT_TRUE(early.IsDisposed());
         app.Scenes().DestroyImmediate(owner);
         Step(30);
         EXPECT_EQ(owned, 2) << "the owner is gone";
+        EXPECT_EQ(scoped, 2);
         EXPECT_EQ(repeated, 4);
     }
     Step(30);

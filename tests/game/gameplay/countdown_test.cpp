@@ -13,7 +13,8 @@ using Engine::EventType;
 
 TEST(CountdownFormat, WholeMinutesAndSecondsZeroPadded) {
     const std::pair<float, const char*> cases[] = {{120.0f, "02:00"}, {119.5f, "01:59"}, {61.0f, "01:01"},
-                                                   {59.99f, "00:59"}, {0.5f, "00:00"},   {0.05f, "00:00"}};
+                                                   {59.99f, "00:59"}, {0.5f, "00:00"},   {0.05f, "00:00"},
+                                                   {-0.15f, "00:00"}, {-61.0f, "00:00"}};
     for (auto [seconds, text] : cases) EXPECT_EQ(TimeController::Format(seconds), text) << seconds;
 }
 
@@ -48,8 +49,10 @@ TEST_F(CountdownTest, AFreshAttemptWaitsAtTwoMinutesUntilTheFirstTouch) {
 
 TEST_F(CountdownTest, TimeRunningOutFailsTheLevelOnceAndARestartBringsAFreshAttempt) {
     Tap();
-    for (int i = 0; i < 120 * 60 + 120 && raised[EventTypes::LevelFail] == 0; ++i) Step();
-    ASSERT_EQ(raised[EventTypes::LevelFail], 1);
+    for (int i = 0; i < 120 * 60 + 120 && Countdown().currentTime >= 0.12f; ++i) Step();
+    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    Step(3);  // the count passes 0.1 s left within these frames
+    ASSERT_EQ(raised[EventTypes::LevelFail], 1) << "the level is lost at 0.1 s left, not at zero";
     EXPECT_EQ(Text(), "00:00");
     EXPECT_FALSE(Countdown().GetGameObject().ActiveSelf());
     EXPECT_FALSE(GameState());
@@ -66,6 +69,29 @@ TEST_F(CountdownTest, TimeRunningOutFailsTheLevelOnceAndARestartBringsAFreshAtte
     EXPECT_EQ(Text(), "02:00");
     Tap();
     EXPECT_TRUE(Countdown().started);
+
+    // The new attempt is in play: a freeze in it ends by resuming the clock.
+    const int unfreezes = raised[EventTypes::TimeUnfreeze];
+    EventRunner::TimeFreeze();
+    StepSeconds(5.2);
+    EXPECT_EQ(raised[EventTypes::TimeUnfreeze], unfreezes + 1);
+    EXPECT_TRUE(Countdown().started) << "the restart cleared the last attempt's end";
+
+    // A frame longer than the time left shows 00:00, never a negative time.
+    for (int i = 0; i < 120 * 60 && Countdown().currentTime >= 0.3f; ++i) Step();
+    app->Step(1.0 / 3.0);
+    EXPECT_EQ(Text(), "00:00");
+    Step();
+    EXPECT_EQ(raised[EventTypes::LevelFail], 2);
+}
+
+TEST_F(CountdownTest, AfterTheLevelHasEndedAPressStartsNoClock) {
+    EventRunner::LevelSuccess();  // won before the first touch, as the debug key does
+    Tap();
+    StepSeconds(1.0);
+    EXPECT_FALSE(Countdown().started);
+    EXPECT_EQ(Text(), "02:00");
+    EXPECT_FLOAT_EQ(Countdown().currentTime, TimeController::kAttemptLength);
 }
 
 TEST_F(CountdownTest, AFreezePausesTheCountdownWhileTheSliderDrains) {

@@ -2,13 +2,46 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include "engine/services/publisher_sdk.h"
 #include "engine/storage/key_value_store.h"
 #include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {
 
-class LevelPlayTest : public PlayTest {};
+class LevelPlayTest : public PlayTest {
+protected:
+    DetectionPoint& SocketFor(ShapeType shape) {
+        for (DetectionPoint* s : Sockets())
+            if (s->_requiredType == shape) return *s;
+        throw std::logic_error("no such socket");
+    }
+    PlugMover& PlugOf(ShapeType shape) {
+        for (PlugMover* p : Plugs())
+            if (p->GetComponent<PlugStylecontroller>()->_selectedShape == shape) return *p;
+        throw std::logic_error("no such plug");
+    }
+    /// Drags `plug` onto `socket` and holds it until the socket takes it, then lets go.
+    /// Returns the frames from the press to the socket taking the pin.
+    int DragUntilTaken(PlugMover& plug, DetectionPoint& socket) {
+        glm::vec2 at = ScreenPoint(plug);
+        const glm::vec2 to = ScreenPoint(socket);
+        Pointer(Engine::EventType::PointerDown, at);
+        int frames = 0;
+        for (; frames < 300 && !socket.closed; ++frames) {
+            if (glm::distance(at, to) > 0.0f) {
+                const glm::vec2 d = to - at;
+                const float len = glm::length(d);
+                at += len > 40.0f ? d * (40.0f / len) : d;
+                Pointer(Engine::EventType::PointerMove, at);
+            }
+            Step();
+        }
+        Pointer(Engine::EventType::PointerUp, at);
+        Step();
+        return frames;
+    }
+};
 
 TEST_F(LevelPlayTest, DraggingEachPlugToItsSocketWinsASmallLevelOnce) {
     Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
@@ -57,6 +90,31 @@ TEST_F(LevelPlayTest, TheBotWinsAStackedLevelThroughPointerEventsOnly) {
     EXPECT_NE(lines[0].find(" pins=3 "), std::string::npos) << lines[0];
     EXPECT_EQ(bot.Summary(), "autoplay: 1/1 won");
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
+}
+
+TEST_F(LevelPlayTest, APinTakenJustBeforeTheTimeRunsOutSettlesAfterTheLossAndWinsNothing) {
+    // Two mirrored plugs and sockets: the first drag shows how long the second will take.
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                   {OnShelf(ShapeType::Cube, -0.9f), OnShelf(ShapeType::Circle, 0.9f)}));
+    WaitForIris();
+    const int dragFrames = DragUntilTaken(PlugOf(ShapeType::Cube), SocketFor(ShapeType::Cube));
+    ASSERT_TRUE(SocketFor(ShapeType::Cube).closed);
+    ASSERT_TRUE(Countdown().started) << "the first press started the clock";
+    // The last pin is taken with about 0.35 s left: the fail comes at 0.1 s, while it is being seated.
+    const float startAt = 0.35f + static_cast<float>(dragFrames) / 60.0f;
+    for (int i = 0; i < 130 * 60 && Countdown().currentTime > startAt; ++i) Step();
+    DetectionPoint& last = SocketFor(ShapeType::Circle);
+    DragUntilTaken(PlugOf(ShapeType::Circle), last);
+    ASSERT_TRUE(last.closed);
+    ASSERT_EQ(raised[EventTypes::CheckPins], 1) << "the last pin is still on its way in";
+    StepSeconds(1.0);
+    ASSERT_EQ(raised[EventTypes::LevelFail], 1);
+    EXPECT_EQ(raised[EventTypes::CheckPins], 2) << "the pin settled after the loss";
+    EXPECT_EQ(raised[EventTypes::StageDropped], 1) << "the full stage still falls away";
+    EXPECT_EQ(raised[EventTypes::LevelSuccess], 0) << "a lost level stays lost";
+    EXPECT_EQ(app->Store().GetInt("Level", 0), 0);
+    for (const auto& report : Engine::PublisherSdk::Current().Reports())
+        EXPECT_NE(report.kind, Engine::PublisherSdk::ReportKind::LevelCompleted);
 }
 
 }  // namespace

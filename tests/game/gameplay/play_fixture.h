@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/camera_component.h"
+#include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
 #include "engine/storage/memory_store.h"
 #include "game/core/event_manager.h"
@@ -26,7 +27,6 @@
 #include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/screen_ray.h"
 #include "game/ui/menu_manager.h"
 
 namespace GameplayTest {
@@ -78,7 +78,7 @@ protected:
         app->SetStore(std::make_unique<Engine::MemoryStore>());
         app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
         input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
-        input->SetScreenRay(Socketfall::MainCameraRay);
+        input->SetScreenRay(Engine::MainCameraRay);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();

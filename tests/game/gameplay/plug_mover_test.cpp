@@ -5,6 +5,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "game/core/event_runner.h"
+#include "game/core/time_manager.h"
 
 namespace GameplayTest {
 namespace {
@@ -30,6 +31,12 @@ TEST_F(PlugMoverTest, APressWhileTheLevelIsNotInPlayDoesNothing) {
     EventRunner::LevelFail();
     ASSERT_FALSE(GameState());
     const glm::vec3 before = Position();
+    Pointer(EventType::PointerDown, ScreenPoint(*plug));
+    Step();
+    EXPECT_FALSE(plug->_drag) << "the press started no drag";
+    EXPECT_NEAR(Body().drag, PlugMover::kRestDrag, 1e-6f);
+    Pointer(EventType::PointerUp, ScreenPoint(*plug));
+    Step();
     Drag(ScreenPoint(*plug), ScreenPoint(*plug) + glm::vec2(0.0f, 120.0f));
     EXPECT_FALSE(plug->_drag);
     EXPECT_LT(glm::distance(Position(), before), 0.01f);
@@ -54,8 +61,13 @@ TEST_F(PlugMoverTest, TheGripPointFollowsThePointerAndReleaseStopsThePlugAtOnce)
     EXPECT_LT(glm::distance(Position(), pointerWorld + plug->_mOffset), 0.35f);
     EXPECT_GT(Position().y, -1.6f) << "the plug left the shelf";
 
+    ASSERT_GT(glm::length(Body().Velocity()), 5.0f) << "still stepping across the target";
+    // Let go while the game is paused: no physics step runs, so only the release itself can stop the plug.
+    Corvanta::Utility::TimeManager::SetTime(0.0f);
     Pointer(EventType::PointerUp, to);
     Step();
+    EXPECT_LT(glm::length(Body().Velocity()), 1e-4f) << "the release takes the velocity away";
+    Corvanta::Utility::TimeManager::SetTime(1.0f);
     EXPECT_FALSE(plug->_drag);
     EXPECT_NEAR(Body().drag, PlugMover::kRestDrag, 1e-6f);
     EXPECT_FALSE(Body().IsKinematic());

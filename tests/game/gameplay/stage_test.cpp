@@ -5,6 +5,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/tween/tween_system.h"
 #include "game/core/event_runner.h"
 
 namespace GameplayTest {
@@ -62,6 +63,10 @@ TEST_F(StageTest, StagesAreSortedFrontToBackAndOnlyTheFrontOneIsHighlighted) {
     At(0.0f).Colorful();
     StepSeconds(0.5);
     EXPECT_NEAR(Highlight(At(0.0f)).r, kFront.r, 1e-5f);
+    // Each request replaces the colour change under way instead of running beside it.
+    At(0.0f).GreyOut();
+    At(0.0f).Colorful();
+    EXPECT_EQ(Engine::Tweens().Kill(At(0.0f).id), 1);
 }
 
 TEST_F(StageTest, AStageWithoutSocketsDropsAtTheFirstCheckPinsReportsOnceAndSwitchesOffSixSecondsLater) {

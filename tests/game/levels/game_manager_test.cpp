@@ -138,6 +138,31 @@ TEST_F(Progression, SuccessRaisedTwiceForOneLevelAdvancesTwice) {
     EXPECT_EQ(StoredLevel(), 2);
 }
 
+TEST_F(Progression, AnUnreadableListAtAWinIsTakenAsTheNaturalOrderWithOneWarning) {
+    struct Case {
+        int levelBefore;
+        bool passEnds;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, true}}) {
+        TearDown();  // a fresh run for each case
+        SetUp();
+        Boot();
+        StartCatalogue(3, 1, false);
+        store->SetInt("Level", c.levelBefore);
+        store->SetString("LevelList", "{\"levels\":[");
+        app->GetLog().ClearCaptured();
+        EventRunner::LevelSuccess();
+        EXPECT_EQ(StoredLevel(), c.levelBefore + 1);
+        int warnings = 0;
+        for (const auto& line : app->GetLog().Captured())
+            warnings += line.find("\"LevelList\" is unreadable") != std::string::npos;
+        EXPECT_EQ(warnings, 1) << "Level " << c.levelBefore;
+        // Read as [0,1,2]: the third win ends the pass and stores the levels after the tutorial.
+        EXPECT_EQ(store->GetString("LevelList"), c.passEnds ? "{\"levels\":[1,2]}" : "{\"levels\":[")
+            << "Level " << c.levelBefore;
+    }
+}
+
 TEST_F(Progression, LosingOrRestartingLeavesBothKeysAlone) {
     Boot();
     StartCatalogue(10, 2, true);

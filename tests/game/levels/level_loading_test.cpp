@@ -153,6 +153,26 @@ TEST_F(LevelLoading, SceneModeUnloadsThePreviousLevelScene) {
     EXPECT_TRUE(probe.loaded[1].sceneMode);
 }
 
+TEST_F(LevelLoading, SceneModeRestartReplaysTheSameLevelSceneOnce) {
+    Start(Catalogue(LevelTypes::Scene, 3, 0, false));
+    Step(5);
+    WinAndGoOn();
+    ASSERT_NE(app->Scenes().Find("levels/L1.json"), nullptr);
+    probe = {};
+    Events::EventRunner::LevelRestart();
+    Step(150);
+    int copies = 0;
+    for (size_t s = 0; s < app->Scenes().SceneCount(); ++s)
+        copies += app->Scenes().SceneAt(s).Path() == "levels/L1.json";
+    EXPECT_EQ(copies, 1) << "the old copy went before the new one came";
+    EXPECT_EQ(app->Scenes().Find("levels/L0.json"), nullptr);
+    EXPECT_EQ(MainManager::Instance()->lastLoadedScene, "levels/L1.json");
+    ASSERT_EQ(probe.loaded.size(), 1u);
+    EXPECT_TRUE(probe.loaded[0].sceneMode);
+    EXPECT_EQ(probe.loadSceneFinishTimes.size(), 1u);
+    EXPECT_EQ(Store().GetInt("Level"), 1) << "a restart leaves the progress alone";
+}
+
 TEST_F(LevelLoading, LoadSceneFinishComesOneSecondOfGameTimeAfterTheLoaderAndTheLoaderGoes) {
     Start(Catalogue(LevelTypes::Prefab, 2, 0, false));
     Step(90);  // the first loader has come and gone
@@ -165,6 +185,50 @@ TEST_F(LevelLoading, LoadSceneFinishComesOneSecondOfGameTimeAfterTheLoaderAndThe
     ASSERT_EQ(probe.loadSceneFinishTimes.size(), 1u);
     EXPECT_NEAR(probe.loadSceneFinishTimes[0] - loadedAt, 1.0, kFrame + 1e-6);
     EXPECT_EQ(app->Scenes().Find("LevelLoaderScene"), nullptr);
+}
+
+TEST_F(LevelLoading, ALevelEndWithinTheLoadersSecondTakesTheLoadOverWithOneLoaderSceneAtATime) {
+    // A win goes on to the next level, and a restart follows within the
+    // loader's second; levels stream in faster or slower than that second.
+    for (int streamFrames : {1, 20, 90}) {
+        Restart();
+        asyncFrames = streamFrames;
+        Start(Catalogue(LevelTypes::Prefab, 3, 0, false));
+        Step(150 + streamFrames);
+        ASSERT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
+        probe = {};
+        int mostLoaders = 0;
+        auto stepWatching = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                Step();
+                int loaders = 0;
+                for (size_t s = 0; s < app->Scenes().SceneCount(); ++s)
+                    loaders += app->Scenes().SceneAt(s).Name() == "LevelLoaderScene";
+                mostLoaders = std::max(mostLoaders, loaders);
+            }
+        };
+        Store().SetInt("Level", 1);  // the win
+        Events::EventRunner::LevelFinish();
+        stepWatching(30);
+        Events::EventRunner::LevelRestart();
+        stepWatching(120 + 2 * streamFrames);
+        const std::string at = "level streaming " + std::to_string(streamFrames) + " frames";
+        EXPECT_EQ(mostLoaders, 1) << at;
+        EXPECT_EQ(app->Scenes().Find("LevelLoaderScene"), nullptr) << at;
+        EXPECT_EQ(probe.loadSceneFinishTimes.size(), 1u) << at << ": the second load took over the first";
+        EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L1"}) << at;
+        int levelScenes = 0;
+        for (size_t s = 0; s < app->Scenes().SceneCount(); ++s)
+            levelScenes += app->Scenes().SceneAt(s).Name() == "LevelScene";
+        EXPECT_EQ(levelScenes, 1) << at;
+        // The next level end plays on as usual.
+        probe = {};
+        Events::EventRunner::LevelRestart();
+        stepWatching(120 + streamFrames);
+        EXPECT_EQ(probe.loadSceneFinishTimes.size(), 1u) << at;
+        EXPECT_EQ(probe.loaded.size(), 1u) << at;
+        EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L1"}) << at;
+    }
 }
 
 TEST_F(LevelLoading, ALevelLoadSlowerThanTheLoaderSceneStillCompletes) {
@@ -256,6 +320,30 @@ TEST_F(LevelLoading, EmptySceneStartUnloadsOtherScenesAndStartsTheHubOnce) {
     for (const auto& line : app->GetLog().Captured()) created += line == "Create level List";
     EXPECT_EQ(created, 1u);
     EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
+}
+
+TEST(SceneLoaderStart, LoadsTheSceneTheStoredLevelPicksInPlaceOfEverything) {
+    struct Case {
+        std::optional<int> level;
+        std::string expected;
+    };
+    for (const Case& c : {Case{std::nullopt, "A"}, Case{0, "A"}, Case{4, "B"}, Case{2, "C"}, Case{-1, "C"}}) {
+        Engine::ApplicationConfig config;
+        config.consoleLog = false;
+        Engine::Application app(config);
+        app.SetStore(std::make_unique<Engine::MemoryStore>());
+        if (c.level) app.Store().SetInt("Level", *c.level);
+        for (const char* name : {"A", "B", "C"}) app.Scenes().Register(name, "", [](Engine::Scene&) {});
+        app.Scenes().Register("Start", "", [](Engine::Scene& scene) {
+            scene.CreateObject("Loader").AddComponent<Corvanta::Utility::SceneLoader>().sceneNames = {
+                "A", "B", "C"};
+        });
+        app.Scenes().LoadScene("Start");
+        app.Step(kFrame);
+        const std::string at = c.level ? "Level " + std::to_string(*c.level) : "no Level";
+        ASSERT_EQ(app.Scenes().SceneCount(), 1u) << at;
+        EXPECT_EQ(app.Scenes().SceneAt(0).Name(), c.expected) << at;
+    }
 }
 
 TEST(LevelCatalogue, NameFromPath) {

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/physics/physics_system.h"
+#include "engine/physics/shape_colliders.h"
 #include "game/util/list_extension.h"
+#include "game/util/rigidbody_extension.h"
 #include "tests/game/game_test_support.h"
 
 using namespace GameTest;
@@ -101,3 +104,42 @@ TEST_F(Lists, ComponentsInChildrenWithoutParentLeaveOutTheFirstFound) {
 }
 
 }  // namespace
+
+TEST(RigidbodyExtensionTest, RandomValuesHaveAMagnitudeInRangeAndASignDrawnAfterIt) {
+    Engine::Application app{QuietConfig()};
+    Engine::Random twin(QuietConfig().seed);
+    int negative = 0;
+    for (int i = 0; i < 200; ++i) {
+        const float value = Corvanta::Extensions::RigidbodyExtension::GetRandomValue(2.0f, 3.0f);
+        const float magnitude = twin.Range(2.0f, 3.0f);
+        const bool minus = twin.Range(0, 2) == 0;
+        ASSERT_FLOAT_EQ(value, minus ? -magnitude : magnitude) << "draw " << i;
+        negative += minus;
+    }
+    EXPECT_GT(negative, 60);
+    EXPECT_LT(negative, 140);
+}
+
+TEST(RigidbodyExtensionTest, RandomDashPushesTheBodyWithThreeDrawsInAxisOrder) {
+    Engine::Application app{QuietConfig()};
+    app.AddSystem(std::make_unique<Engine::PhysicsSystem>(app));
+    app.Scenes().Register("Level", "", [](Engine::Scene&) {});
+    Engine::Scene& scene = app.Scenes().LoadScene("Level");
+    Engine::GameObject& crate = scene.CreateObject("Crate");
+    auto& body = crate.AddComponent<Engine::Rigidbody>();
+    body.useGravity = false;
+    body.mass = 2.0f;
+    crate.AddComponent<Engine::BoxCollider>();
+    app.Step(0.02);  // the body joins the world
+
+    Engine::Random twin(QuietConfig().seed);
+    glm::vec3 expected;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float magnitude = twin.Range(10.0f, 20.0f);
+        expected[axis] = twin.Range(0, 2) == 0 ? -magnitude : magnitude;
+    }
+    Corvanta::Extensions::RigidbodyExtension::RandomDash(body, 10.0f, 20.0f);
+    app.Step(0.02);  // one physics step: v = F / m * dt
+    const glm::vec3 v = body.Velocity();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(v[axis], expected[axis] / 2.0f * 0.02f, 1e-4f) << axis;
+}
