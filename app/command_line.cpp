@@ -9,6 +9,7 @@ const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
+           "                  [--audio-out FILE.wav]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
            "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
@@ -65,6 +66,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = path();
         } else if (arg == "--events-log") {
             cl.eventsLog = path();
+        } else if (arg == "--audio-out") {
+            cl.audioOut = path();
         } else if (arg == "--screenshot") {
             cl.screenshot = path();
         } else if (arg == "--autoplay") {

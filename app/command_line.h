@@ -36,6 +36,8 @@ struct CommandLine {
     std::optional<int> autoplay;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
+    /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).
+    std::string audioOut;
     /// Print how long the start took, up to the first frame on screen.
     bool reportStartup = false;
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).

@@ -84,6 +84,8 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
             Engine::Screen::SetSize(event.resize.width, event.resize.height);
         return true;
     });
+    // A screenshot run is silent unless its sound is asked for.
+    session.StartSound(!hidden);
     session.Start();
     return true;
 }
@@ -124,8 +126,10 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
     if (!screenshot) {
         window.Run(cl.frames.value_or(-1));
         if (cl.reportStartup)
-            std::printf("startup: first frame presented %.1f ms after the process started\n",
-                        window.FirstPresentedAt() * 1000.0);
+            std::printf(
+                "startup: first frame presented %.1f ms after the process started "
+                "(decoding the sounds took %.1f ms of it)\n",
+                window.FirstPresentedAt() * 1000.0, session.SoundDecodeSeconds() * 1000.0);
         return 0;
     }
     // Fixed frames, so the picture is the same on every run.

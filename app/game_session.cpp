@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
+#include "engine/services/haptics.h"
 #include "engine/storage/sqlite_store.h"
 #include "game/core/event_manager.h"
 #include "game/levels/save_repair.h"
@@ -24,8 +26,19 @@ std::string DataDirectory(const CommandLine& cl) {
     return Engine::ExecutableDirectory() + "data/";
 }
 
+namespace {
+std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, double& decodeSeconds) {
+    GameConfig config = GameConfig::Load(DataDirectory(cl));
+    const double start = Engine::RealTimeSeconds();
+    // The template's samples play none of the game's sounds.
+    if (cl.sample.empty()) config.DecodeSounds();
+    decodeSeconds = Engine::RealTimeSeconds() - start;
+    return std::make_shared<const GameConfig>(std::move(config));
+}
+}  // namespace
+
 GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
-    : cl_(cl), config_(std::make_shared<const GameConfig>(GameConfig::Load(DataDirectory(cl)))) {
+    : cl_(cl), config_(LoadConfig(cl, soundDecodeSeconds_)) {
     Engine::ApplicationConfig appConfig;
     appConfig.seeded = cl.seed.has_value();
     appConfig.seed = cl.seed.value_or(0);
@@ -57,6 +70,18 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
     input_->SetScreenRay(Engine::MainCameraRay);
+    app_->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config_->mixer));
+    Engine::Haptics::Current().SetDevice(&Engine::Vibrate);
+}
+
+void GameSession::StartSound(bool device) {
+    auto* audio = app_->FindSystem<Engine::Audio::AudioSystem>();
+    std::string error;
+    if (device && !audio->OpenDevice(error))
+        std::fprintf(stderr, "socketfall: no sound: %s\n", error.c_str());
+    if (cl_.audioOut.empty()) return;
+    if (!audio->RecordTo(cl_.audioOut, error)) throw std::runtime_error(error);
+    audio->RunOnFrameClock(!audio->HasDevice());
 }
 
 GameSession::~GameSession() {

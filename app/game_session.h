@@ -26,6 +26,13 @@ public:
 
     /// Loads the first scene of the chosen start path.
     void Start();
+    /// Starts the sound: with `device`, the platform's sound device (a line on
+    /// standard error when there is none); with --audio-out, the recording (on
+    /// the frame clock when no device plays). Throws std::runtime_error when
+    /// the recording cannot be written.
+    void StartSound(bool device);
+    /// Seconds spent decoding the sound table at start-up.
+    double SoundDecodeSeconds() const { return soundDecodeSeconds_; }
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
     /// True once a line could not be written to --events-log (said once on stderr).
@@ -38,6 +45,7 @@ private:
     bool eventsLogFailed_ = false;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;
+    double soundDecodeSeconds_ = 0.0;
 };
 
 /// The data folder: --data-dir, else the data installed beside the executable.

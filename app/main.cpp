@@ -56,6 +56,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
 }
 
 int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
+    session.StartSound(false);
     session.Start();
     Engine::Application& app = session.App();
     if (cl.autoplay) return RunAutoplay(session, cl);

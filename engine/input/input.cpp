@@ -96,6 +96,7 @@ Input::TouchState* Input::FindTouch(int fingerId) {
 
 void Input::BeginFrame() {
     primaryDown_ = primaryUp_ = false;
+    focusLost_ = focusGained_ = false;
     keysDown_.clear();
     keysUp_.clear();
     std::erase_if(touches_, [](const TouchState& s) { return s.touch.phase == TouchPhase::Ended; });
@@ -134,6 +135,14 @@ void Input::Apply(const Event& event) {
         case EventType::KeyUp:
             if (GetKey(event.key.key)) AddOnce(keysUp_, event.key.key);
             std::erase(keysHeld_, event.key.key);
+            break;
+        case EventType::FocusLost:
+            if (hasFocus_) focusLost_ = true;
+            hasFocus_ = false;
+            break;
+        case EventType::FocusGained:
+            if (!hasFocus_) focusGained_ = true;
+            hasFocus_ = true;
             break;
         case EventType::WindowResized:
         case EventType::Quit:

@@ -105,6 +105,14 @@ public:
     /// The touch at `index` (0 .. TouchCount()-1), in the order the fingers went down.
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)).touch; }
 
+    /// False from the frame the window lost the focus or was minimised (or the
+    /// page was hidden) until it is back; a game pauses on that.
+    bool HasFocus() const { return hasFocus_; }
+    /// The focus was lost this frame (once per loss).
+    bool FocusLostThisFrame() const { return focusLost_; }
+    /// The focus came back this frame.
+    bool FocusGainedThisFrame() const { return focusGained_; }
+
     /// The object the held primary pointer pressed, or nullptr.
     GameObject* PressedObject() const;
 
@@ -134,6 +142,9 @@ private:
     int primaryId_ = -1;
     bool primaryDown_ = false;
     bool primaryUp_ = false;
+    bool hasFocus_ = true;
+    bool focusLost_ = false;
+    bool focusGained_ = false;
     Handle<GameObject> pressed_;
 
     std::vector<Key> keysHeld_;

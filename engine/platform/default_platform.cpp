@@ -19,4 +19,21 @@ std::unique_ptr<Platform> CreatePlatform() {
 #endif
 }
 
+std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputConfig& config, AudioRenderCallback render,
+                                             void* user, std::string& error) {
+#if defined(SOCKETFALL_PLATFORM_SDL2)
+    return OpenSdl2AudioOutput(config, render, user, error);
+#else
+    return OpenHeadlessAudioOutput(config, render, user, error);
+#endif
+}
+
+void Vibrate(const int* pattern, int count) {
+#if defined(SOCKETFALL_PLATFORM_SDL2)
+    Sdl2Vibrate(pattern, count);
+#else
+    HeadlessVibrate(pattern, count);
+#endif
+}
+
 }  // namespace Engine

@@ -5,10 +5,16 @@
 // A new backend (Android, web, ...) supplies exactly these:
 //   - a class deriving from Platform that implements every pure virtual below
 //     (Open, Close, HasGraphics, GlLoader, DrawableSize, SwapBuffers,
-//     PumpEvents, DataDirectory);
+//     PumpEvents, DataDirectory), translating focus loss and minimising into
+//     FocusLost/FocusGained events;
 //   - a factory `std::unique_ptr<Platform> Create<Name>Platform()` declared in
 //     its own header, which engine/platform/default_platform.cpp returns from
-//     CreatePlatform() when CMake selects that backend.
+//     CreatePlatform() when CMake selects that backend;
+//   - `std::unique_ptr<AudioOutput> Open<Name>AudioOutput(...)` and
+//     `void <Name>Vibrate(const int*, int)` with the contracts of
+//     OpenAudioOutput and Vibrate below, returned and called by
+//     default_platform.cpp the same way (a backend without sound or
+//     vibration returns nullptr with a reason, or does nothing).
 // RealTimeSeconds and SleepSeconds are plain C++ and shared by every backend.
 
 #include <cstdint>
@@ -78,6 +84,10 @@ enum class EventType : uint8_t {
     KeyUp,
     WindowResized,
     Quit,
+    /// The window lost the input focus or was minimised (on the web: the page was hidden).
+    FocusLost,
+    /// The window has the focus again and is shown.
+    FocusGained,
 };
 
 /// Pointer id of the mouse; touch fingers get ids from 1 upwards, reused once lifted.
@@ -180,6 +190,43 @@ private:
 
 /// The backend CMake selected for this build (SOCKETFALL_PLATFORM), not yet opened.
 std::unique_ptr<Platform> CreatePlatform();
+
+/// Fills `frames` interleaved stereo float frames (-1..1) at the output's rate.
+/// Called on the platform's audio thread (a single-threaded backend such as
+/// the web may call it from its own audio callback): it must not block, lock
+/// or allocate. `user` is the pointer given to OpenAudioOutput.
+using AudioRenderCallback = void (*)(void* user, float* interleavedStereo, int frames);
+
+/// What the game asks of the sound device.
+struct AudioOutputConfig {
+    /// Frames per second the callback renders; the backend converts if the device differs.
+    int sampleRate = 48000;
+    /// Frames per callback the backend aims for (latency: 512 frames = 10.7 ms at 48 kHz).
+    int bufferFrames = 512;
+};
+
+/// A sound device pulling from a render callback from the moment it is opened.
+/// Destroying it stops the callback before returning; after that the callback
+/// is never called again. Created and destroyed on the main thread.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    /// Frames per second the callback is asked for (the config's rate).
+    virtual int SampleRate() const = 0;
+    /// The driver in use, for messages ("pulseaudio", "alsa", "dummy", "disk", ...).
+    virtual std::string DriverName() const = 0;
+};
+
+/// Opens the default sound device of this build's backend and starts calling
+/// `render`. Returns nullptr and fills `error` where there is none (headless
+/// builds, machines without a sound card): the game then runs silent.
+std::unique_ptr<AudioOutput> OpenAudioOutput(const AudioOutputConfig& config, AudioRenderCallback render,
+                                             void* user, std::string& error);
+
+/// Vibrates the device: `pattern` alternates on and off times in milliseconds,
+/// starting with on (the web's navigator.vibrate pattern). Does nothing where
+/// there is no vibration motor (desktop, headless). Main thread only.
+void Vibrate(const int* pattern, int count);
 
 /// Seconds on a steady clock since the first call in this process; never goes backwards.
 double RealTimeSeconds();

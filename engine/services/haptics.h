@@ -1,6 +1,8 @@
 #pragma once
-// Stand-in for the phone's haptic feedback service. It keeps the pulses it is
-// asked for, so tests and tools can read what a device would have felt.
+// The phone's haptic feedback service. Each pulse goes to the device's
+// vibration through the platform call the program installs (Engine::Vibrate:
+// the web's navigator.vibrate, nothing on desktop), and is kept in a record,
+// so tests and tools can read what a device would have felt.
 
 #include <array>
 #include <cstddef>
@@ -24,12 +26,34 @@ public:
     /// The haptics of the current application.
     static Haptics& Current() { return Application::Current().Statics<Haptics>(); }
 
+    /// The platform's vibration call: `pattern` alternates on and off milliseconds.
+    using Device = void (*)(const int* pattern, int count);
+
+    /// Where pulses go; nullptr (the default) keeps them in the record only.
+    void SetDevice(Device device) { device_ = device; }
+
     /// Plays a pulse; does nothing while haptics are switched off.
     void Play(Pulse kind) {
         if (!enabled_) return;
         if (records_.size() == kHistory) records_.pop_front();
         records_.push_back({kind, Application::Current().GetTime().frameCount});
         ++counts_[static_cast<size_t>(kind)];
+        if (!device_) return;
+        // A failure is felt as a double knock, a success as one firm tap, a touch as a tick.
+        static constexpr int kFailure[] = {40, 60, 40};
+        static constexpr int kSuccess[] = {25};
+        static constexpr int kLight[] = {8};
+        switch (kind) {
+            case Pulse::Failure:
+                device_(kFailure, 3);
+                break;
+            case Pulse::Success:
+                device_(kSuccess, 1);
+                break;
+            case Pulse::Light:
+                device_(kLight, 1);
+                break;
+        }
     }
     /// The global switch (the settings panel's vibration toggle); on at start-up.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -46,6 +70,7 @@ public:
 
 private:
     bool enabled_ = true;
+    Device device_ = nullptr;
     std::deque<Record> records_;
     std::array<size_t, 3> counts_{};
 };

@@ -1,35 +1,151 @@
 #pragma once
-// Sound effects and music through a mixer with named float parameters.
+// Sound effects and music through the mixer: the sound table, one source per
+// entry, the pitch ramp of quick replays, and the fades of the mixer's
+// "SoundVolume", "MusicVolume" and "MusicLowpass" parameters.
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/tween/tween_handle.h"
+#include "game/core/event_args.h"
+
+namespace Engine::Audio {
+class Mixer;
+}
 
 namespace Corvanta::Managers::Audio {
 
-/// The sound effects the game plays.
-enum class AudioID : int32_t { Collect = 0, Put = 1, Throw = 2 };
+/// The sounds of the game; the values index the sound table.
+enum class AudioID : int32_t {
+    Collect = 0,
+    Put = 1,
+    Throw = 2,
+    /// A plug of the wrong shape touches a socket.
+    WrongShape = 3,
+    /// A UI button is pressed.
+    Button = 4,
+    /// A flying coin reaches the counter.
+    Coin = 5,
+    /// The level is won.
+    Win = 6,
+    /// The level is lost.
+    Fail = 7,
+    /// The time freeze starts.
+    Freeze = 8,
+    /// The hammer hits the front stage.
+    Hammer = 9,
+    /// The looping music (its entry is marked isMusic).
+    Music = 10,
+};
+/// How many AudioID values there are; the sound table needs one entry for each.
+inline constexpr int kAudioIDCount = 11;
+/// The name of each AudioID value, as the sound table's "audioName" labels them.
+const char* AudioIDName(AudioID id);
 
-/// A scene component of the manager scene, owned by it.
+/// One entry of the sound table.
+class AudioData {
+public:
+    /// Seconds of game time within which a replay continues the pitch ramp.
+    static constexpr float MIN_TIME = 0.5f;
+
+    /// The source Initialize made for this entry.
+    Engine::Handle<Engine::Audio::AudioSource> source;
+    std::string audioName;
+    std::shared_ptr<const Engine::Audio::AudioClip> clip;
+    /// Volume of the source, and volume scale of each one-shot.
+    float volume = 1.0f;
+    float minPitch = 1.0f;
+    float maxPitch = 1.0f;
+    /// Ramp step per quick replay, as a fraction of minPitch..maxPitch.
+    float pitchIncrementValue = 0.0f;
+    bool picthIncreaseMode = false;
+    bool isMusic = false;
+    /// Ramp position, 0 at rest.
+    float currentPitch = 0.0f;
+    /// Game time of the last play (or of Initialize).
+    float lastTime = 0.0f;
+
+    const std::string& AudioName() const { return audioName; }
+    const std::shared_ptr<const Engine::Audio::AudioClip>& Clip() const { return clip; }
+    bool IsMusic() const { return isMusic; }
+
+    /// Takes `audioSource` for this entry: pitch minPitch, volume `volume`, ramp at rest.
+    void Initialize(Engine::Audio::AudioSource& audioSource);
+    /// Plays the clip once, after moving the pitch ramp when the entry ramps.
+    void PlaySound();
+    /// Ramp back to rest: pitch minPitch.
+    void Reset();
+};
+
+/// The sound table asset.
+struct ScriptableAudio {
+    /// Indexed by AudioID value.
+    std::vector<Corvanta::Managers::Audio::AudioData> audioData;
+    std::vector<Corvanta::Managers::Audio::AudioData>& AudioData() { return audioData; }
+
+    /// A table with one clip-less entry per AudioID (a configuration made in code): every play is silent.
+    static ScriptableAudio Silent();
+};
+
+/// A scene component of the manager scene. Main thread only.
 class AudioManager : public Engine::Component {
 public:
-    /// Applies the player's sound and music switches to the mixer groups.
+    ScriptableAudio* scriptableAudio = nullptr;
+    AudioID testAudioID = AudioID::Put;
+    /// The mixer groups effects and music play into, by name.
+    std::string soundMixerGroup = "sound";
+    std::string musicMixerGroup = "music";
+    std::map<AudioID, AudioData*> soundDict;
+    bool isInitlialize = false;
+    Engine::TweenHandle soundTween;
+    Engine::TweenHandle musicTween;
+    Engine::TweenHandle musicLowpassTween;
+    /// A level is in play: set by LevelStart, cleared by LevelLoaded.
+    bool isStarted = false;
+
+    /// Sources for every entry (once), the group volumes from the player's sound and music
+    /// switches (read by the settings store just before), the music muffled, the bus handlers.
+    /// Throws std::logic_error when the table lacks an entry for some AudioID.
     void Initialize(bool soundOn, bool musicOn);
-    /// Moves a mixer parameter ("SoundVolume", "MusicVolume" in dB) to `decibels` over `seconds` of real
-    /// time.
-    void FadeGroupVolume(const std::string& parameter, float decibels, float seconds);
-    /// The parameter's current target value; 0 when never set.
-    float Parameter(const std::string& parameter) const;
-    /// Plays a sound effect once.
-    void PlaySound(AudioID id);
-    /// Plays the sound table's entry for `audioEnum`.
+    /// Plays the table's entry for `audioEnum`.
     void PlayAudio(AudioID audioEnum);
-    /// How many times `id` was played through PlayAudio this run.
+    /// PlayAudio(testAudioID).
+    void PlayTestAudio();
+
+    /// Set a parameter at once (stopping its fade), in dB or Hz.
+    void SetSoundVolume(float volume);
+    void SetMusicVolume(float volume);
+    void SetMusicLowpass(float cutoffFreq);
+    /// Fade a parameter from its current value over `duration` seconds of real time.
+    void SetSoundVolume(float volume, float duration);
+    void SetMusicVolume(float volume, float duration);
+    void SetMusicLowpass(float cutoffFreq, float duration);
+
+    /// SetMusicLowpass(100, 1); the payload is ignored.
+    void MusicFreqLow(Events::EventArgs* args);
+    /// SetMusicLowpass(5000, 1); the payload is ignored.
+    void MusicFreqHigh(Events::EventArgs* args);
+
+    /// The mixer parameter's value as last set, or `fallback` when the mixer does not expose it.
+    float Parameter(const std::string& name, float fallback = 0.0f) const;
+    /// How many times `id` was asked to play this run.
     int PlayCount(AudioID id) const;
 
 private:
-    std::map<std::string, float> parameters_;
+    void OnLevelStart(Events::EventArgs* args);
+    void OnLevelLoaded(Events::EventArgs* args);
+    void OnPause(Events::EventArgs* args);
+    void OnResume(Events::EventArgs* args);
+    Engine::Audio::Mixer* GetMixer() const;
+    void SetNow(const char* parameter, float value, Engine::TweenHandle& fade);
+    void Fade(const char* parameter, float value, float duration, Engine::TweenHandle& fade);
+
     std::map<AudioID, int> plays_;
 };
 

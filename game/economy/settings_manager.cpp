@@ -1,6 +1,7 @@
 #include "game/economy/settings_manager.h"
 
 #include "engine/core/application.h"
+#include "engine/services/haptics.h"
 #include "engine/storage/key_value_store.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
@@ -25,6 +26,9 @@ void SettingsManager::Initialize() {
     vibOn = ReadFlag("VibrationState");
     soundFx = ReadFlag("SoundFxState");
     music = ReadFlag("MusicState");
+    timerOn = ReadFlag("TimerOn");
+    // A player who switched vibration off does not feel it again after a restart.
+    Engine::Haptics::Current().SetEnabled(vibOn);
     Events::BoolArgs args(vibOn);
     MainManager::Instance()->eventManager->InvokeEvent(Events::EventTypes::VibrationChange, &args);
 }
@@ -33,20 +37,26 @@ void SettingsManager::SetSoundFx(bool value) {
     Store().SetInt("SoundFxState", value ? 1 : 0);
     soundFx = value;
     if (auto* audio = MainManager::Instance()->audioManager)
-        audio->FadeGroupVolume("SoundVolume", value ? kOnDecibels : kOffDecibels, kFadeSeconds);
+        audio->SetSoundVolume(value ? kOnDecibels : kOffDecibels, kFadeSeconds);
 }
 
 void SettingsManager::SetMusic(bool value) {
     Store().SetInt("MusicState", value ? 1 : 0);
     music = value;
     if (auto* audio = MainManager::Instance()->audioManager)
-        audio->FadeGroupVolume("MusicVolume", value ? kOnDecibels : kOffDecibels, kFadeSeconds);
+        audio->SetMusicVolume(value ? kOnDecibels : kOffDecibels, kFadeSeconds);
 }
 
 void SettingsManager::ChangeVib(bool newVib) {
     vibOn = newVib;
     Store().SetInt("VibrationState", newVib ? 1 : 0);
+    Engine::Haptics::Current().SetEnabled(vibOn);
     Events::EventRunner::ChangeVibMode(vibOn);
+}
+
+void SettingsManager::SetTimerOn(bool value) {
+    Store().SetInt("TimerOn", value ? 1 : 0);
+    timerOn = value;
 }
 
 }  // namespace Corvanta::Managers

@@ -1,12 +1,13 @@
 #pragma once
-// The player's sound, music and vibration switches, kept in the save as 1 (on) or 0 (off).
+// The player's sound, music, vibration and timer switches, kept in the save as 1 (on) or 0 (off).
 
 namespace Corvanta::Managers {
 
 /// An authored configuration object owned by the hub.
 class SettingsManager {
 public:
-    /// Reads the three flags (a missing key is on, anything but 1 is off) and announces the vibration flag.
+    /// Reads the flags (a missing key is on, anything but 1 is off), gives the haptics the stored
+    /// vibration flag and announces it.
     void Initialize();
 
     bool SoundFx() const { return soundFx; }
@@ -16,12 +17,17 @@ public:
     /// Stores the flag and fades the music group the same way.
     void SetMusic(bool value);
     bool VibOn() const { return vibOn; }
-    /// Stores the flag and raises VibrationChange.
+    /// Stores the flag, switches the haptics and raises VibrationChange.
     void ChangeVib(bool newVib);
+    /// Relaxed mode when off: the countdown is hidden and never loses the level. Stored as "TimerOn".
+    bool TimerOn() const { return timerOn; }
+    /// Stores the flag; the countdown follows it from its next frame.
+    void SetTimerOn(bool value);
 
     bool soundFx = true;
     bool music = true;
     bool vibOn = true;
+    bool timerOn = true;
 };
 
 }  // namespace Corvanta::Managers

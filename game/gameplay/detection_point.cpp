@@ -31,6 +31,8 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     if (!style) return;
     if (style->_selectedShape != _requiredType) {
         Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Failure);
+        if (MainManager* hub = MainManager::Instance(); hub && hub->audioManager)
+            hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::WrongShape);
         return;
     }
     activePin = &pin;

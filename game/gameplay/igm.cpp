@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/audio_manager.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -49,6 +50,15 @@ void IGM::FixOrder() {
     }
 }
 
+namespace {
+// The win stinger sounds with the win itself, before the bus muffles the music.
+void RaiseWin() {
+    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Win);
+    Events::EventRunner::LevelSuccess();
+}
+}  // namespace
+
 void IGM::StageDrop(Events::EventArgs* args) {
     if (levelEnded_) return;
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
@@ -56,7 +66,7 @@ void IGM::StageDrop(Events::EventArgs* args) {
     // The win may unload the level, and this manager with it, before LevelSuccess returns
     // (a success panel delay of 0 continues at once).
     const Engine::Handle<IGM> self(this);
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
     if (self.IsValid()) FixOrder();
 }
 
@@ -73,7 +83,7 @@ bool IGM::IsSuccess() {
 }
 
 void IGM::CheckWin() {
-    if (IsSuccess()) Events::EventRunner::LevelSuccess();
+    if (IsSuccess()) RaiseWin();
 }
 
 // Until the hammer's own flight lands, the hammer strikes at once: the front

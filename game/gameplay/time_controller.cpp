@@ -8,11 +8,14 @@
 #include "engine/input/input.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/economy/settings_manager.h"
 
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
@@ -34,8 +37,22 @@ void TimeController::OnSceneLoadComplete() {
     bus->Register(EventTypes::LoadSceneFinish, Events::Bind<&TimeController::Set>(this), true);
 }
 
+// Relaxed mode: with the stored "TimerOn" off the countdown is hidden and stands still.
+bool TimeController::TimerOn() const {
+    const MainManager* hub = MainManager::Instance();
+    return !hub || !hub->settingsManager || hub->settingsManager->TimerOn();
+}
+
+void TimeController::ShowTimer(bool shown) {
+    shown_ = shown;
+    if (auto* pill = GetGameObject().GetComponent<Engine::UI::Image>()) pill->SetEnabled(shown);
+    if (Engine::UI::Text* label = countdownText.Get()) label->SetEnabled(shown);
+}
+
 void TimeController::Update() {
     const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const bool timerOn = TimerOn();
+    if (timerOn != shown_) ShowTimer(timerOn);
     const Engine::Input* input = Engine::Input::CurrentOrNull();
     // Once the level has ended nothing starts or runs the clock again: a press
     // after a win, or time running out behind the win panel, must not fail it.
@@ -45,12 +62,15 @@ void TimeController::Update() {
     }
     if (freezemomment)
         if (Engine::UI::Slider* slider = freezeSlider.Get()) slider->SetValue(slider->Value() - dt);
-    if (!started || ended_) return;
+    // Relaxed mode: the clock stands still and never runs out.
+    if (!started || ended_ || !timerOn) return;
     if (currentTime > kFailThreshold) {
         currentTime -= dt;
         UpdateCountdownText();
     } else {
         Stop();
+        if (auto* audio = MainManager::Instance()->audioManager)
+            audio->PlayAudio(Corvanta::Managers::Audio::AudioID::Fail);
         Events::EventRunner::LevelFail();
         currentTime = 0.0f;
         started = false;

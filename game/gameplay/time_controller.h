@@ -58,11 +58,17 @@ public:
     /// "MM:SS" of whole minutes and seconds; a negative time shows "00:00".
     static std::string Format(float seconds);
 
+    /// The stored "TimerOn" flag: off hides the countdown and keeps it from running out.
+    bool TimerOn() const;
+
 private:
+    void ShowTimer(bool shown);
     void LevelEnded(Corvanta::Managers::Events::EventArgs* args);
     void Pulse();
     void SetText(const std::string& text);
 
     /// LevelSuccess or LevelFail came since the last reset.
     bool ended_ = false;
+    /// Whether the pill and its text are showing.
+    bool shown_ = true;
 };

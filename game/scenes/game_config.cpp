@@ -113,6 +113,64 @@ void LoadPalette(GameConfig& config) {
     config.palette = palette;
 }
 
+void LoadSounds(GameConfig& config) {
+    const std::string file = "data/config/sounds.json";
+    const auto doc = JsonFields::ParseFile(config.dataDir + "config/sounds.json");
+    JsonFields f(doc, file);
+    JsonFields mixer = f.Object("mixer");
+    const auto& groups = mixer.Array("groups");
+    if (groups.empty()) mixer.Fail("groups", "is empty; the mixer needs at least one group");
+    for (size_t i = 0; i < groups.size(); ++i) {
+        JsonFields g = mixer.Element("groups", i);
+        Engine::Audio::MixerGroupDef group;
+        group.name = g.String("name");
+        group.volumeParameter = g.String("volumeParameter", "");
+        group.lowpassParameter = g.String("lowpassParameter", "");
+        config.mixer.groups.push_back(group);
+    }
+    auto groupNamed = [&](const char* key) {
+        const std::string name = f.String(key);
+        for (const auto& g : config.mixer.groups)
+            if (g.name == name) return name;
+        f.Fail(key, "names the group \"" + name + "\", which the mixer does not have");
+    };
+    config.soundMixerGroup = groupNamed("soundMixerGroup");
+    config.musicMixerGroup = groupNamed("musicMixerGroup");
+
+    using Corvanta::Managers::Audio::AudioIDName;
+    using Corvanta::Managers::Audio::kAudioIDCount;
+    const auto& list = f.Array("audioData");
+    config.sounds.audioData.clear();
+    config.soundFiles.clear();
+    if (list.size() < static_cast<size_t>(kAudioIDCount))
+        f.Fail("audioData", "holds " + std::to_string(list.size()) +
+                                " entries; it needs one for every sound (" + std::to_string(kAudioIDCount) +
+                                "), in the order Collect, Put, Throw, ...");
+    for (size_t i = 0; i < list.size(); ++i) {
+        JsonFields e = f.Element("audioData", i);
+        Corvanta::Managers::Audio::AudioData data;
+        data.audioName = e.String("audioName");
+        if (i < static_cast<size_t>(kAudioIDCount)) {
+            const char* expected = AudioIDName(static_cast<Corvanta::Managers::Audio::AudioID>(i));
+            if (data.audioName != expected)
+                e.Fail("audioName", "is \"" + data.audioName + "\"; entry " + std::to_string(i) +
+                                        " is the sound \"" + expected + "\"");
+        }
+        data.volume = e.Float("volume");
+        data.minPitch = e.Float("minPitch");
+        data.maxPitch = e.Float("maxPitch");
+        data.pitchIncrementValue = e.Float("pitchIncrementValue");
+        data.picthIncreaseMode = e.Bool("picthIncreaseMode");
+        data.isMusic = e.Bool("isMusic");
+        if (data.volume < 0) e.Fail("volume", "must not be negative");
+        if (data.minPitch <= 0 || data.maxPitch <= 0) e.Fail("minPitch", "and maxPitch must be above 0");
+        const std::string clip = e.String("clip");
+        ResolveDataPath(config.dataDir, clip, file, "audioData[" + std::to_string(i) + "].clip");
+        config.sounds.audioData.push_back(std::move(data));
+        config.soundFiles.push_back(clip);
+    }
+}
+
 void LoadCatalogue(GameConfig& config) {
     const std::string file = "data/config/levels.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/levels.json");
@@ -163,8 +221,20 @@ GameConfig GameConfig::Load(const std::string& dataDir) {
     LoadCurrencies(config);
     LoadAssets(config);
     LoadPalette(config);
+    LoadSounds(config);
     LoadCatalogue(config);
     return config;
+}
+
+void GameConfig::DecodeSounds() {
+    for (size_t i = 0; i < sounds.audioData.size() && i < soundFiles.size(); ++i) {
+        try {
+            sounds.audioData[i].clip = Engine::Audio::LoadClip(dataDir + soundFiles[i]);
+        } catch (const Engine::Audio::AudioError& e) {
+            throw ConfigError("data/config/sounds.json: field 'audioData[" + std::to_string(i) +
+                              "].clip' names \"" + soundFiles[i] + "\", which cannot be played: " + e.what());
+        }
+    }
 }
 
 }  // namespace Socketfall

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/mixer.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/asset_manager.h"
 #include "game/core/game_settings.h"
 #include "game/economy/currency_manager.h"
@@ -36,10 +38,21 @@ struct GameConfig {
     std::shared_ptr<const ColorPalette> palette;
     float paletteDelta = 0.01f;
     float backgroundTransitionSpeed = 0.6f;
+    /// The mixer's groups and exposed parameters (sounds.json "mixer").
+    Engine::Audio::MixerDef mixer;
+    /// The sound table, one entry per AudioID in order; clips stay empty until DecodeSounds.
+    Corvanta::Managers::Audio::ScriptableAudio sounds = Corvanta::Managers::Audio::ScriptableAudio::Silent();
+    /// Each entry's clip file, relative to the data folder (empty: no clip).
+    std::vector<std::string> soundFiles;
+    std::string soundMixerGroup = "sound";
+    std::string musicMixerGroup = "music";
 
-    /// Reads game_settings.json, currencies.json, assets.json, palette.json and levels.json
-    /// (and every level file it lists). Throws ConfigError naming the file and field.
+    /// Reads game_settings.json, currencies.json, assets.json, palette.json, sounds.json and
+    /// levels.json (and every level file it lists). Throws ConfigError naming the file and field.
+    /// Sound files are only named here; DecodeSounds reads them.
     static GameConfig Load(const std::string& dataDir);
+    /// Decodes every clip of the sound table, once. Throws ConfigError naming the entry and file.
+    void DecodeSounds();
 };
 
 }  // namespace Socketfall

@@ -95,7 +95,11 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfi
     hub.poolingManager = &poolObject.AddComponent<PoolingManager>();
     hub.poolingManager->poolingData = &assets.pooling;
     hub.poolingManager->poolParent = &poolObject.AddChild("Pool");
-    hub.audioManager = &managers.AddChild("AudioManager").AddComponent<Audio::AudioManager>();
+    auto& audio = managers.AddChild("AudioManager").AddComponent<Audio::AudioManager>();
+    audio.scriptableAudio = &assets.scriptableAudio;
+    audio.soundMixerGroup = config.soundMixerGroup;
+    audio.musicMixerGroup = config.musicMixerGroup;
+    hub.audioManager = &audio;
     hub.inputManager = &managers.AddChild("InputManager").AddComponent<InputManager>();
     hub.currencyDropManager = &managers.AddChild("CurrencyDropManager").AddComponent<CurrencyDropManager>();
 
@@ -119,6 +123,7 @@ std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
     assets->assetManager.materialData = config->assets.materialData;
     assets->assetManager.textureData = config->assets.textureData;
     assets->levelManager = config->catalogue;
+    assets->scriptableAudio = config->sounds;
     // A configuration made in code rather than read from a data folder has no pool rows.
     if (!config->dataDir.empty()) assets->pooling = Pool::LoadPoolData(config->dataDir);
 

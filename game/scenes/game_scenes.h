@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/scene_manager.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/main_manager.h"
 #include "game/economy/settings_manager.h"
 #include "game/pool/pooling_manager.h"
@@ -31,6 +32,8 @@ struct GameAssets {
     Corvanta::Managers::LevelManager levelManager;
     /// The pool rows of data/config/pool.json.
     Corvanta::Managers::Pool::ScriptablePooling pooling;
+    /// The run's sound table (entries keep their ramp state for the run).
+    Corvanta::Managers::Audio::ScriptableAudio scriptableAudio;
 };
 
 /// Registers every scene with `scenes`; the builders keep `config` and the

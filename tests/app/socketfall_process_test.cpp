@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include "engine/audio/audio_clip.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +29,8 @@ struct ProcessRun {
     bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
 };
 
-ProcessRun Socketfall(const std::string& args) {
-    const std::string command = std::string(SOCKETFALL_EXE) + " " + args + " 2>&1";
+ProcessRun Socketfall(const std::string& args, const std::string& environment = "") {
+    const std::string command = environment + " " + std::string(SOCKETFALL_EXE) + " " + args + " 2>&1";
     ProcessRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -171,6 +175,14 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         {"config/levels.json", "\"levels/01.json\"", "\"levels\"", "levels: is a folder, not a data file"},
         {"config/levels.json", "\"levels/01.json\"", "\"levels/01.json\\u0000x\"",
          "field 'levelPrefabs[0]' holds a control character (such as NUL) in the path \"levels/01.json?x\""},
+        {"config/sounds.json", "\"audioName\": \"Put\"", "\"audioName\": \"Pot\"",
+         "data/config/sounds.json: field 'audioData[1].audioName' is \"Pot\"; entry 1 is the sound \"Put\""},
+        {"config/sounds.json", "\"musicMixerGroup\": \"music\"", "\"musicMixerGroup\": \"radio\"",
+         "field 'musicMixerGroup' names the group \"radio\""},
+        // The authored data alone, without the sounds the build synthesises.
+        {"config/sounds.json", "", "",
+         "data/config/sounds.json: field 'audioData[0].clip' names \"sounds/collect.wav\", which cannot be "
+         "played"},
     };
     for (const auto& c : cases) {
         const std::string data = CopyData();
@@ -227,6 +239,43 @@ TEST_F(SocketfallProcess, EventsLogHasOneJsonLinePerRaise) {
     EXPECT_TRUE(lines.find("\"event\":\"LevelLoaded\"}") != std::string::npos) << lines;
     EXPECT_LT(lines.find("\"event\":\"LevelLoaded\""), lines.find("\"event\":\"LevelStart\""));
     EXPECT_TRUE(lines.find("\"event\":\"LoadSceneFinish\"}") != std::string::npos);
+}
+
+TEST_F(SocketfallProcess, AudioOutWritesTheHeadlessMixOnTheFrameClock) {
+    const std::string wav = (dir / "mix.wav").string();
+    const ProcessRun run = Socketfall("--headless --frames 120 --memory-store --audio-out " + wav);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto clip = Engine::Audio::LoadClip(wav);
+    EXPECT_EQ(clip->sampleRate, 48000);
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->Frames(), 120u * 800u) << "two seconds at 60 frames a second";
+    double sum = 0.0, peak = 0.0;
+    for (float v : clip->samples) {
+        sum += double(v) * v;
+        peak = std::fmax(peak, std::fabs(v));
+    }
+    EXPECT_GT(std::sqrt(sum / clip->samples.size()), 0.01) << "the music plays";
+    EXPECT_LE(peak, 1.0);
+    EXPECT_EQ(
+        Socketfall("--headless --frames 1 --memory-store --audio-out " + (dir / "no/such/dir.wav").string())
+            .exitCode,
+        1);
+}
+
+// A window and a sound device: the desktop path, with SDL's dummy driver where there is no sound card.
+TEST_F(SocketfallProcess, AudioOutRecordsWhatTheSoundDevicePlaysInAWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    const std::string wav = (dir / "device.wav").string();
+    // A shown window's GL driver keeps a few allocations to the end that are not the game's.
+    const ProcessRun run = Socketfall("--frames 90 --memory-store --audio-out " + wav,
+                                      "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto clip = Engine::Audio::LoadClip(wav);
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_GT(clip->Length(), 0.5) << "the device pulled in real time for the 1.5 s of frames";
+    double sum = 0.0;
+    for (float v : clip->samples) sum += double(v) * v;
+    EXPECT_GT(std::sqrt(sum / clip->samples.size()), 0.01);
 }
 
 TEST_F(SocketfallProcess, EmptySceneStartPathStartsTheHubOnce) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -108,6 +109,14 @@ public:
     int calls = 0;
 };
 
+/// The game's two mixer groups and their exposed parameters, as data/config/sounds.json has them.
+inline Engine::Audio::MixerDef GameMixer() {
+    Engine::Audio::MixerDef def;
+    def.groups = {{"sound", "SoundVolume", "", 0.0f, 22000.0f},
+                  {"music", "MusicVolume", "MusicLowpass", 0.0f, 22000.0f}};
+    return def;
+}
+
 /// An application with a save and captured log, and a hand-built manager scene.
 /// The data-asset managers are members declared before the application, so
 /// they outlive it as authored assets outlive a run.
@@ -118,6 +127,8 @@ protected:
     Corvanta::Managers::AssetManager assetManager;
     Corvanta::Managers::ShopManager shopManager;
     Corvanta::Managers::EditorGameSettings editorGameSettings;
+    Corvanta::Managers::Audio::ScriptableAudio soundTable =
+        Corvanta::Managers::Audio::ScriptableAudio::Silent();
     std::unique_ptr<Engine::Application> app;
     CountingStore* store = nullptr;
     int loaderLoads = 0;
@@ -129,6 +140,7 @@ protected:
         store = owned.get();
         app->SetStore(std::move(owned));
         app->GetLog().SetCapture(true);
+        app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(GameMixer()));
         app->Scenes().Register("ManagerScene", "Scenes/ManagerScene.scene",
                                [this](Engine::Scene& scene) { BuildManagerScene(scene); });
         app->Scenes().Register("LevelLoaderScene", "Scenes/LevelLoaderScene.scene",
@@ -181,6 +193,7 @@ private:
         hub.settingsManager = &settingsManager;
         hub.poolingManager = &Part<PoolingManager>(scene, "PoolingManager");
         hub.audioManager = &Part<Audio::AudioManager>(scene, "AudioManager");
+        hub.audioManager->scriptableAudio = &soundTable;
         hub.currencyDropManager = &Part<CurrencyDropManager>(scene, "CurrencyDropManager");
         auto& menu = Part<Menu::MenuManager>(scene, "MenuManager");
         auto& timeOut = menu.GetGameObject().AddChild("TimeOut");

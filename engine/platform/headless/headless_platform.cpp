@@ -41,3 +41,15 @@ std::unique_ptr<Platform> CreateHeadlessPlatform() {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+std::unique_ptr<AudioOutput> OpenHeadlessAudioOutput(const AudioOutputConfig&, AudioRenderCallback, void*,
+                                                     std::string& error) {
+    error = "the headless build has no sound device";
+    return nullptr;
+}
+
+void HeadlessVibrate(const int*, int) {}
+
+}  // namespace Engine

@@ -70,7 +70,10 @@ public:
         context_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        if (sdlStarted_) SDL_Quit();
+        // The sound device keeps SDL's audio subsystem on its own; SDL goes
+        // when the last of them is done.
+        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (sdlStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         sdlStarted_ = false;
     }
 
@@ -122,6 +125,15 @@ private:
         Enqueue(out);
     }
 
+    // Minimising also loses the focus: the game hears one FocusLost, not two.
+    void EnqueueFocus(bool focused) {
+        if (focused == focused_) return;
+        focused_ = focused;
+        Event out;
+        out.type = focused ? EventType::FocusGained : EventType::FocusLost;
+        Enqueue(out);
+    }
+
     void Translate(const SDL_Event& e) {
         using namespace Sdl2Input;
         float x = 0.0f, y = 0.0f;
@@ -139,6 +151,13 @@ private:
                     const PixelSize size = DrawableSize();
                     out.resize = {size.width, size.height};
                     Enqueue(out);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                           e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                           e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    EnqueueFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    EnqueueFocus(true);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -193,6 +212,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
     bool mouseDown_ = false;
+    bool focused_ = true;
     Sdl2Input::FingerIds fingers_;
 };
 

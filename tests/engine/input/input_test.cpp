@@ -249,5 +249,31 @@ TEST(InputKeys, KeysRegisterDownHeldAndUpPerFrame) {
     EXPECT_TRUE(input.GetKeyDown(Key::A));
 }
 
+TEST(InputFocus, LosingAndRegainingTheFocusShowsForOneFrameEachAndOnceOnly) {
+    Application app{Quiet()};
+    Input& input = app.AddSystem(std::make_unique<Input>(app));
+    auto focus = [](EventType type) {
+        Event e;
+        e.type = type;
+        return e;
+    };
+    EXPECT_TRUE(input.HasFocus());
+    // Minimising after losing the focus reports the loss once.
+    input.Push(focus(EventType::FocusLost));
+    input.Push(focus(EventType::FocusLost));
+    app.Step(kFrame);
+    EXPECT_FALSE(input.HasFocus());
+    EXPECT_TRUE(input.FocusLostThisFrame());
+    app.Step(kFrame);
+    EXPECT_FALSE(input.FocusLostThisFrame());
+    EXPECT_FALSE(input.HasFocus());
+    input.Push(focus(EventType::FocusGained));
+    app.Step(kFrame);
+    EXPECT_TRUE(input.HasFocus());
+    EXPECT_TRUE(input.FocusGainedThisFrame());
+    app.Step(kFrame);
+    EXPECT_FALSE(input.FocusGainedThisFrame());
+}
+
 }  // namespace
 }  // namespace Engine

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "engine/platform/sdl2/sdl2_input.h"
 #include "engine/platform/sdl2/sdl2_platform.h"
@@ -68,6 +71,45 @@ TEST(Sdl2Platform, OpensAGles3ContextOffscreen) {
     Event e;
     while (platform->PollEvent(e)) {
         EXPECT_NE(e.type, EventType::Quit);
+    }
+}
+
+// SDL's disk driver writes what the device plays to a file, as fast as it is
+// asked for: the output contract end to end, without a sound card.
+TEST(Sdl2Audio, TheDevicePullsStereoFloatFramesFromTheRenderCallbackUntilItIsDestroyed) {
+    const std::string file = ::testing::TempDir() + "/sdl_disk_audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    struct Feed {
+        std::atomic<long> frames{0};
+    } feed;
+    auto render = [](void* user, float* out, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            out[2 * i] = 0.25f;
+            out[2 * i + 1] = -0.5f;
+        }
+        static_cast<Feed*>(user)->frames += frames;
+    };
+    std::string error;
+    auto output = OpenSdl2AudioOutput(AudioOutputConfig{}, render, &feed, error);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(output, nullptr) << error;
+    EXPECT_EQ(output->DriverName(), "disk");
+    EXPECT_EQ(output->SampleRate(), 48000);
+    for (int i = 0; i < 2000 && feed.frames < 48000; ++i) SleepSeconds(0.001);
+    output.reset();
+    const long pulled = feed.frames;
+    SleepSeconds(0.02);
+    EXPECT_EQ(feed.frames, pulled) << "no callback after the output is gone";
+    ASSERT_GE(pulled, 48000);
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> written(2 * 1024);
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(written.data()), written.size() * sizeof(float)));
+    for (size_t i = 0; i < written.size(); i += 2) {
+        ASSERT_EQ(written[i], 0.25f) << i;
+        ASSERT_EQ(written[i + 1], -0.5f) << i;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/game/game_test_support.h"
 
+#include "engine/services/haptics.h"
+
 using namespace GameTest;
 using Corvanta::Managers::Events::BoolArgs;
 
@@ -74,23 +76,53 @@ TEST_F(Settings, ChangeVibStoresAndAnnouncesOncePerCall) {
     EXPECT_EQ(announced, (std::vector<bool>{false, true}));
 }
 
-TEST_F(Settings, SwitchingSoundAndMusicStoresTheFlagAndFadesItsGroup) {
+TEST_F(Settings, SwitchingSoundAndMusicStoresTheFlagAndFadesItsGroupOverHalfASecond) {
     Boot();
     settingsManager.SetSoundFx(false);
     EXPECT_FALSE(settingsManager.SoundFx());
     EXPECT_EQ(store->GetInt("SoundFxState", -1), 0);
+    Step(15);  // a quarter of a second: on its way down
+    const float halfway = Audio().Parameter("SoundVolume");
+    EXPECT_LT(halfway, -20.0f);
+    EXPECT_GT(halfway, -80.0f);
+    Step(16);
     EXPECT_EQ(Audio().Parameter("SoundVolume"), -80.0f);
     EXPECT_EQ(Audio().Parameter("MusicVolume"), 0.0f);
 
     settingsManager.SetSoundFx(true);
     EXPECT_EQ(store->GetInt("SoundFxState", -1), 1);
+    Step(31);
     EXPECT_EQ(Audio().Parameter("SoundVolume"), 0.0f);
 
     settingsManager.SetMusic(false);
     EXPECT_FALSE(settingsManager.Music());
     EXPECT_EQ(store->GetInt("MusicState", -1), 0);
+    Step(31);
     EXPECT_EQ(Audio().Parameter("MusicVolume"), -80.0f);
     EXPECT_TRUE(settingsManager.SoundFx());
+}
+
+TEST_F(Settings, TheTimerFlagDefaultsOnAndIsStoredWhenSwitched) {
+    Boot();
+    EXPECT_TRUE(settingsManager.TimerOn());
+    EXPECT_EQ(store->Writes("TimerOn"), 0);
+    settingsManager.SetTimerOn(false);
+    EXPECT_EQ(store->GetInt("TimerOn", -1), 0);
+    store->SetInt("TimerOn", 2);
+    settingsManager.Initialize();
+    EXPECT_FALSE(settingsManager.TimerOn());
+}
+
+TEST_F(Settings, TheStoredVibrationFlagGatesTheHapticsFromStartUp) {
+    store->SetInt("VibrationState", 0);
+    Boot();
+    auto& haptics = Engine::Haptics::Current();
+    EXPECT_FALSE(haptics.Enabled());
+    haptics.Play(Engine::Haptics::Pulse::Failure);
+    EXPECT_TRUE(haptics.Records().empty());
+    settingsManager.ChangeVib(true);
+    haptics.Play(Engine::Haptics::Pulse::Failure);
+    EXPECT_EQ(haptics.Count(Engine::Haptics::Pulse::Failure), 1u);
 }
 
 }  // namespace

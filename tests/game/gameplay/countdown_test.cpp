@@ -3,7 +3,10 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
+#include "game/economy/settings_manager.h"
 
 namespace GameplayTest {
 namespace {
@@ -53,6 +56,7 @@ TEST_F(CountdownTest, TimeRunningOutFailsTheLevelOnceAndARestartBringsAFreshAtte
     EXPECT_EQ(raised[EventTypes::LevelFail], 0);
     Step(3);  // the count passes 0.1 s left within these frames
     ASSERT_EQ(raised[EventTypes::LevelFail], 1) << "the level is lost at 0.1 s left, not at zero";
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Fail), 1);
     EXPECT_EQ(Text(), "00:00");
     EXPECT_FALSE(Countdown().GetGameObject().ActiveSelf());
     EXPECT_FALSE(GameState());
@@ -92,6 +96,26 @@ TEST_F(CountdownTest, AfterTheLevelHasEndedAPressStartsNoClock) {
     EXPECT_FALSE(Countdown().started);
     EXPECT_EQ(Text(), "02:00");
     EXPECT_FLOAT_EQ(Countdown().currentTime, TimeController::kAttemptLength);
+}
+
+TEST_F(CountdownTest, WithTheTimerSwitchedOffTheCountdownIsHiddenAndNeverFails) {
+    Hub().settingsManager->SetTimerOn(false);
+    Tap();
+    Step();
+    const auto* pill = Countdown().GetGameObject().GetComponent<Engine::UI::Image>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_FALSE(pill->Enabled());
+    EXPECT_FALSE(Countdown().countdownText->Enabled());
+    StepSeconds(125.0);
+    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    EXPECT_EQ(Text(), "02:00");
+    EXPECT_TRUE(GameState());
+
+    // Switched back on, it shows again and runs from where it stood.
+    Hub().settingsManager->SetTimerOn(true);
+    StepSeconds(1.5);
+    EXPECT_TRUE(pill->Enabled());
+    EXPECT_EQ(Text(), "01:58");
 }
 
 TEST_F(CountdownTest, AFreezePausesTheCountdownWhileTheSliderDrains) {

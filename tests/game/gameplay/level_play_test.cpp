@@ -4,6 +4,7 @@
 
 #include "engine/services/publisher_sdk.h"
 #include "engine/storage/key_value_store.h"
+#include "game/audio/audio_manager.h"
 #include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
@@ -60,6 +61,7 @@ TEST_F(LevelPlayTest, DraggingEachPlugToItsSocketWinsASmallLevelOnce) {
     EXPECT_EQ(raised[EventTypes::CheckPins], 2);
     EXPECT_EQ(raised[EventTypes::StageDropped], 1);
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::Win), 1);
     EXPECT_EQ(app->Store().GetInt("Level", 0), 1);
     EXPECT_FALSE(Countdown().started) << "a won level stops the clock";
     StepSeconds(1.0);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
@@ -79,6 +80,7 @@ protected:
         app->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app));
         input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
         input->SetScreenRay(Engine::MainCameraRay);
+        app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config.mixer));
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         Step();

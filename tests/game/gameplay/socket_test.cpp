@@ -91,6 +91,7 @@ TEST_F(SocketTest, AWrongShapeBuzzesOncePerEntryAndCanBeTakenOutAndPutBackIn) {
     EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 1u);
     Drag(ScreenPoint(plug), ScreenPoint(Socket(ShapeType::Cube)));
     EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 2u);
+    EXPECT_EQ(Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::WrongShape), 2);
     EXPECT_FALSE(Socket(ShapeType::Cube).closed);
     EXPECT_TRUE(Free(plug));
 }

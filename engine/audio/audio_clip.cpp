@@ -1,0 +1,183 @@
+#include "engine/audio/audio_clip.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace Engine::Audio {
+
+namespace {
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+[[noreturn]] void Fail(const std::string& name, const std::string& problem) {
+    throw AudioError("sound '" + name + "': " + problem);
+}
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+float PcmSample(const uint8_t* p, int bits) {
+    switch (bits) {
+        case 8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case 16:
+            return static_cast<float>(static_cast<int16_t>(Le16(p))) / 32768.0f;
+        case 24: {
+            int32_t v = int32_t(p[0]) | int32_t(p[1]) << 8 | int32_t(p[2]) << 16;
+            if (v & 0x800000) v -= 0x1000000;
+            return static_cast<float>(v) / 8388608.0f;
+        }
+        default:
+            return static_cast<float>(static_cast<int32_t>(Le32(p))) / 2147483648.0f;
+    }
+}
+
+}  // namespace
+
+AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name) {
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        Fail(name, "is not a RIFF WAVE file");
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    const uint8_t* samples = nullptr;
+    size_t sampleBytes = 0;
+    for (size_t at = 12; at + 8 <= size;) {
+        const uint32_t chunk = Le32(data + at + 4);
+        const uint8_t* body = data + at + 8;
+        const size_t available = size - (at + 8);
+        if (std::memcmp(data + at, "fmt ", 4) == 0) {
+            if (chunk < 16 || available < 16) Fail(name, "has a truncated 'fmt ' chunk");
+            format = Le16(body);
+            channels = Le16(body + 2);
+            rate = Le32(body + 4);
+            bits = Le16(body + 14);
+            if (format == kFormatExtensible && chunk >= 26 && available >= 26) format = Le16(body + 24);
+        } else if (std::memcmp(data + at, "data", 4) == 0) {
+            samples = body;
+            // A streamed file may say 0 or more than there is: take what is there.
+            sampleBytes = chunk == 0 || chunk > available ? available : chunk;
+        }
+        at += 8 + static_cast<size_t>(chunk) + (chunk & 1u);
+    }
+    if (!format) Fail(name, "has no 'fmt ' chunk");
+    if (!samples) Fail(name, "has no 'data' chunk");
+    if (channels != 1 && channels != 2)
+        Fail(name, "has " + std::to_string(channels) + " channels; only mono and stereo are played");
+    if (rate < 8000 || rate > 192000) Fail(name, "has a sample rate of " + std::to_string(rate) + " Hz");
+    const bool pcm = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    const bool flt = format == kFormatFloat && bits == 32;
+    if (!pcm && !flt)
+        Fail(name, "uses WAVE format " + std::to_string(format) + " with " + std::to_string(bits) +
+                       " bits; expected PCM 8/16/24/32-bit or 32-bit float");
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = static_cast<int>(rate);
+    clip.channels = channels;
+    const size_t bytes = bits / 8u;
+    const size_t count = sampleBytes / bytes / channels * channels;
+    clip.samples.resize(count);
+    if (pcm && bits == 16) {
+        // The shipped clips' format: one pass, no per-sample dispatch.
+        for (size_t i = 0; i < count; ++i)
+            clip.samples[i] =
+                static_cast<float>(static_cast<int16_t>(Le16(samples + 2 * i))) * (1.0f / 32768.0f);
+        return clip;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = samples + i * bytes;
+        if (flt) {
+            uint32_t u = Le32(p);
+            float f;
+            std::memcpy(&f, &u, sizeof f);
+            clip.samples[i] = f;
+        } else {
+            clip.samples[i] = PcmSample(p, bits);
+        }
+    }
+    return clip;
+}
+
+AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &decoded);
+    if (frames < 0 || !decoded) Fail(name, "is not a readable Ogg Vorbis stream");
+    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+    if (channels != 1 && channels != 2)
+        Fail(name, "has " + std::to_string(channels) + " channels; only mono and stereo are played");
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = rate;
+    clip.channels = channels;
+    clip.samples.resize(static_cast<size_t>(frames) * channels);
+    for (size_t i = 0; i < clip.samples.size(); ++i) clip.samples[i] = decoded[i] / 32768.0f;
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> LoadClip(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw AudioError("sound '" + path + "': cannot be opened");
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        throw AudioError("sound '" + path + "': cannot be read");
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        return std::make_shared<const AudioClip>(DecodeOgg(bytes.data(), bytes.size(), path));
+    return std::make_shared<const AudioClip>(DecodeWav(bytes.data(), bytes.size(), path));
+}
+
+bool WriteWavFile(const std::string& path, const float* interleaved, size_t frames, int channels,
+                  int sampleRate, int bits) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    auto u32 = [&](uint32_t v) {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        out.write(b, 4);
+    };
+    auto u16 = [&](uint16_t v) {
+        const char b[2] = {char(v), char(v >> 8)};
+        out.write(b, 2);
+    };
+    const bool pcm = bits == 16;
+    const uint32_t bytesPerSample = pcm ? 2 : 4;
+    const size_t count = frames * static_cast<size_t>(channels);
+    const uint32_t dataBytes = static_cast<uint32_t>(count * bytesPerSample);
+    // A float format chunk carries an empty extension (18 bytes); PCM's has none.
+    out.write("RIFF", 4);
+    u32((pcm ? 36 : 38) + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(pcm ? 16 : 18);
+    u16(pcm ? kFormatPcm : kFormatFloat);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(sampleRate));
+    u32(static_cast<uint32_t>(sampleRate) * channels * bytesPerSample);
+    u16(static_cast<uint16_t>(channels * bytesPerSample));
+    u16(static_cast<uint16_t>(pcm ? 16 : 32));
+    if (!pcm) u16(0);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (size_t i = 0; i < count; ++i) {
+        const float v = interleaved[i];
+        if (pcm) {
+            const float c = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
+        } else {
+            uint32_t u;
+            std::memcpy(&u, &v, sizeof u);
+            u32(u);
+        }
+    }
+    return static_cast<bool>(out);
+}
+
+}  // namespace Engine::Audio
