@@ -88,7 +88,7 @@ private:
                 Where() + "nests arrays and objects deeper than " + std::to_string(maxDepth_) + " levels";
             return false;
         }
-        frames_.push_back(Frame{array});
+        frames_.push_back(Frame{array, 0, {}});
         return true;
     }
     bool Close(bool ok) {

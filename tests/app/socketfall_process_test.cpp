@@ -64,10 +64,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    /// A copy of the shipped data to damage.
+    /// A copy of the shipped data to damage: the authored files and the sounds the build made.
     std::string CopyData() {
         const fs::path data = dir / "data";
         fs::copy(SOCKETFALL_DATA, data, fs::copy_options::recursive);
+        fs::copy(SOCKETFALL_BUILD_SOUNDS, data / "sounds", fs::copy_options::recursive);
         return data.string();
     }
     static void Replace(const fs::path& file, const std::string& from, const std::string& to) {
@@ -180,13 +181,16 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         {"config/sounds.json", "\"musicMixerGroup\": \"music\"", "\"musicMixerGroup\": \"radio\"",
          "field 'musicMixerGroup' names the group \"radio\""},
         // The authored data alone, without the sounds the build synthesises.
-        {"config/sounds.json", "", "",
+        {"sounds", "", "",
          "data/config/sounds.json: field 'audioData[0].clip' names \"sounds/collect.wav\", which cannot be "
          "played"},
     };
     for (const auto& c : cases) {
         const std::string data = CopyData();
-        Replace(fs::path(data) / c.file, c.from, c.to);
+        if (c.file == "sounds")
+            fs::remove_all(fs::path(data) / c.file);
+        else
+            Replace(fs::path(data) / c.file, c.from, c.to);
         const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --data-dir " + data);
         EXPECT_EQ(run.exitCode, 1) << c.file;
         EXPECT_TRUE(run.Has(c.expected)) << run.output.substr(0, 2000);
@@ -344,7 +348,7 @@ TEST_F(SocketfallProcess, ASecondCopyOnTheSameSaveSaysItIsInUseAndExits) {
 }
 
 TEST_F(SocketfallProcess, ZeroPanelDelaysContinueToTheNextLevelSafely) {
-    for (const std::string& key : {"successPanelAppearTime", "failPanelAppearTime"}) {
+    for (const std::string key : {"successPanelAppearTime", "failPanelAppearTime"}) {
         const std::string data = CopyData();
         const fs::path settings = fs::path(data) / "config/game_settings.json";
         std::ifstream in(settings);
