@@ -113,12 +113,17 @@ void LoadPalette(GameConfig& config) {
     config.palette = palette;
 }
 
+// Mixer groups a sounds file may declare, and the playback rates a sound may use.
+constexpr size_t kMaxMixerGroups = 16;
+constexpr float kMinPitch = 0.1f;
+constexpr float kMaxPitch = 4.0f;
+
 void LoadSounds(GameConfig& config) {
     const std::string file = "data/config/sounds.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/sounds.json");
     JsonFields f(doc, file);
     JsonFields mixer = f.Object("mixer");
-    const auto& groups = mixer.Array("groups");
+    const auto& groups = mixer.Array("groups", kMaxMixerGroups);
     if (groups.empty()) mixer.Fail("groups", "is empty; the mixer needs at least one group");
     for (size_t i = 0; i < groups.size(); ++i) {
         JsonFields g = mixer.Element("groups", i);
@@ -139,7 +144,7 @@ void LoadSounds(GameConfig& config) {
 
     using Corvanta::Managers::Audio::AudioIDName;
     using Corvanta::Managers::Audio::kAudioIDCount;
-    const auto& list = f.Array("audioData");
+    const auto& list = f.Array("audioData", static_cast<size_t>(kAudioIDCount));
     config.sounds.audioData.clear();
     config.soundFiles.clear();
     if (list.size() < static_cast<size_t>(kAudioIDCount))
@@ -156,14 +161,12 @@ void LoadSounds(GameConfig& config) {
                 e.Fail("audioName", "is \"" + data.audioName + "\"; entry " + std::to_string(i) +
                                         " is the sound \"" + expected + "\"");
         }
-        data.volume = e.Float("volume");
-        data.minPitch = e.Float("minPitch");
-        data.maxPitch = e.Float("maxPitch");
-        data.pitchIncrementValue = e.Float("pitchIncrementValue");
+        data.volume = e.Float("volume", 0.0f, 1.0f);
+        data.minPitch = e.Float("minPitch", kMinPitch, kMaxPitch);
+        data.maxPitch = e.Float("maxPitch", kMinPitch, kMaxPitch);
+        data.pitchIncrementValue = e.Float("pitchIncrementValue", 0.0f, kMaxPitch);
         data.picthIncreaseMode = e.Bool("picthIncreaseMode");
         data.isMusic = e.Bool("isMusic");
-        if (data.volume < 0) e.Fail("volume", "must not be negative");
-        if (data.minPitch <= 0 || data.maxPitch <= 0) e.Fail("minPitch", "and maxPitch must be above 0");
         const std::string clip = e.String("clip");
         ResolveDataPath(config.dataDir, clip, file, "audioData[" + std::to_string(i) + "].clip");
         config.sounds.audioData.push_back(std::move(data));

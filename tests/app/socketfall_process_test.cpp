@@ -178,6 +178,8 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
          "field 'levelPrefabs[0]' holds a control character (such as NUL) in the path \"levels/01.json?x\""},
         {"config/sounds.json", "\"audioName\": \"Put\"", "\"audioName\": \"Pot\"",
          "data/config/sounds.json: field 'audioData[1].audioName' is \"Pot\"; entry 1 is the sound \"Put\""},
+        {"config/sounds.json", "\"volume\": 0.8", "\"volume\": 1e39",
+         "data/config/sounds.json: field 'audioData[0].volume' must hold numbers between 0 and 1, not 1e+39"},
         {"config/sounds.json", "\"musicMixerGroup\": \"music\"", "\"musicMixerGroup\": \"radio\"",
          "field 'musicMixerGroup' names the group \"radio\""},
         // The authored data alone, without the sounds the build synthesises.

@@ -14,8 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Socketfall;
-    static const std::array<const char*, 6> kFiles = {"game_settings.json", "currencies.json", "assets.json",
-                                                      "palette.json",       "levels.json",     "pool.json"};
+    static const std::array<const char*, 7> kFiles = {"game_settings.json", "currencies.json", "assets.json",
+                                                      "palette.json",       "levels.json",     "pool.json",
+                                                      "sounds.json"};
     if (size == 0) return 0;
     const auto& scratch = Fuzz::ScratchDir();
     const auto dir = scratch / "data";
