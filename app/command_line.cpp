@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+
+#include "game/core/event_types.h"
 
 namespace Socketfall {
 
@@ -9,6 +12,8 @@ const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
            "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
+           "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
+           "                  [--window-size WxH]\n"
            "                  [--audio-out FILE.wav]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
@@ -24,6 +29,56 @@ T ParseNumber(const std::string& flag, const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) throw UsageError(flag + " expects a number, got '" + text + "'");
     return value;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == separator) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return parts;
+}
+
+// The options of the screen, kept apart so that other options merge cleanly.
+bool ParseScreenOption(const std::string& arg, const std::function<const std::string&()>& value,
+                       CommandLine& cl) {
+    if (arg == "--safe-area") {
+        const auto parts = Split(value(), ',');
+        if (parts.size() != 4) throw UsageError("--safe-area expects TOP,BOTTOM,LEFT,RIGHT in pixels");
+        CommandLine::SafeAreaInsets insets;
+        float* fields[] = {&insets.top, &insets.bottom, &insets.left, &insets.right};
+        for (size_t i = 0; i < 4; ++i) {
+            *fields[i] = ParseNumber<float>(arg, parts[i]);
+            if (!(*fields[i] >= 0.0f) || !std::isfinite(*fields[i]))
+                throw UsageError("--safe-area insets must be non-negative pixels");
+        }
+        cl.safeArea = insets;
+    } else if (arg == "--window-size") {
+        const auto parts = Split(value(), 'x');
+        if (parts.size() != 2) throw UsageError("--window-size expects WIDTHxHEIGHT, e.g. 540x1170");
+        const int w = ParseNumber<int>(arg, parts[0]), h = ParseNumber<int>(arg, parts[1]);
+        if (w < 64 || h < 64 || w > 8192 || h > 8192)
+            throw UsageError("--window-size must be between 64 and 8192 pixels on each side");
+        cl.windowSize = std::make_pair(w, h);
+    } else if (arg == "--screenshot-at") {
+        const std::string& text = value();
+        const size_t plus = text.find('+');
+        CommandLine::ScreenshotAt at;
+        at.event = text.substr(0, plus);
+        if (plus != std::string::npos) at.delay = ParseNumber<double>(arg, text.substr(plus + 1));
+        if (!(at.delay >= 0.0) || !std::isfinite(at.delay))
+            throw UsageError("--screenshot-at: the delay must be a non-negative number of seconds");
+        if (!Corvanta::Managers::Events::EventTypeFromName(at.event))
+            throw UsageError("--screenshot-at: '" + at.event +
+                             "' is not an event (e.g. LevelSuccess, LevelFail, LoadSceneStart)");
+        cl.screenshotAt = at;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -87,6 +142,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.probeDisplay = true;
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (ParseScreenOption(arg, value, cl)) {
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -95,7 +151,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--memory-store and --save-file exclude each other");
     if (cl.headless && !cl.screenshot.empty())
         throw UsageError("--screenshot needs the window; drop --headless");
-    if (cl.autoplay && !cl.headless) throw UsageError("--autoplay plays headless; add --headless");
+    if (cl.screenshotAt && cl.screenshot.empty())
+        throw UsageError("--screenshot-at needs --screenshot FILE.png");
     if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");
     if (cl.printSave && !cl.setSave.empty())
         throw UsageError("--print-save and --set-save exclude each other");

@@ -32,7 +32,8 @@ struct CommandLine {
     std::string eventsLog;
     /// Start through "EmptyScene" and its unloader instead of "ManagerScene".
     bool startFromEmptyScene = false;
-    /// Headless only: a bot plays this many levels through touch input, printing one line per level.
+    /// A bot plays this many levels through touch input, printing one line per level (headless or in a
+    /// window).
     std::optional<int> autoplay;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
@@ -40,6 +41,21 @@ struct CommandLine {
     std::string audioOut;
     /// Print how long the start took, up to the first frame on screen.
     bool reportStartup = false;
+    // The screen: a simulated notch, the window's size and when a screenshot is taken.
+    /// Safe-area insets in pixels (a notch and rounded corners), as the platform would report them.
+    struct SafeAreaInsets {
+        float top = 0.0f, bottom = 0.0f, left = 0.0f, right = 0.0f;
+    };
+    std::optional<SafeAreaInsets> safeArea;
+    /// The window's size in pixels (default 540 x 960).
+    std::optional<std::pair<int, int>> windowSize;
+    /// With --screenshot: take it this many seconds of frames after the named bus event was first raised.
+    struct ScreenshotAt {
+        std::string event;
+        double delay = 0.0;
+    };
+    std::optional<ScreenshotAt> screenshotAt;
+
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
     bool probeDisplay = false;
     /// `--sample NAME`: run that sample scene instead of the game (the save is not touched).

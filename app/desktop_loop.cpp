@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
-#include "engine/scene/canvas_renderer.h"
 #include "engine/scene/scene_renderer.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/icon_font.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace Socketfall {
 
@@ -50,6 +53,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     window.hidden = hidden;
     // A hidden window needs no screen.
     window.offscreenWithoutDisplay = true;
+    if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
@@ -69,9 +73,12 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     renderer_ = std::make_unique<Engine::Renderer>();
     if (!renderer_->Initialize(platform_->GlLoader(), error)) return false;
     std::string fontError;
-    if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError))
+    if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError)) {
+        std::string iconError;
+        if (!font->AddFallback(DataDirectory(cl) + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
+            std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
         renderer_->SetFont(font);
-    else
+    } else
         std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
     Engine::SceneRenderer::Install(renderer_.get()).AddUiLayer(Engine::UI::DrawCanvas);
 
@@ -115,6 +122,35 @@ Engine::Image DesktopWindow::Capture() {
     return renderer_->ReadPixels();
 }
 
+namespace {
+
+// Frames until the screenshot is due: the frame count, or --screenshot-at's
+// event plus its delay (in seconds of fixed frames), or the bot's last level.
+class ShotClock {
+public:
+    ShotClock(GameSession& session, const CommandLine& cl) : cl_(cl) {
+        if (!cl.screenshotAt) return;
+        const auto wanted = Corvanta::Managers::Events::EventTypeFromName(cl.screenshotAt->event);
+        session.OnEvent([this, wanted](Corvanta::Managers::Events::EventTypes type) {
+            if (type == wanted && seenAt_ < 0.0) seenAt_ = elapsed_;
+        });
+    }
+    /// Advances by one frame; true when the picture should be taken after it.
+    bool Due(long frame, const AutoplayPlayer* bot) {
+        elapsed_ += cl_.frameTime;
+        if (cl_.screenshotAt) return seenAt_ >= 0.0 && elapsed_ - seenAt_ >= cl_.screenshotAt->delay - 1e-9;
+        if (cl_.frames) return frame + 1 >= *cl_.frames;
+        return bot ? bot->Done() : frame + 1 >= 60;
+    }
+
+private:
+    const CommandLine& cl_;
+    double elapsed_ = 0.0;
+    double seenAt_ = -1.0;
+};
+
+}  // namespace
+
 int RunDesktop(GameSession& session, const CommandLine& cl) {
     const bool screenshot = !cl.screenshot.empty();
     DesktopWindow window;
@@ -123,7 +159,12 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
         std::fprintf(stderr, "socketfall: cannot open the game window: %s\n", error.c_str());
         return 1;
     }
-    if (!screenshot) {
+    std::unique_ptr<AutoplayPlayer> bot;
+    if (cl.autoplay)
+        bot = std::make_unique<AutoplayPlayer>(
+            session.App(), session.Input(), *cl.autoplay,
+            [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    if (!screenshot && !bot) {
         window.Run(cl.frames.value_or(-1));
         if (cl.reportStartup)
             std::printf(
@@ -132,14 +173,32 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
                 window.FirstPresentedAt() * 1000.0, session.SoundDecodeSeconds() * 1000.0);
         return 0;
     }
-    // Fixed frames, so the picture is the same on every run.
-    const long frames = cl.frames.value_or(60);
-    for (long frame = 0; frame < frames; ++frame) window.Frame(cl.frameTime);
-    const Engine::Image image = window.Capture();
-    if (!Engine::WritePng(cl.screenshot, image.width, image.height, image.rgba, error)) {
-        std::fprintf(stderr, "socketfall: %s\n", error.c_str());
-        return 1;
+    // Fixed frames, so the picture (and the bot's play) is the same on every run.
+    const long limit = cl.frames.value_or(AutoplayPlayer::FrameBudget(
+        (bot ? *cl.autoplay * (AutoplayPlayer::kLevelTimeout + 10.0) : 0.0) + 300.0, cl.frameTime,
+        session.App().GetTime().maximumDeltaTime));
+    ShotClock clock(session, cl);
+    bool due = false;
+    for (long frame = 0; frame < limit && !session.App().IsQuitting(); ++frame) {
+        if (bot) bot->BeforeFrame();
+        window.Frame(cl.frameTime);
+        if ((due = clock.Due(frame, bot.get()))) break;
+        if (bot && bot->Done() && !screenshot) break;
     }
+    if (bot) std::printf("%s\n", bot->Summary().c_str());
+    if (screenshot) {
+        if (cl.screenshotAt && !due) {
+            std::fprintf(stderr, "socketfall: --screenshot-at %s: the event did not come within %ld frames\n",
+                         cl.screenshotAt->event.c_str(), limit);
+            return 1;
+        }
+        const Engine::Image image = window.Capture();
+        if (!Engine::WritePng(cl.screenshot, image.width, image.height, image.rgba, error)) {
+            std::fprintf(stderr, "socketfall: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (bot && !screenshot) return bot->Won() == *cl.autoplay ? 0 : 1;
     return 0;
 }
 

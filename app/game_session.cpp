@@ -12,6 +12,7 @@
 #include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
 #include "engine/storage/sqlite_store.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_manager.h"
 #include "game/levels/save_repair.h"
 #include "game/samples/sample_registry.h"
@@ -53,8 +54,9 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     if (!cl.eventsLog.empty()) {
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
-        Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
-            if (eventsLogFailed_) return;
+    }
+    Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
+        if (eventsLog_.is_open() && !eventsLogFailed_) {
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
             eventsLog_.flush();
@@ -64,12 +66,18 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
                              "socketfall: could not write the events log '%s' (%s); playing on without it\n",
                              cl_.eventsLog.c_str(), std::strerror(errno));
             }
-        });
-    }
+        }
+        for (const auto& listener : listeners_) listener(type);
+    });
+    if (cl.safeArea)
+        Engine::Screen::SetSafeAreaInsets(
+            {cl.safeArea->top, cl.safeArea->bottom, cl.safeArea->left, cl.safeArea->right});
 
     app_->AddSystem(std::make_unique<Engine::PhysicsSystem>(*app_));
     input_ = &app_->AddSystem(std::make_unique<Engine::Input>(*app_));
     input_->SetScreenRay(Engine::MainCameraRay);
+    // The UI takes a press first: a press on a button never reaches a plug behind it.
+    input_->SetUiHitTest(Engine::UI::HitTest);
     app_->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(config_->mixer));
     Engine::Haptics::Current().SetDevice(&Engine::Vibrate);
 }

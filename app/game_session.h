@@ -2,11 +2,14 @@
 // One run of the game: the application, its save, its scenes and its systems.
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/command_line.h"
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
+#include "game/core/event_types.h"
 #include "game/scenes/game_config.h"
 
 namespace Engine {
@@ -37,12 +40,17 @@ public:
     Engine::Input& Input() { return *input_; }
     /// True once a line could not be written to --events-log (said once on stderr).
     bool EventsLogFailed() const { return eventsLogFailed_; }
+    /// Calls `listener` on every bus raise from now on, before the handlers run.
+    void OnEvent(std::function<void(Corvanta::Managers::Events::EventTypes)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
 
 private:
     const CommandLine& cl_;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
     bool eventsLogFailed_ = false;
+    std::vector<std::function<void(Corvanta::Managers::Events::EventTypes)>> listeners_;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;
     double soundDecodeSeconds_ = 0.0;

@@ -1,9 +1,6 @@
 // socketfall: the game's one executable.
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "app/command_line.h"
@@ -40,12 +37,8 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     Socketfall::AutoplayPlayer bot(app, session.Input(), *cl.autoplay,
                                    [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
-    // The engine advances at most maximumDeltaTime per frame, however long the frame.
-    const double step = std::min(cl.frameTime, static_cast<double>(app.GetTime().maximumDeltaTime));
-    const double frames = std::ceil((*cl.autoplay * perLevel + 10.0) / step);
-    const long limit = frames < static_cast<double>(std::numeric_limits<long>::max())
-                           ? static_cast<long>(frames)
-                           : std::numeric_limits<long>::max();
+    const long limit = Socketfall::AutoplayPlayer::FrameBudget(*cl.autoplay * perLevel + 10.0, cl.frameTime,
+                                                               app.GetTime().maximumDeltaTime);
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
         app.Step(cl.frameTime);

@@ -1,6 +1,8 @@
 // A whole frame of the densest level in a hidden window on whatever GL is
-// here (Mesa's software renderer on the build machines), and the CPU part of
-// it that turns the scene into the renderer's draw list.
+// here (Mesa's software renderer on the build machines), with the HUD up; the
+// CPU part of it that turns the scene into the renderer's draw list; and the
+// UI pass alone (the canvas layout and draw list of the full HUD, and the
+// press hit test).
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +10,9 @@
 
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
+#include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/storage/memory_store.h"
 
 namespace {
@@ -65,6 +69,34 @@ void BM_BuildDrawList(benchmark::State& state) {
     state.counters["draw_items"] = static_cast<double>(renderer->LastFrame().items.size());
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_UiPass(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    Engine::UiList list;
+    for (auto _ : state) {
+        list.Clear();
+        Engine::UI::DrawCanvas(list);
+        benchmark::DoNotOptimize(list.Items().size());
+    }
+    state.counters["ui_items"] = static_cast<double>(list.Items().size());
+}
+BENCHMARK(BM_UiPass)->Unit(benchmark::kMicrosecond);
+
+void BM_UiHitTest(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    // A press in the middle of the screen: the whole canvas is walked and nothing takes it.
+    const glm::vec2 centre(Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f);
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::UI::HitTest(centre));
+}
+BENCHMARK(BM_UiHitTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ set_name="${1:-build}"
 build_pkgs=(cmake ninja-build g++ pkg-config
             libbullet-dev libsdl2-dev nlohmann-json3-dev libsqlite3-dev
             libglm-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
-            libgles-dev libegl-dev fonts-comfortaa
+            libgles-dev libegl-dev fonts-comfortaa fonts-font-awesome
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # jq reads the printed save in the crash test.

@@ -164,13 +164,17 @@ void Input::OnPointerDown(const PointerEvent& pointer) {
     mousePosition_ = position;
     pressed_ = nullptr;
 
-    if (uiHitTest_ && uiHitTest_(position)) return;
-    PhysicsSystem* physics = PhysicsSystem::CurrentOrNull();
-    if (!screenRay_ || !physics) return;
-    const PointerRay ray = screenRay_(position);
-    const std::optional<ColliderHit> hit = physics->Raycast(ray.origin, ray.direction, pickDistance_, false);
-    if (!hit) return;
-    pressed_ = &hit->collider->GetGameObject();
+    if (GameObject* ui = uiHitTest_ ? uiHitTest_(position) : nullptr) {
+        pressed_ = ui;
+    } else {
+        PhysicsSystem* physics = PhysicsSystem::CurrentOrNull();
+        if (!screenRay_ || !physics) return;
+        const PointerRay ray = screenRay_(position);
+        const std::optional<ColliderHit> hit =
+            physics->Raycast(ray.origin, ray.direction, pickDistance_, false);
+        if (!hit) return;
+        pressed_ = &hit->collider->GetGameObject();
+    }
     Dispatch(pressed_, [&](Component& c, GameObject& object) {
         c.OnPointerDown(PointerEventData{position, pointer.id, &object});
     });

@@ -46,9 +46,10 @@ struct Touch {
 ///
 /// The mouse and the first finger down share one primary pointer, read
 /// through the mouse calls (button 0). A primary press first asks the UI
-/// hit test; if the UI does not take it, a ray from the camera through the
-/// pointer picks a collider, and every component of its object gets
-/// OnPointerDown, then OnPointerUp on release wherever the pointer is.
+/// hit test; the UI element it names is pressed instead of anything in the
+/// world. Otherwise a ray from the camera through the pointer picks a
+/// collider. Every component of the pressed object gets OnPointerDown, then
+/// OnPointerUp on release wherever the pointer is.
 class Input : public FrameSystem {
 public:
     /// Registers itself as `app`'s input (Input::Current).
@@ -75,8 +76,8 @@ public:
         else
             SetEventSource(nullptr);
     }
-    /// Decides whether the UI takes a press at a pixel; true keeps it from the world.
-    void SetUiHitTest(std::function<bool(glm::vec2)> hitTest) { uiHitTest_ = std::move(hitTest); }
+    /// Names the UI element that takes a press at a pixel, or nullptr to leave it to the world.
+    void SetUiHitTest(std::function<GameObject*(glm::vec2)> hitTest) { uiHitTest_ = std::move(hitTest); }
     /// Turns a pixel into a camera ray; without it presses reach no object.
     void SetScreenRay(std::function<PointerRay(glm::vec2)> screenRay) { screenRay_ = std::move(screenRay); }
     /// How far presses reach into the world, in metres.
@@ -113,7 +114,7 @@ public:
     /// The focus came back this frame.
     bool FocusGainedThisFrame() const { return focusGained_; }
 
-    /// The object the held primary pointer pressed, or nullptr.
+    /// The object (UI element or collider's object) the held primary pointer pressed, or nullptr.
     GameObject* PressedObject() const;
 
     /// Applies the events queued since the last frame.
@@ -134,7 +135,7 @@ private:
     Application& app_;
     std::function<bool(Event&)> eventSource_;
     std::deque<Event> queue_;
-    std::function<bool(glm::vec2)> uiHitTest_;
+    std::function<GameObject*(glm::vec2)> uiHitTest_;
     std::function<PointerRay(glm::vec2)> screenRay_;
     float pickDistance_ = 1000.0f;
 

@@ -21,7 +21,30 @@ constexpr float kDistanceScale = 128.0f / kPadding;
 
 struct Font::FaceInfo {
     stbtt_fontinfo info{};
+    std::vector<uint8_t> data;
+    /// Font units to base pixels.
+    float scale = 0.0f;
 };
+
+namespace {
+std::unique_ptr<Font::FaceInfo> LoadFace(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open font file '" + path + "'";
+        return nullptr;
+    }
+    auto face = std::make_unique<Font::FaceInfo>();
+    face->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const unsigned char* data = face->data.data();
+    const int offset = face->data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
+        error = "'" + path + "' is not a TrueType font";
+        return nullptr;
+    }
+    face->scale = stbtt_ScaleForPixelHeight(&face->info, kBasePixels);
+    return face;
+}
+}  // namespace
 
 std::u32string DecodeUtf8(std::string_view utf8) {
     std::u32string out;
@@ -64,24 +87,15 @@ std::u32string DecodeUtf8(std::string_view utf8) {
     return out;
 }
 
-Font::Font() : face_(std::make_unique<FaceInfo>()) {}
+Font::Font() = default;
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open font file '" + path + "'";
-        return nullptr;
-    }
+    auto face = LoadFace(path, error);
+    if (!face) return nullptr;
     std::shared_ptr<Font> font(new Font());
-    font->fileData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    const unsigned char* data = font->fileData_.data();
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (font->fileData_.size() < 12 || offset < 0 || !stbtt_InitFont(&font->face_->info, data, offset)) {
-        error = "'" + path + "' is not a TrueType font";
-        return nullptr;
-    }
-    const stbtt_fontinfo& info = font->face_->info;
+    font->faces_.push_back(std::move(face));
+    const stbtt_fontinfo& info = font->faces_[0]->info;
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     font->ascent_ = static_cast<float>(ascent);
@@ -90,7 +104,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     font->capHeight_ =
         stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) ? static_cast<float>(y1) : 0.7f * font->ascent_;
-    font->baseScale_ = stbtt_ScaleForPixelHeight(&info, kBasePixels);
+    font->baseScale_ = font->faces_[0]->scale;
     font->atlas_.assign(static_cast<size_t>(font->atlasSize_) * font->atlasSize_, 0);
     return font;
 }
@@ -103,31 +117,48 @@ float Font::CapHeight(float pixelSize) const {
     return capHeight_ * baseScale_ * (pixelSize / kBasePixels);
 }
 
-float Font::LineWidth(const std::u32string& line, float scale) const {
+bool Font::AddFallback(const std::string& path, std::string& error) {
+    auto face = LoadFace(path, error);
+    if (!face) return false;
+    faces_.push_back(std::move(face));
+    return true;
+}
+
+const Font::FaceInfo& Font::FaceFor(char32_t codepoint) const {
+    for (const auto& face : faces_)
+        if (stbtt_FindGlyphIndex(&face->info, static_cast<int>(codepoint)) != 0) return *face;
+    return *faces_.front();
+}
+
+// Kerning only applies between two characters of the same face.
+float Font::Advance(const FaceInfo& face, char32_t codepoint, char32_t next, float toPixels) const {
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(codepoint), &advance, &bearing);
+    float width = static_cast<float>(advance) * face.scale;
+    if (next && &FaceFor(next) == &face)
+        width += static_cast<float>(stbtt_GetCodepointKernAdvance(&face.info, static_cast<int>(codepoint),
+                                                                  static_cast<int>(next))) *
+                 face.scale;
+    return width * toPixels;
+}
+
+float Font::LineWidth(const std::u32string& line, float toPixels) const {
     float width = 0.0f;
-    for (size_t i = 0; i < line.size(); ++i) {
-        int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
-        width += static_cast<float>(advance) * scale;
-        if (i + 1 < line.size()) {
-            width += static_cast<float>(stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(line[i]),
-                                                                      static_cast<int>(line[i + 1]))) *
-                     scale;
-        }
-    }
+    for (size_t i = 0; i < line.size(); ++i)
+        width += Advance(FaceFor(line[i]), line[i], i + 1 < line.size() ? line[i + 1] : 0, toPixels);
     return width;
 }
 
 glm::vec2 Font::Measure(std::string_view utf8, float pixelSize) const {
     if (utf8.empty()) return glm::vec2(0.0f);
-    const float scale = baseScale_ * (pixelSize / kBasePixels);
+    const float toPixels = pixelSize / kBasePixels;
     const std::u32string text = DecodeUtf8(utf8);
     float widest = 0.0f;
     int lines = 1;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == U'\n') {
-            widest = std::max(widest, LineWidth(text.substr(start, i - start), scale));
+            widest = std::max(widest, LineWidth(text.substr(start, i - start), toPixels));
             if (i < text.size()) ++lines;
             start = i + 1;
         }
@@ -140,8 +171,9 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
     if (it != glyphs_.end()) return it->second;
     Glyph glyph;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&face_->info, baseScale_, static_cast<int>(codepoint),
-                                               kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+    const FaceInfo& face = FaceFor(codepoint);
+    unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
+                                               kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         if (shelfX_ + w + 1 > atlasSize_) {
             shelfX_ = 0;
@@ -171,7 +203,6 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
 
 void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align,
                   std::vector<Quad>& out) {
-    const float scale = baseScale_ * (pixelSize / kBasePixels);
     const float toPixels = pixelSize / kBasePixels;
     const std::u32string text = DecodeUtf8(utf8);
     float baseline = anchor.y - CapHeight(pixelSize) * 0.5f;
@@ -179,7 +210,7 @@ void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, Text
     for (size_t end = 0; end <= text.size(); ++end) {
         if (end < text.size() && text[end] != U'\n') continue;
         const std::u32string line = text.substr(start, end - start);
-        const float width = LineWidth(line, scale);
+        const float width = LineWidth(line, toPixels);
         float pen = anchor.x;
         if (align == TextAlign::Center) pen -= width * 0.5f;
         if (align == TextAlign::Right) pen -= width;
@@ -194,14 +225,7 @@ void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, Text
                 q.uvMax = {g.uvMax.x, g.uvMin.y};
                 out.push_back(q);
             }
-            int advance = 0, bearing = 0;
-            stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(line[i]), &advance, &bearing);
-            pen += static_cast<float>(advance) * scale;
-            if (i + 1 < line.size()) {
-                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(
-                           &face_->info, static_cast<int>(line[i]), static_cast<int>(line[i + 1]))) *
-                       scale;
-            }
+            pen += Advance(FaceFor(line[i]), line[i], i + 1 < line.size() ? line[i + 1] : 0, toPixels);
         }
         baseline -= LineHeight(pixelSize);
         start = end + 1;

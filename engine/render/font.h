@@ -27,9 +27,17 @@ public:
         glm::vec2 uvMin{0.0f}, uvMax{0.0f};
     };
 
+    /// One loaded face (defined in font.cpp).
+    struct FaceInfo;
+
     /// Loads a .ttf file. Returns nullptr and fills `error` when the file is missing or not a font.
     static std::shared_ptr<Font> Load(const std::string& path, std::string& error);
     ~Font();
+    /// Adds a face consulted for characters the first face lacks (an icon font
+    /// whose glyphs sit in the private use area, U+F000...). Its glyphs are
+    /// scaled so that its full height matches the first face's. False with
+    /// `error` when the file is missing or not a font.
+    bool AddFallback(const std::string& path, std::string& error);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
@@ -62,14 +70,17 @@ private:
         glm::vec2 uvMin{0.0f}, uvMax{0.0f};
         bool visible = false;
     };
-    struct FaceInfo;
 
     Font();
     const Glyph& GlyphFor(char32_t codepoint);
-    float LineWidth(const std::u32string& line, float scale) const;
+    float LineWidth(const std::u32string& line, float toPixels) const;
 
-    std::unique_ptr<FaceInfo> face_;
-    std::vector<uint8_t> fileData_;
+    /// The face drawing `codepoint` and its scale for base-size glyphs.
+    const FaceInfo& FaceFor(char32_t codepoint) const;
+    float Advance(const FaceInfo& face, char32_t codepoint, char32_t next, float toPixels) const;
+
+    /// The first face, then the fallbacks; each keeps its own file bytes.
+    std::vector<std::unique_ptr<FaceInfo>> faces_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
     int atlasSize_ = 1024;

@@ -98,6 +98,13 @@ void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height
             }
             continue;
         }
+        if (item.kind == UiItem::Kind::Hole) {
+            const glm::vec2 half = glm::max(item.size * 0.5f, glm::vec2(0.0f));
+            const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
+            addQuad(item.coverLowerLeft, item.coverLowerLeft + item.coverSize, item.position, item.color,
+                    glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 2.0f);
+            continue;
+        }
         const glm::vec2 half = item.size * 0.5f;
         const glm::vec2 centre = item.kind == UiItem::Kind::Circle ? item.position : item.position + half;
         const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));

@@ -203,12 +203,14 @@ uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     float alpha;
-    if (vUvMode.z < 0.5) {
+    if (vUvMode.z < 0.5 || vUvMode.z > 1.5) {
         // Rounded box distance: vShape = (half width, half height, corner radius, softness).
         vec2 q = abs(vLocal) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
         float soft = max(vShape.w, 0.75);
         alpha = 1.0 - smoothstep(-soft, soft, d);
+        // Mode 2 paints everything but the shape (the iris around its hole).
+        if (vUvMode.z > 1.5) alpha = 1.0 - alpha;
     } else {
         float dist = texture(uAtlas, vUvMode.xy).r;
         float width = max(fwidth(dist) * 0.75, 0.01);

@@ -23,6 +23,19 @@ void UiList::AddCircle(glm::vec2 centre, float radius, glm::vec4 color, float so
     item.softness = softness;
 }
 
+void UiList::AddHole(glm::vec2 holeCentre, glm::vec2 holeSize, float cornerRadius, glm::vec4 color,
+                     glm::vec2 coverLowerLeft, glm::vec2 coverSize, float softness) {
+    UiItem& item = items_.emplace_back();
+    item.kind = UiItem::Kind::Hole;
+    item.position = holeCentre;
+    item.size = holeSize;
+    item.radius = cornerRadius;
+    item.color = color;
+    item.coverLowerLeft = coverLowerLeft;
+    item.coverSize = coverSize;
+    item.softness = softness;
+}
+
 void UiList::AddText(std::string text, glm::vec2 anchor, float pixelSize, glm::vec4 color, TextAlign align) {
     UiItem& item = items_.emplace_back();
     item.kind = UiItem::Kind::Text;

@@ -1,5 +1,7 @@
 #include "engine/scene/camera_component.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 
@@ -10,6 +12,7 @@ struct ScreenState {
     // Portrait phone proportions until a window says otherwise.
     int width = 540;
     int height = 960;
+    SafeAreaInsets insets;
 };
 ScreenState& State() {
     return Application::Current().Statics<ScreenState>();
@@ -25,6 +28,19 @@ int Screen::Height() {
 void Screen::SetSize(int width, int height) {
     State().width = width;
     State().height = height;
+}
+
+SafeAreaInsets Screen::Insets() {
+    return State().insets;
+}
+void Screen::SetSafeAreaInsets(SafeAreaInsets insets) {
+    State().insets = insets;
+}
+glm::vec4 Screen::SafeArea() {
+    const ScreenState& s = State();
+    const float w = std::max(0.0f, float(s.width) - s.insets.left - s.insets.right);
+    const float h = std::max(0.0f, float(s.height) - s.insets.top - s.insets.bottom);
+    return {s.insets.left, s.insets.bottom, w, h};
 }
 
 Camera CameraComponent::View() const {

@@ -27,11 +27,26 @@ public:
     static CameraComponent* Main();
 };
 
+/// Pixels along each edge of the screen that notches and rounded corners may hide.
+struct SafeAreaInsets {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
 /// The size of the game's screen in pixels; the window sets it, headless runs keep the default.
+/// Per application; main thread only.
 struct Screen {
     static int Width();
     static int Height();
     static void SetSize(int width, int height);
+    /// The insets the platform reports (none on desktop; `--safe-area` simulates a notch).
+    static SafeAreaInsets Insets();
+    static void SetSafeAreaInsets(SafeAreaInsets insets);
+    /// The part of the screen clear of the insets: lower-left corner (x, y) and size (z, w),
+    /// pixels, origin lower-left. Never negative in size.
+    static glm::vec4 SafeArea();
 };
 
 }  // namespace Engine

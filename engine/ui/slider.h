@@ -1,6 +1,8 @@
 #pragma once
 // A horizontal bar showing a value between a minimum and a maximum.
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/component.h"
 
 namespace Engine::UI {
@@ -10,6 +12,9 @@ class Slider : public Component {
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
+    /// The empty track and the filled part, straight RGBA.
+    glm::vec4 backColor{1.0f, 1.0f, 1.0f, 0.35f};
+    glm::vec4 fillColor{0.35f, 0.8f, 1.0f, 1.0f};
 
     /// The current value, kept within [minValue, maxValue].
     float Value() const { return value_; }

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
+#include "engine/render/font.h"
 
 namespace Engine::UI {
 
@@ -20,8 +21,11 @@ public:
     std::string text;
     /// Linear RGBA, 0..1.
     glm::vec4 color{1.0f};
-    /// Height of a line in screen pixels.
+    /// Height of a line in canvas pixels (scaled with the element).
     float fontSize = 48.0f;
+    /// Lines are centred in the rectangle, or start at its left or end at its right edge.
+    /// Characters of the icon font (see icon_font.h) draw as icons.
+    TextAlign align = TextAlign::Center;
     FontStyle fontStyle = FontStyle::Normal;
 };
 

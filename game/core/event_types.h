@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace Corvanta::Managers::Events {
@@ -49,6 +50,13 @@ constexpr std::string_view EventTypeName(EventTypes type) {
         "CrashDone"};
     const auto index = static_cast<int>(type);
     return index >= 0 && index < kEventTypeCount ? names[static_cast<size_t>(index)] : std::string_view("?");
+}
+
+/// The event of that name (as EventTypeName writes it), or nothing.
+constexpr std::optional<EventTypes> EventTypeFromName(std::string_view name) {
+    for (int i = 0; i < kEventTypeCount; ++i)
+        if (EventTypeName(static_cast<EventTypes>(i)) == name) return static_cast<EventTypes>(i);
+    return std::nullopt;
 }
 
 }  // namespace Corvanta::Managers::Events

@@ -16,6 +16,7 @@
 #include "game/art/plug_meshes.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/level_camera.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
@@ -192,6 +193,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     Engine::GameObject& plugs = root->AddChild("Plugs");
     for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
     if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
+    root->AddComponent<LevelCamera>();
     return root;
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
-#include "engine/scene/canvas_renderer.h"
+#include "engine/ui/canvas_renderer.h"
 
 namespace Corvanta::InputSystem {
 

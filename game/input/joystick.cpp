@@ -4,9 +4,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/scene/camera_component.h"
-#include "engine/scene/canvas_renderer.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_runner.h"
 
@@ -26,7 +26,7 @@ void PlaceElement(Engine::GameObject& object, glm::vec2 position) {
 
 void Joystick::Initialize() {
     if (background) {
-        if (!showGraphics) background->alpha = 0.0f;
+        if (!showGraphics) background->SetAlpha(0.0f);
         if (showGraphics && animated) background->GetTransform().SetLocalScale(glm::vec3(0.0f));
     }
     rectTransform = GetComponent<Engine::UI::RectTransform>();
@@ -70,7 +70,7 @@ void Joystick::SetJoystickVisibility(bool isVisible) {
     joystickSequence = tweens.CreateSequence();
     joystickSequence
         .Append(Engine::TweenFloat(
-            tweens, base.Id(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; },
+            tweens, base.Id(), [group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); },
             target, showDuration))
         .Join(Engine::TweenScale(tweens, base.GetTransform(), glm::vec3(target), showDuration)
                   .SetEase(isVisible ? showEase : hideEase, overShoot))

@@ -45,7 +45,8 @@ void GameManager::LoadLevel(Events::EventArgs*) {
     scenes.UnloadScene("LevelLoaderScene");
     scenes.LoadScene("LevelLoaderScene", Engine::LoadSceneMode::Additive);
     if (auto* menu = MainManager::Instance()->menuManager)
-        if (auto* timeOut = menu->gamePanel.TimeOut.Get()) timeOut->SetActive(true);
+        if (auto* hud = menu->GetGamePanel())
+            if (auto* timeOut = hud->TimeOut.Get()) timeOut->SetActive(true);
 }
 
 void GameManager::LevelSuccess(Events::EventArgs*) {

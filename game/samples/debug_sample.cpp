@@ -5,7 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/input/input.h"
-#include "engine/scene/canvas_renderer.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/samples/samples.h"
 #include "game/util/hx_debugger_canvas.h"
 #include "game/util/hx_debugger_progress.h"

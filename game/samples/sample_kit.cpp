@@ -160,7 +160,7 @@ Corvanta::InputSystem::Joystick& AddJoystick(Engine::Scene& scene, const JsonFie
 void AddCaption(Engine::Scene& scene, const std::string& text, glm::vec4 color) {
     Engine::GameObject& object = scene.CreateObject("Caption");
     auto& rect = object.AddComponent<Engine::UI::RectTransform>();
-    rect.anchor = {0.5f, 1.0f};
+    rect.SetAnchor({0.5f, 1.0f});
     rect.pivot = {0.5f, 1.0f};
     rect.anchoredPosition = {0.0f, -24.0f};
     rect.size = {520.0f, 40.0f};

@@ -18,6 +18,7 @@
 #include "game/pool/pooling_manager.h"
 #include "game/scenes/backdrop.h"
 #include "game/scenes/manager_startup.h"
+#include "game/scenes/ui_screens.h"
 #include "game/ui/menu_manager.h"
 
 namespace Socketfall {
@@ -38,45 +39,6 @@ void BuildCamera(Engine::Scene& scene) {
     camera.fieldOfView = LevelLayout::kCameraFieldOfView;
     camera.nearClip = 0.5f;
     camera.farClip = 60.0f;
-}
-
-// The countdown at the top of the HUD, with its freeze slider (hidden until a
-// freeze) and freeze sparkle.
-Engine::GameObject& BuildCountdown(Engine::GameObject& gamePanel) {
-    Engine::GameObject& timeOut = gamePanel.AddChild("TimeOut");
-    // A pill at the top of the screen, below the safe area's edge.
-    auto& pill = timeOut.AddComponent<Engine::UI::RectTransform>();
-    pill.anchor = {0.5f, 1.0f};
-    pill.pivot = {0.5f, 1.0f};
-    pill.anchoredPosition = {0.0f, -36.0f};
-    pill.size = {200.0f, 72.0f};
-    auto& background = timeOut.AddComponent<Engine::UI::Image>();
-    background.color = {1.0f, 1.0f, 1.0f, 0.92f};
-    background.cornerRadius = 36.0f;
-    background.shadow = true;
-    Engine::GameObject& textObject = timeOut.AddChild("CountdownText");
-    auto& textRect = textObject.AddComponent<Engine::UI::RectTransform>();
-    textRect.anchor = {0.5f, 0.5f};
-    textRect.size = {200.0f, 72.0f};
-    auto& text = textObject.AddComponent<Engine::UI::Text>();
-    text.color = {0.36f, 0.25f, 0.62f, 1.0f};
-    text.fontSize = 44.0f;
-    Engine::GameObject& sliderObject = timeOut.AddChild("FreezeSlider");
-    auto& sliderRect = sliderObject.AddComponent<Engine::UI::RectTransform>();
-    sliderRect.anchor = {0.5f, 0.0f};
-    sliderRect.pivot = {0.5f, 1.0f};
-    sliderRect.anchoredPosition = {0.0f, -10.0f};
-    sliderRect.size = {180.0f, 14.0f};
-    auto& slider = sliderObject.AddComponent<Engine::UI::Slider>();
-    slider.minValue = 0.0f;
-    slider.maxValue = TimeController::kFreezeLength;
-    sliderObject.SetActive(false);
-    auto& fx = timeOut.AddChild("FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
-    auto& countdown = timeOut.AddComponent<TimeController>();
-    countdown.countdownText = &text;
-    countdown.freezeSlider = &slider;
-    countdown.FreezeFX = &fx;
-    return timeOut;
 }
 
 void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfig& config, StartPath start) {
@@ -103,12 +65,10 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfi
     hub.inputManager = &managers.AddChild("InputManager").AddComponent<InputManager>();
     hub.currencyDropManager = &managers.AddChild("CurrencyDropManager").AddComponent<CurrencyDropManager>();
 
-    Engine::GameObject& canvas = scene.CreateObject("Canvas");
-    auto& menu = canvas.AddComponent<Menu::MenuManager>();
-    Engine::GameObject& gamePanel = canvas.AddChild("GamePanel");
-    menu.gamePanel.TimeOut = &BuildCountdown(gamePanel);
     BuildCamera(scene);
     AddBackdrop(scene, config);
+    // The UI is created last, so it draws over everything of the scene.
+    Ui::BuildCanvas(scene);
 }
 
 }  // namespace

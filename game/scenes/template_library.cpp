@@ -1,5 +1,7 @@
 #include "game/scenes/template_library.h"
 
+#include "game/scenes/ui_screens.h"
+
 #include <map>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace Socketfall {
 
 namespace {
 std::unique_ptr<Engine::GameObject> MakeCurrencyUi() {
-    return std::make_unique<Engine::GameObject>("CurrencyUI");
+    return Ui::MakeCurrencyCounter();
 }
 }  // namespace
 

@@ -13,10 +13,21 @@ namespace Corvanta::Managers::Menu {
 using Events::EventTypes;
 
 void MenuManager::Initialize() {
+    if (isInitialized) return;
+    for (PanelManager* panel :
+         {static_cast<PanelManager*>(gamePanel.Get()), tutorialPanel.Get(), settingsPanel.Get(),
+          failPanel.Get(), successPanel.Get(), static_cast<PanelManager*>(loadingPanel.Get())})
+        if (panel) panel->Initialize();
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(EventTypes::LevelStart, Events::Bind<&MenuManager::LevelStart>(this), false);
     bus->Register(EventTypes::LevelSuccess, Events::Bind<&MenuManager::LevelSuccess>(this), false);
     bus->Register(EventTypes::LevelFail, Events::Bind<&MenuManager::LevelFail>(this), false);
+    bus->Register(EventTypes::LevelRestart, Events::Bind<&MenuManager::LevelRestart>(this), false);
+    bus->Register(EventTypes::LevelFinish, Events::Bind<&MenuManager::LevelFinish>(this), false);
+    bus->Register(EventTypes::LoadSceneStart, Events::Bind<&MenuManager::LoadingStart>(this), false);
+    bus->Register(EventTypes::LoadSceneFinish, Events::Bind<&MenuManager::LoadingFinish>(this), false);
+    bus->Register(EventTypes::CurrencyEarned, Events::Bind<&MenuManager::CurrencyGainedInLevel>(this), false);
+    isInitialized = true;
 }
 
 void MenuManager::LevelStart(Events::EventArgs*) {
@@ -30,7 +41,7 @@ void MenuManager::LevelSuccess(Events::EventArgs*) {
     Engine::Application::Current().GetLog().Info("Success");
     if (youWin || gameOver) return;
     youWin = true;
-    ContinueAfterPanel(true);
+    ShowResult(true);
 }
 
 void MenuManager::LevelFail(Events::EventArgs*) {
@@ -38,21 +49,56 @@ void MenuManager::LevelFail(Events::EventArgs*) {
     Engine::Application::Current().GetLog().Info("Fail");
     if (youWin || gameOver) return;
     gameOver = true;
-    ContinueAfterPanel(false);
+    ShowResult(false);
 }
 
-void MenuManager::ContinueAfterPanel(bool won) {
+// The delay counts game time and is never cancelled; the handle only guards
+// against a menu destroyed before it runs out.
+void MenuManager::ShowResult(bool won) {
+    if (Menu::GamePanel* hud = gamePanel.Get())
+        if (Engine::GameObject* button = hud->settingsButton.Get()) button->SetActive(false);
     const EditorGameSettings* settings = MainManager::Instance()->editorGameSettings;
     const float delay =
         settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
     Engine::Handle<MenuManager> self(this);
     Utility::Delayer::Delay(delay, [self, won] {
-        if (!self.IsValid()) return;
-        if (won)
-            Events::EventRunner::LevelFinish();
-        else
-            Events::EventRunner::LevelRestart();
+        MenuManager* menu = self.Get();
+        if (!menu) return;
+        if (Menu::GamePanel* hud = menu->gamePanel.Get()) hud->Disappear();
+        if (PanelManager* panel = won ? menu->successPanel.Get() : menu->failPanel.Get())
+            panel->Appear(nullptr);
     });
+}
+
+void MenuManager::LevelFinish(Events::EventArgs*) {
+    StartRoutine(PostLevelRestart());
+}
+
+void MenuManager::LevelRestart(Events::EventArgs*) {
+    StartRoutine(PostLevelRestart());
+}
+
+Engine::Routine MenuManager::PostLevelRestart() {
+    co_await Engine::RealSeconds(0.5f);
+    if (PanelManager* panel = failPanel.Get()) panel->Disappear();
+    if (PanelManager* panel = successPanel.Get()) panel->Disappear();
+    if (Menu::GamePanel* hud = gamePanel.Get()) hud->Appear(nullptr);
+    currencycount = 0;
+}
+
+void MenuManager::LoadingStart(Events::EventArgs* args) {
+    if (LoadingPanel* loading = loadingPanel.Get()) loading->Appear(args);
+}
+
+void MenuManager::LoadingFinish(Events::EventArgs*) {
+    if (LoadingPanel* loading = loadingPanel.Get()) loading->Disappear();
+}
+
+void MenuManager::CurrencyGainedInLevel(Events::EventArgs* args) {
+    Engine::Application::Current().GetLog().Info("GAINED");
+    if (const auto* currency = dynamic_cast<Events::CurrencyArgs*>(args))
+        currencycount += currency->changeAmount;
+    Events::EventRunner::CheckBuy();
 }
 
 void MenuManager::Update() {

@@ -1,43 +1,69 @@
 #pragma once
-// Menus and panels: follows the level events and shows the HUD, win and fail panels.
+// Menus and panels: follows the level events and moves the HUD, the win and
+// fail panels and the iris through the life of a level.
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 #include "game/core/event_args.h"
+#include "game/ui/game_panel.h"
+#include "game/ui/panel_manager.h"
 
 namespace Corvanta::Managers::Menu {
 
-/// The game panel's parts other managers reach.
-struct GamePanel {
-    /// The countdown's object; the level flow switches it back on at every load.
-    Engine::Handle<Engine::GameObject> TimeOut;
-};
-
-/// A scene component of the manager scene.
+/// A scene component of the manager scene; owns every panel. The hub calls
+/// Initialize once, after the currency and settings stores and before the SDK
+/// bridge, the pool, the audio manager and level progression, so the panels'
+/// handlers hear each shared event before this one's, and all of them before
+/// level progression's.
 class MenuManager : public Engine::Component {
 public:
-    /// Registers the level handlers (without the automatic-unregistration flag).
+    Engine::Handle<GamePanel> gamePanel;
+    /// The tutorial and settings panels (any PanelManager; optional until they exist).
+    Engine::Handle<PanelManager> tutorialPanel;
+    Engine::Handle<LoadingPanel> loadingPanel;
+    Engine::Handle<PanelManager> settingsPanel;
+    Engine::Handle<PanelManager> failPanel;
+    Engine::Handle<PanelManager> successPanel;
+    /// Wired in the scene; nothing writes to them.
+    std::vector<Engine::Handle<Engine::UI::Text>> totalcurrencies;
+    /// Sum of the CurrencyEarned amounts since the HUD last came back (the win panel shows it).
+    int32_t currencycount = 0;
+    /// The current level has been won, or lost.
+    bool youWin = false;
+    bool gameOver = false;
+    bool isInitialized = false;
+    /// The level is in play and accepts input; set on LevelStart, cleared on LevelFail, kept after a win.
+    bool gamestate = false;
+
+    /// The spec's GamePanel, FailPanel and SuccessPanel properties (a method cannot share its type's name).
+    Menu::GamePanel* GetGamePanel() const { return gamePanel.Get(); }
+    PanelManager* GetFailPanel() const { return failPanel.Get(); }
+    PanelManager* GetSuccessPanel() const { return successPanel.Get(); }
+
+    /// Initializes the panels (HUD, tutorial, settings, fail, win, loading) and registers the handlers.
     void Initialize();
-    /// The level is in play: plugs may be dragged.
     void LevelStart(Events::EventArgs* args);
-    /// The level is won: after the configured delay the game goes on to the next level.
+    /// Hides the settings button; after successPanelAppearTime of game time, HUD out, win panel in.
     void LevelSuccess(Events::EventArgs* args);
-    /// The level is lost: input stops; after the configured delay the level starts again.
+    /// Stops input, hides the settings button; after failPanelAppearTime, HUD out, fail panel in.
     void LevelFail(Events::EventArgs* args);
+    /// Both start PostLevelRestart.
+    void LevelFinish(Events::EventArgs* args);
+    void LevelRestart(Events::EventArgs* args);
+    /// LoadSceneStart: the iris closes (the BoolArgs payload goes on to it).
+    void LoadingStart(Events::EventArgs* args);
+    /// LoadSceneFinish: the iris opens.
+    void LoadingFinish(Events::EventArgs* args);
+    /// CurrencyEarned: adds to currencycount and raises CheckBuy.
+    void CurrencyGainedInLevel(Events::EventArgs* args);
+    /// 0.5 s of real time later: result panels out, HUD in, currencycount 0.
+    Engine::Routine PostLevelRestart();
     /// Debug keys: M earns 150 coins, W wins the level.
     void Update() override;
 
-    GamePanel gamePanel;
-    /// The level is in play and accepts input; set on LevelStart, cleared on LevelFail, kept after a win.
-    bool gamestate = false;
-    /// The level has ended in a win or a loss; a second ending changes nothing but the log line.
-    bool youWin = false;
-    bool gameOver = false;
-
 private:
-    /// Until the win and fail panels exist, their button is pressed for the
-    /// player when the panel would have appeared: on after a win, again after a loss.
-    void ContinueAfterPanel(bool won);
+    void ShowResult(bool won);
 };
 
 }  // namespace Corvanta::Managers::Menu

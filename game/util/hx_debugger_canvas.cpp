@@ -65,9 +65,9 @@ Anchor HXDebuggerCanvas::GetAnchor(Anchors anchor) {
 }
 
 void HXDebuggerCanvas::SetRectTransformAnchor(Engine::UI::RectTransform& rectTransform, Anchors anchor) {
-    // Our rectangles have one anchor point: min and max are the same point here.
     const Anchor a = GetAnchor(anchor);
-    rectTransform.anchor = a.min;
+    rectTransform.anchorMin = a.min;
+    rectTransform.anchorMax = a.max;
     rectTransform.pivot = a.pivot;
 }
 
@@ -121,7 +121,8 @@ void HXDebuggerCanvas::DrawToggle(const std::string& objectName, glm::vec4 rect,
         const float side = rect.w;
         Engine::GameObject& box = object.AddChild("Background");
         auto& boxRect = box.AddComponent<Engine::UI::RectTransform>();
-        boxRect.anchor = boxRect.pivot = {0.0f, 0.5f};
+        boxRect.pivot = {0.0f, 0.5f};
+        boxRect.SetAnchor(boxRect.pivot);
         boxRect.size = {side, side};
         Paint(box.AddComponent<Engine::UI::Image>(), UIresources.standard);
         Engine::GameObject& mark = box.AddChild("Checkmark");
@@ -131,7 +132,8 @@ void HXDebuggerCanvas::DrawToggle(const std::string& objectName, glm::vec4 rect,
         Paint(markImage, UIresources.checkmark);
         Engine::GameObject& text = object.AddChild("Label");
         auto& textRect = text.AddComponent<Engine::UI::RectTransform>();
-        textRect.anchor = textRect.pivot = {0.0f, 0.5f};
+        textRect.pivot = {0.0f, 0.5f};
+        textRect.SetAnchor(textRect.pivot);
         textRect.anchoredPosition = {side + 8.0f, 0.0f};
         textRect.size = {std::max(rect.z - side - 8.0f, 0.0f), side};
         auto& labelText = text.AddComponent<Engine::UI::Text>();

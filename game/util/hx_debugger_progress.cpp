@@ -36,7 +36,7 @@ std::shared_ptr<Engine::Template> HXDebuggerProgress::MakeTemplate(glm::vec4 tit
         auto& bar = root->AddComponent<HXDebuggerProgress>();
         Engine::GameObject& titleObject = root->AddChild("Title");
         auto& rect = titleObject.AddComponent<Engine::UI::RectTransform>();
-        rect.anchor = {0.5f, 1.0f};
+        rect.SetAnchor({0.5f, 1.0f});
         rect.pivot = {0.5f, 0.0f};
         rect.anchoredPosition = {0.0f, 4.0f};
         rect.size = {320.0f, 28.0f};

@@ -51,12 +51,42 @@ TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
     }
 }
 
-TEST(CommandLineParsing, AutoplayTakesALevelCountAndNeedsHeadless) {
+TEST(CommandLineParsing, AutoplayTakesALevelCountHeadlessOrInAWindow) {
     EXPECT_EQ(ParseCommandLine({"--headless", "--autoplay", "8"}).autoplay, 8);
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "1", "--screenshot", "w.png"}).autoplay, 1);
     EXPECT_FALSE(ParseCommandLine({"--headless"}).autoplay.has_value());
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--autoplay", "3"}, {"--headless", "--autoplay", "0"}, {"--headless", "--autoplay", "x"}}) {
+             {"--headless", "--autoplay", "0"}, {"--headless", "--autoplay", "x"}}) {
         EXPECT_THROW(ParseCommandLine(bad), UsageError) << bad.back();
+    }
+}
+
+TEST(CommandLineParsing, ScreenOptionsReadANotchAWindowSizeAndWhenToShoot) {
+    const CommandLine cl = ParseCommandLine({"--safe-area", "88,34,0,0", "--window-size", "540x1170",
+                                             "--screenshot", "w.png", "--screenshot-at", "LevelSuccess+1.5"});
+    ASSERT_TRUE(cl.safeArea);
+    EXPECT_EQ(cl.safeArea->top, 88.0f);
+    EXPECT_EQ(cl.safeArea->bottom, 34.0f);
+    EXPECT_EQ(cl.windowSize, std::make_pair(540, 1170));
+    ASSERT_TRUE(cl.screenshotAt);
+    EXPECT_EQ(cl.screenshotAt->event, "LevelSuccess");
+    EXPECT_DOUBLE_EQ(cl.screenshotAt->delay, 1.5);
+    EXPECT_DOUBLE_EQ(
+        ParseCommandLine({"--screenshot", "f.png", "--screenshot-at", "LevelFail"}).screenshotAt->delay, 0.0);
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--safe-area", "1,2,3"},
+             {"--safe-area", "1,2,3,-4"},
+             {"--window-size", "540"},
+             {"--window-size", "10x10"},
+             {"--screenshot-at", "LevelSuccess"},
+             {"--screenshot", "f.png", "--screenshot-at", "LevelWon+1"},
+             {"--screenshot", "f.png", "--screenshot-at", "LevelFail+soon"}}) {
+        try {
+            ParseCommandLine(bad);
+            ADD_FAILURE() << "accepted: " << bad.back();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
     }
 }
 

@@ -68,7 +68,7 @@ protected:
     std::string CopyData() {
         const fs::path data = dir / "data";
         fs::copy(SOCKETFALL_DATA, data, fs::copy_options::recursive);
-        fs::copy(SOCKETFALL_BUILD_SOUNDS, data / "sounds", fs::copy_options::recursive);
+        fs::copy(fs::path(SOCKETFALL_BUILD_DATA) / "sounds", data / "sounds", fs::copy_options::recursive);
         return data.string();
     }
     static void Replace(const fs::path& file, const std::string& from, const std::string& to) {
@@ -320,10 +320,19 @@ TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritt
 }
 
 TEST_F(SocketfallProcess, AutoplayWithFramesLongerThanTheEngineStepStillFinishesItsLevels) {
-    const ProcessRun run = Socketfall("--headless --memory-store --seed 1 --autoplay 1 --frame-time 10");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(run.Has("level 1 won")) << run.output;
-    EXPECT_TRUE(run.Has("autoplay: 1/1 won")) << run.output;
+    // Headless, and in a window when there is a display to open one on (with the sound device
+    // and the leak check as for the other windowed run).
+    std::vector<std::pair<std::string, std::string>> modes = {{"--headless", ""}};
+    if (std::getenv("DISPLAY")) modes.push_back({"", "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0"});
+    for (const auto& [mode, env] : modes) {
+        for (const char* frameTime : {"10", "100"}) {
+            const ProcessRun run =
+                Socketfall(mode + " --memory-store --seed 1 --autoplay 1 --frame-time " + frameTime, env);
+            EXPECT_EQ(run.exitCode, 0) << mode << " " << frameTime << "\n" << run.output;
+            EXPECT_TRUE(run.Has("level 1 won")) << mode << " " << frameTime << "\n" << run.output;
+            EXPECT_TRUE(run.Has("autoplay: 1/1 won")) << mode << " " << frameTime << "\n" << run.output;
+        }
+    }
 }
 
 TEST_F(SocketfallProcess, ASecondCopyOnTheSameSaveSaysItIsInUseAndExits) {

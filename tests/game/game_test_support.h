@@ -30,6 +30,7 @@
 #include "game/levels/sdk_manager.h"
 #include "game/pool/pooling_manager.h"
 #include "game/scenes/manager_startup.h"
+#include "game/scenes/ui_screens.h"
 #include "game/ui/menu_manager.h"
 
 namespace GameTest {
@@ -132,6 +133,8 @@ protected:
     std::unique_ptr<Engine::Application> app;
     CountingStore* store = nullptr;
     int loaderLoads = 0;
+    /// Build the game's real canvas (HUD, win, fail and loading panels) instead of a bare HUD.
+    bool realCanvas = false;
 
     void SetUp() override {
         currencyManager.currencies.resize(1);  // the coins
@@ -195,10 +198,20 @@ private:
         hub.audioManager = &Part<Audio::AudioManager>(scene, "AudioManager");
         hub.audioManager->scriptableAudio = &soundTable;
         hub.currencyDropManager = &Part<CurrencyDropManager>(scene, "CurrencyDropManager");
+        if (realCanvas) {
+            Engine::GameObject& canvas = Socketfall::Ui::BuildCanvas(scene);
+            hub_ = &hub;
+            timeOut_ = canvas.GetComponent<Menu::MenuManager>()->gamePanel->TimeOut;
+            return;
+        }
         auto& menu = Part<Menu::MenuManager>(scene, "MenuManager");
-        auto& timeOut = menu.GetGameObject().AddChild("TimeOut");
+        auto& hudObject = menu.GetGameObject().AddChild("GamePanel");
+        hudObject.AddComponent<Engine::UI::CanvasGroup>();
+        auto& hud = hudObject.AddComponent<Menu::GamePanel>();
+        menu.gamePanel = &hud;
+        auto& timeOut = hudObject.AddChild("TimeOut");
         timeOut.SetActive(false);
-        menu.gamePanel.TimeOut = &timeOut;
+        hud.TimeOut = &timeOut;
         hub_ = &hub;
         timeOut_ = &timeOut;
     }

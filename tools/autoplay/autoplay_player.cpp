@@ -1,12 +1,16 @@
 #include "tools/autoplay/autoplay_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
 #include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -70,6 +74,12 @@ void AutoplayPlayer::Unhook() {
     hooked_ = false;
 }
 
+long AutoplayPlayer::FrameBudget(double seconds, double frameTime, double maxStep) {
+    const double frames = std::ceil(seconds / std::min(frameTime, maxStep));
+    return frames < static_cast<double>(std::numeric_limits<long>::max()) ? static_cast<long>(frames)
+                                                                          : std::numeric_limits<long>::max();
+}
+
 std::string AutoplayPlayer::Summary() const {
     return "autoplay: " + std::to_string(won_) + "/" + std::to_string(levels_) + " won";
 }
@@ -111,7 +121,8 @@ int AutoplayPlayer::SeatedPins() const {
 float AutoplayPlayer::TimeLeft() const {
     MainManager* hub = Hub();
     if (!hub || !hub->menuManager) return 0.0f;
-    Engine::GameObject* timeOut = hub->menuManager->gamePanel.TimeOut.Get();
+    const auto* hud = hub->menuManager->GetGamePanel();
+    Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
     const TimeController* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
     return countdown ? countdown->currentTime : 0.0f;
 }
@@ -144,13 +155,14 @@ void AutoplayPlayer::BeforeFrame() {
             return;
         case Phase::Ended:
             if (Done()) return;
-            // The game goes on by itself after a win or a loss; a level the bot
-            // gave up on (the game never ended it) is restarted by the bot.
+            // After a win or a loss the bot taps Next or Retry; a level the bot
+            // gave up on (the game never ended it, so no panel comes) is
+            // restarted through the iris.
             if (endedByGame_) {
-                phase_ = Phase::WaitingForLevel;
+                if (TapResultButton()) phase_ = Phase::WaitingForLevel;
             } else if (app_.GetTime().time >= nextFlowAt_) {
                 phase_ = Phase::WaitingForLevel;
-                Events::EventRunner::LevelRestart();
+                Events::EventRunner::LoadSceneStart(false);
             }
             return;
         case Phase::Playing:
@@ -162,6 +174,38 @@ void AutoplayPlayer::BeforeFrame() {
             Play();
             return;
     }
+}
+
+const Engine::GameObject* AutoplayPlayer::ResultButton() const {
+    MainManager* hub = Hub();
+    const auto* menu = hub ? hub->menuManager : nullptr;
+    const Corvanta::Managers::Menu::PanelManager* panel =
+        menu ? (lastWon_ ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
+    if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return nullptr;
+    const auto* group = panel->canvasGroup.Get();
+    if (!group || group->Alpha() < 1.0f || !group->interactable) return nullptr;
+    // Wait for the card's entrance to settle, as an eye would.
+    const Engine::UI::Animator* entrance = nullptr;
+    if (const auto* win = dynamic_cast<const Corvanta::Managers::Menu::WinPanel*>(panel))
+        entrance = win->entrance.Get();
+    if (const auto* fail = dynamic_cast<const Corvanta::Managers::Menu::FailPanel*>(panel))
+        entrance = fail->entrance.Get();
+    if (entrance && entrance->Running().IsActive()) return nullptr;
+    const auto* button = panel->GetGameObject().GetComponentInChildren<Engine::UI::Button>();
+    return button && button->IsInteractable() ? &button->GetGameObject() : nullptr;
+}
+
+bool AutoplayPlayer::TapResultButton() {
+    if (tapAt_) {
+        Push(Engine::EventType::PointerUp, *tapAt_);
+        tapAt_.reset();
+        return true;
+    }
+    if (const Engine::GameObject* button = ResultButton()) {
+        tapAt_ = Engine::UI::RectOf(*button).Center();
+        Push(Engine::EventType::PointerDown, *tapAt_);
+    }
+    return false;
 }
 
 void AutoplayPlayer::Play() {

@@ -2,7 +2,8 @@
 // A bot that plays levels the way a person does: it only touches the screen.
 // For each open socket of the front stage it presses a plug of that shape,
 // drags it in finger-sized steps to the socket and lets go; between levels it
-// goes on the way the win and fail panels would.
+// taps the win panel's Next or the fail panel's Retry button once the panel
+// is up, like a player.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,11 @@ public:
     static constexpr int kHoldFrames = 45;
     /// Game seconds after which a level counts as lost: the countdown plus a margin.
     static constexpr double kLevelTimeout = 125.0;
+
+    /// Frames that cover `seconds` of game time at `frameTime` a frame. The engine advances at
+    /// most `maxStep` a frame however long the frame is, so a longer frame counts as `maxStep`;
+    /// the count stops at the largest long rather than wrapping round.
+    static long FrameBudget(double seconds, double frameTime, double maxStep);
 
     /// Plays `levels` levels on `app` through `input`; each result line goes to `print`.
     AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
@@ -76,6 +82,10 @@ private:
     void Finish(bool won);
     void Push(Engine::EventType type, glm::vec2 pixel);
     std::optional<glm::vec2> ScreenPoint(const Engine::GameObject& object) const;
+    /// The result panel's button once the panel is fully shown and settled, else nullptr.
+    const Engine::GameObject* ResultButton() const;
+    /// Taps the result panel's button: down this frame, up the next. True once released.
+    bool TapResultButton();
     float TimeLeft() const;
 
     Engine::Application& app_;
@@ -95,6 +105,8 @@ private:
     /// The level ended through the game's own LevelSuccess or LevelFail (not the bot's time limit).
     bool endedByGame_ = false;
     double nextFlowAt_ = -1.0;
+    /// A tap on the result panel's button is held down here.
+    std::optional<glm::vec2> tapAt_;
 };
 
 }  // namespace Socketfall

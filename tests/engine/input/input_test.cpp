@@ -175,16 +175,21 @@ TEST_F(InputScene, FirstFingerIsThePointerAndTouchesTrackEveryFinger) {
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
 }
 
-TEST_F(InputScene, UiHitTestSwallowsPressesItClaims) {
+TEST_F(InputScene, UiHitTestTakesPressesItClaimsAwayFromTheWorld) {
     std::vector<glm::vec2> asked;
-    input.SetUiHitTest([&](glm::vec2 p) {
+    GameObject& button = scene->CreateObject("Button");
+    std::vector<std::string> buttonJournal;
+    button.AddComponent<PressProbe>().journal = &buttonJournal;
+    input.SetUiHitTest([&](glm::vec2 p) -> GameObject* {
         asked.push_back(p);
-        return p.y > 40.0f;  // a panel over the top of the screen
+        return p.y > 40.0f ? &button : nullptr;  // a panel over the top of the screen
     });
     Frame({Down(kMousePointerId, 50, 50)});
     EXPECT_TRUE(input.GetMouseButtonDown(0)) << "the press still counts as input";
-    Frame({Up(kMousePointerId, 50, 50)});
-    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(input.PressedObject(), &button);
+    Frame({Up(kMousePointerId, 60, 50)});
+    EXPECT_TRUE(journal.empty()) << "the plug behind the button hears nothing";
+    EXPECT_EQ(buttonJournal, (std::vector<std::string>{"Down 50,50 #0 Button", "Up 60,50 #0 Button"}));
     EXPECT_EQ(asked, std::vector<glm::vec2>{glm::vec2(50, 50)}) << "only presses are hit-tested";
 
     input.SetScreenRay([](glm::vec2 p) { return OrthoCamera(p + glm::vec2(0, 40)); });

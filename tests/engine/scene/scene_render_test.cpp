@@ -6,7 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_factory.h"
 #include "engine/scene/camera_component.h"
-#include "engine/scene/canvas_renderer.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene_effects.h"
 #include "engine/scene/scene_renderer.h"
@@ -62,42 +61,6 @@ TEST_F(SceneToFrame, ActiveRenderersTheMainCameraAndTheVolumeReachTheFrame) {
     EXPECT_NEAR(back.x, 0.5f, 1e-4f);
     EXPECT_NEAR(back.y, 0.2f, 1e-4f);
     EXPECT_NEAR(back.z, 3.0f, 1e-4f);
-}
-
-TEST_F(SceneToFrame, UiRectanglesFollowAnchorsPivotsAndParentsAndFadeWithTheirGroup) {
-    Screen::SetSize(500, 1000);
-    GameObject& panel = scene->CreateObject("Panel");
-    auto& panelRect = panel.AddComponent<UI::RectTransform>();
-    panelRect.anchor = {0.5f, 1.0f};
-    panelRect.pivot = {0.5f, 1.0f};
-    panelRect.anchoredPosition = {0.0f, -20.0f};
-    panelRect.size = {300.0f, 100.0f};
-    panel.AddComponent<UI::CanvasGroup>().alpha = 0.5f;
-    GameObject& label = panel.AddChild("Label");
-    auto& labelRect = label.AddComponent<UI::RectTransform>();
-    labelRect.anchor = {0.0f, 0.0f};
-    labelRect.pivot = {0.0f, 0.0f};
-    labelRect.anchoredPosition = {10.0f, 10.0f};
-    labelRect.size = {50.0f, 20.0f};
-    auto& text = label.AddComponent<UI::Text>();
-    text.text = "02:00";
-    text.color = {1, 1, 1, 1};
-
-    const UI::ScreenRect panelOnScreen = UI::RectOf(panel);
-    EXPECT_EQ(panelOnScreen.lowerLeft, glm::vec2(100.0f, 880.0f));
-    const UI::ScreenRect labelOnScreen = UI::RectOf(label);
-    EXPECT_EQ(labelOnScreen.lowerLeft, glm::vec2(110.0f, 890.0f));
-    EXPECT_TRUE(labelOnScreen.Contains({120.0f, 900.0f}));
-
-    UiList list;
-    UI::DrawCanvas(list);
-    ASSERT_EQ(list.Items().size(), 1u);
-    EXPECT_EQ(list.Items()[0].text, "02:00");
-    EXPECT_FLOAT_EQ(list.Items()[0].color.a, 0.5f);
-    panel.GetComponent<UI::CanvasGroup>()->alpha = 0.0f;
-    list.Clear();
-    UI::DrawCanvas(list);
-    EXPECT_TRUE(list.Items().empty());
 }
 
 }  // namespace

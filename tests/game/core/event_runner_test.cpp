@@ -52,7 +52,8 @@ TEST_F(Raisers, EarnCurrencyRaisesCurrencyEarnedThenCheckBuyAfterTheBalanceIsSto
         EXPECT_TRUE(currency.addIncrementally);
     };
     EventRunner::EarnCurrency(0, 10, true);
-    EXPECT_EQ(journal, (Journal{"CurrencyEarned", "CheckBuy"}));
+    // The menu manager hears CurrencyEarned before the probe and raises its own CheckBuy inside it.
+    EXPECT_EQ(journal, (Journal{"CheckBuy", "CurrencyEarned", "CheckBuy"}));
     EXPECT_EQ(storedWhenHeard, 10);
     EXPECT_EQ(Coins(), 10);
 }

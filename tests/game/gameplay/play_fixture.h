@@ -108,7 +108,7 @@ protected:
     int Coins() { return Hub().currencyManager->At(0).currencyAmount; }
     bool GameState() { return Hub().menuManager->gamestate; }
     TimeController& Countdown() {
-        return *Hub().menuManager->gamePanel.TimeOut->GetComponent<TimeController>();
+        return *Hub().menuManager->gamePanel->TimeOut->GetComponent<TimeController>();
     }
 
     std::vector<StageController*> Stages() { return app->Scenes().FindObjectsOfType<StageController>(true); }

@@ -1,6 +1,6 @@
 // The joystick and swerve schemes, played with pointer events through real frames.
 
-#include "engine/scene/canvas_renderer.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/input/input_manager.h"
 #include "game/input/joystick.h"
@@ -124,11 +124,11 @@ TEST_F(JoystickTest, PressDragsAndReleaseSignalInOrderAndReleaseHidesAndZeroes) 
 
 TEST_F(JoystickTest, WithoutGraphicsItNeverShowsButStillSignals) {
     StartJoystick({.showGraphics = false});
-    EXPECT_EQ(Stick().background->alpha, 0.0f);
+    EXPECT_EQ(Stick().background->Alpha(), 0.0f);
     Press({200.0f, 200.0f});
     MoveTo({260.0f, 200.0f});
     Release({260.0f, 200.0f});
-    EXPECT_EQ(Stick().background->alpha, 0.0f);
+    EXPECT_EQ(Stick().background->Alpha(), 0.0f);
     EXPECT_EQ(Journal().Signals(), (std::vector<std::string>{"start", "drag", "finish"}));
 }
 
@@ -138,11 +138,11 @@ TEST_F(JoystickTest, AnimatedShowAndHideRunInRealTimeWhileTheGameIsPaused) {
     app->GetTime().timeScale = 0.0f;
     Press({200.0f, 200.0f});
     Step(40);  // past the 0.5 s show
-    EXPECT_NEAR(Stick().background->alpha, 1.0f, 1e-4f);
+    EXPECT_NEAR(Stick().background->Alpha(), 1.0f, 1e-4f);
     EXPECT_NEAR(base_->GetTransform().LocalScale().x, 1.0f, 1e-4f);
     Release({200.0f, 200.0f});
     Step(40);
-    EXPECT_NEAR(Stick().background->alpha, 0.0f, 1e-4f);
+    EXPECT_NEAR(Stick().background->Alpha(), 0.0f, 1e-4f);
     EXPECT_NEAR(base_->GetTransform().LocalScale().x, 0.0f, 1e-4f);
 }
 

@@ -87,6 +87,8 @@ protected:
     void WinAndGoOn() {
         Events::EventRunner::LevelSuccess();
         Step(150);
+        Events::EventRunner::LoadSceneStart(true);  // the win panel's next button
+        Step(150);
     }
     Engine::KeyValueStore& Store() { return app->Store(); }
 

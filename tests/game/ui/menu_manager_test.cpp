@@ -1,25 +1,40 @@
-// The menu's side of a level's end: log lines, one continuation per level, debug keys.
+// The menus through a level's end, on the game's real canvas: the result
+// panels after their delays, the buttons pressed with the pointer, the iris
+// raising LevelFinish or LevelRestart only once closed, the HUD coming back.
 
 #include "tests/game/game_test_support.h"
 
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/core/event_runner.h"
+#include "game/scenes/template_library.h"
+#include "game/ui/game_panel.h"
+#include "game/ui/looney_toons_script.h"
 
 namespace GameTest {
 namespace {
 
 using Corvanta::Managers::Events::EventRunner;
+using namespace Corvanta::Managers::Menu;
 
 class MenuFlow : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
+        realCanvas = true;
         editorGameSettings.successPanelAppearTime = 1.5f;
         editorGameSettings.failPanelAppearTime = 0.5f;
+        assetManager.prefabData.push_back({"CurrencyUI", Socketfall::FindTemplate("CurrencyUI")});
         input = &app->AddSystem(std::make_unique<Engine::Input>(*app));
+        input->SetUiHitTest(Engine::UI::HitTest);
         Boot();
-        Bus().SetRaiseObserver([this](EventTypes type, EventArgs*) { ++raised[type]; });
-        EventRunner::LevelStart();
+        Bus().SetRaiseObserver([this](EventTypes type, EventArgs*) {
+            ++raised[type];
+            order.emplace_back(Corvanta::Managers::Events::EventTypeName(type));
+        });
+        Bus().InvokeEvent(EventTypes::LevelLoaded, nullptr);  // level progression raises LevelStart
+        Step(30);                                             // the HUD has faded in
     }
     int Count(const std::string& line) const {
         int n = 0;
@@ -36,33 +51,159 @@ protected:
         input->Push(e);
         Step();
     }
-    Corvanta::Managers::Menu::MenuManager& Menu() { return *Hub().menuManager; }
+    // A tap where a player would tap: the centre of the element on screen.
+    void Tap(const Engine::GameObject& object) {
+        const glm::vec2 at = Engine::UI::RectOf(object).Center();
+        for (auto type : {Engine::EventType::PointerDown, Engine::EventType::PointerUp}) {
+            Engine::Event e;
+            e.type = type;
+            e.pointer = Engine::PointerEvent{1, at.x, at.y, type == Engine::EventType::PointerDown};
+            input->Push(e);
+            Step();
+        }
+    }
+    const Engine::GameObject& ButtonOf(PanelManager& panel) {
+        return panel.GetGameObject().GetComponentInChildren<Engine::UI::Button>()->GetGameObject();
+    }
+    MenuManager& Menu() { return *Hub().menuManager; }
+    GamePanel& Hud() { return *Menu().gamePanel; }
     Engine::Input* input = nullptr;
     std::map<EventTypes, int> raised;
+    std::vector<std::string> order;
 };
 
-TEST_F(MenuFlow, AWinGoesOnOnceAfterTheSuccessDelayHoweverOftenItIsRaised) {
+TEST_F(MenuFlow, AWinShowsTheWinPanelAfterItsDelayAndNextGoesOnOnlyOnceTheIrisHasClosed) {
     EventRunner::LevelSuccess();
     EventRunner::LevelSuccess();
     EXPECT_EQ(Count("Success"), 2) << "every win is logged";
     EXPECT_TRUE(Menu().gamestate) << "plugs stay draggable after a win";
+    EXPECT_FALSE(Hud().settingsButton->ActiveSelf()) << "the settings button goes at once";
+    EXPECT_FALSE(Hud().bottompanel->ActiveSelf()) << "and the boosters' panel";
     Step(85);
-    EXPECT_EQ(raised[EventTypes::LevelFinish], 0);
+    EXPECT_FALSE(Menu().successPanel->GetGameObject().ActiveSelf()) << "not before successPanelAppearTime";
     Step(10);
-    EXPECT_EQ(raised[EventTypes::LevelFinish], 1);
-    Step(120);
+    PanelManager& win = *Menu().successPanel;
+    ASSERT_TRUE(win.GetGameObject().ActiveSelf());
+    Step(30);
+    EXPECT_EQ(win.canvasGroup->Alpha(), 1.0f);
+    EXPECT_TRUE(win.canvasGroup->interactable);
+    EXPECT_FALSE(Hud().GetGameObject().ActiveSelf()) << "the HUD faded out";
+    EXPECT_EQ(store->GetInt("Level"), 2) << "level progression counts each win raised";
+    EXPECT_EQ(static_cast<WinPanel&>(win).levelText->text, "Level 2") << "the stored level: the one just won";
+    EXPECT_EQ(raised[EventTypes::LevelFinish], 0) << "nothing goes on by itself";
+    Step(300);
+    EXPECT_EQ(raised[EventTypes::LevelFinish], 0);
+
+    order.clear();
+    Tap(ButtonOf(win));
+    EXPECT_EQ(order, std::vector<std::string>{"LoadSceneStart"});
+    Step(20);
+    EXPECT_EQ(raised[EventTypes::LevelFinish], 0) << "the iris is still closing";
+    int frames = 0;
+    while (raised[EventTypes::LevelFinish] == 0 && frames++ < 60) Step();
+    EXPECT_NEAR(20 + frames, 0.45 * 60, 2) << "the iris closes over the loading panel's appearTime";
     EXPECT_EQ(raised[EventTypes::LevelFinish], 1);
     EXPECT_EQ(raised[EventTypes::LevelRestart], 0);
+    EXPECT_EQ(Menu().loadingPanel->looneyToons->looneyToonsTransition->Width(), 0.0f) << "closed";
+    Step(27);
+    EXPECT_FALSE(Hud().GetGameObject().ActiveSelf()) << "0.5 s of real time before the HUD comes back";
+    Step(40);
+    EXPECT_TRUE(Hud().GetGameObject().ActiveSelf());
+    EXPECT_EQ(Hud().canvasGroup->Alpha(), 1.0f);
+    EXPECT_FALSE(win.GetGameObject().ActiveSelf());
 }
 
-TEST_F(MenuFlow, ALossStopsInputAndRestartsAfterTheFailDelayEvenIfAWinFollows) {
+TEST_F(MenuFlow, ALossShowsTheFailPanelAndRetryRestartsBehindTheClosedIrisEvenWhilePaused) {
     EventRunner::LevelFail();
     EXPECT_FALSE(Menu().gamestate);
     EventRunner::LevelSuccess();
+    Step(30);
+    EXPECT_TRUE(Menu().failPanel->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(Menu().successPanel->GetGameObject().ActiveSelf()) << "the first ending's panel only";
+    Step(30);
+    EXPECT_EQ(static_cast<FailPanel&>(*Menu().failPanel).levelText->text,
+              "Level " + std::to_string(store->GetInt("Level") + 1));
+    EXPECT_EQ(Count("Fail"), 1);
+
+    app->GetTime().timeScale = 0.0f;  // fades and the iris count real time
+    Tap(ButtonOf(*Menu().failPanel));
     Step(40);
     EXPECT_EQ(raised[EventTypes::LevelRestart], 1);
     EXPECT_EQ(raised[EventTypes::LevelFinish], 0);
-    EXPECT_EQ(Count("Fail"), 1);
+    Step(40);
+    EXPECT_TRUE(Hud().GetGameObject().ActiveSelf()) << "the HUD is back after a restart";
+    EXPECT_FALSE(Menu().failPanel->GetGameObject().ActiveSelf());
+    EventRunner::LoadSceneFinish();
+    Step(40);
+    const auto& iris = *Menu().loadingPanel->looneyToons;
+    EXPECT_EQ(iris.looneyToonsTransition->Width(), iris._ltTransitionWidth) << "open again";
+}
+
+TEST_F(MenuFlow, OpeningTheIrisMidCloseCancelsTheLevelChangeAndASecondCloseReplacesTheFirst) {
+    LooneyToonsScript& iris = *Menu().loadingPanel->looneyToons;
+    iris.CloseTheCircle(0.5f, true);
+    Step(10);
+    iris.OpenTheCircle(0.2f);
+    Step(60);
+    EXPECT_EQ(raised[EventTypes::LevelFinish] + raised[EventTypes::LevelRestart], 0);
+    iris.CloseTheCircle(0.5f, true);
+    Step(10);
+    iris.CloseTheCircle(0.2f, false);
+    Step(60);
+    EXPECT_EQ(raised[EventTypes::LevelFinish], 0);
+    EXPECT_EQ(raised[EventTypes::LevelRestart], 1);
+}
+
+TEST_F(MenuFlow, CountersJumpWithAPunchOrCountUpAndTheWinPanelCountsTheLevelsCoins) {
+    ASSERT_EQ(Hud().currencyPanels.size(), 1u);
+    CurrencyUI& coins = *Hud().currencyPanels[0];
+    EXPECT_EQ(coins.currencyAmountText->text, "0");
+    EventRunner::EarnCurrency(0, 40, true);
+    EXPECT_EQ(coins.currencyAmountText->text, "0") << "the first step leaves the value shown";
+    Step(3);
+    EXPECT_NE(coins.punchAnimationParent->GetTransform().LocalScale().x, 1.0f) << "punching";
+    Step(7);
+    const int midway = coins.currencyAmount;
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 40);
+    Step(40);
+    EXPECT_EQ(coins.currencyAmountText->text, "40");
+    EventRunner::EarnCurrency(0, 150, false);
+    EXPECT_EQ(coins.currencyAmountText->text, "190") << "a jump, no count-up";
+    EXPECT_EQ(Menu().currencycount, 190);
+
+    EventRunner::LevelSuccess();
+    Step(95 + 60);
+    auto& win = static_cast<WinPanel&>(*Menu().successPanel);
+    EXPECT_EQ(win.coinsText->myText->text, "+190") << "counted up in real time";
+}
+
+TEST_F(MenuFlow, HudShowsTheLevelAndTheNextOne) {
+    store->SetInt("Level", 6);
+    Bus().InvokeEvent(EventTypes::LevelLoaded, nullptr);
+    EXPECT_EQ(Hud().levelText->text, "Level 7");
+    EXPECT_EQ(Hud().nextLevelText->text, "8");
+    EXPECT_TRUE(Hud().settingsButton->ActiveSelf());
+}
+
+TEST_F(MenuFlow, PanelFadesFollowTheirEdgeCases) {
+    PanelManager& win = *Menu().successPanel;
+    win.Disappear();
+    EXPECT_TRUE(win.appearDisappearCoroutine.IsNone()) << "an inactive panel ignores Disappear";
+    win.canvasGroup->SetAlpha(1.0f);
+    win.Appear(nullptr);
+    EXPECT_TRUE(win.canvasGroup->interactable) << "already opaque: done in the first step";
+    win.Disappear();
+    Step(5);
+    win.Appear(nullptr);
+    EXPECT_GT(win.canvasGroup->Alpha(), 0.0f);
+    EXPECT_LT(win.canvasGroup->Alpha(), 1.0f);
+    EXPECT_TRUE(win.canvasGroup->interactable) << "the interrupted fade-out never reached its end";
+    win.disappearTime = 0.0f;
+    win.Disappear();
+    EXPECT_EQ(win.canvasGroup->Alpha(), 0.0f);
+    Step();
+    EXPECT_FALSE(win.GetGameObject().ActiveSelf());
 }
 
 TEST_F(MenuFlow, DebugKeysEarnCoinsAndWin) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/scene/camera_component.h"
-#include "engine/scene/canvas_renderer.h"
+#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -52,7 +52,7 @@ TEST_F(DebugOverlayTest, DrawingALabelTwiceUpdatesItsLooksButKeepsItsPlace) {
     EXPECT_EQ(label->fontSize, 32.0f);
     EXPECT_EQ(label->fontStyle, Engine::UI::FontStyle::Bold);
     const auto* rect = label->GetGameObject().GetComponent<Engine::UI::RectTransform>();
-    EXPECT_EQ(rect->anchor, glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(rect->anchorMin, glm::vec2(0.0f, 1.0f));
     EXPECT_EQ(rect->anchoredPosition, glm::vec2(10.0f, -10.0f));
     EXPECT_EQ(rect->size, glm::vec2(120.0f, 30.0f));
     EXPECT_EQ(Canvas().FindText("FPS"), nullptr) << "names compare exactly";

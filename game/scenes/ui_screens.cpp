@@ -1,0 +1,306 @@
+#include "game/scenes/ui_screens.h"
+
+#include "engine/tween/shortcuts.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/icon_font.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_particle_effect.h"
+#include "game/gameplay/time_controller.h"
+#include "game/scenes/ui_widgets.h"
+#include "game/ui/game_panel.h"
+#include "game/ui/looney_toons_script.h"
+#include "game/ui/menu_manager.h"
+#include "game/ui/panel_manager.h"
+#include "game/ui/screen_helpers.h"
+
+namespace Socketfall::Ui {
+
+using namespace Corvanta::Managers::Menu;
+using Engine::GameObject;
+namespace Icons = Engine::UI::Icons;
+
+namespace {
+
+// A panel object: stretched over the canvas, faded by its group.
+template <class T>
+T& PanelObject(GameObject& canvas, const char* name, float appearTime, float disappearTime, bool visible) {
+    GameObject& object = Stretched(canvas, name);
+    auto& group = object.AddComponent<Engine::UI::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.interactable = group.blocksRaycasts = false;
+    auto& panel = object.AddComponent<T>();
+    panel.appearTime = appearTime;
+    panel.disappearTime = disappearTime;
+    object.SetActive(visible);
+    return panel;
+}
+
+// The result cards pop in: a quick grow from a little smaller, with an overshoot.
+Engine::UI::Animator& Entrance(GameObject& card) {
+    auto& animator = card.AddComponent<Engine::UI::Animator>();
+    animator.AddState("Enter", [](GameObject& o) {
+        o.GetTransform().SetLocalScale(glm::vec3(0.82f));
+        return Engine::TweenScale(Engine::Tweens(), o.GetTransform(), glm::vec3(1.0f), 0.45f)
+            .SetEase(Engine::Ease::OutBack);
+    });
+    animator.AddTrigger("Appear", "Enter");
+    return animator;
+}
+
+// The HUD: level pill, coins and settings at the top, countdown below them,
+// the bottom panel's two booster slots at the bottom.
+GamePanel& BuildHud(GameObject& canvas) {
+    struct {
+        float margin = 28.0f;         // from the safe area's edges
+        float topRowHeight = 120.0f;  // coins, level pill, settings
+        glm::vec2 coins{264.0f, 104.0f};
+        glm::vec2 levelPill{380.0f, 120.0f};
+        float nextLevelBubble = 84.0f;
+        float settings = 112.0f;
+        float countdownGap = 26.0f;  // under the top row
+        glm::vec2 countdown{330.0f, 112.0f};
+        glm::vec2 freezeSlider{290.0f, 22.0f};
+        float bottomHeight = 230.0f;  // the booster row
+        float boosterSlot = 210.0f;
+    } layout;
+
+    auto& hud = PanelObject<GamePanel>(canvas, "GamePanel", 0.3f, 0.3f, true);
+    GameObject& safe = Stretched(hud.GetGameObject(), "SafeArea");
+    safe.AddComponent<SafeArea>();
+
+    const float top = -layout.margin;
+    GameObject& coins = Element(
+        safe, "CurrencyParent",
+        {{0.0f, 1.0f}, {0.0f, 0.5f}, {layout.margin, top - layout.topRowHeight * 0.5f}, layout.coins});
+    hud.currencyParent = &coins;
+
+    GameObject& level =
+        Element(safe, "LevelPill",
+                {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, top - layout.topRowHeight * 0.5f}, layout.levelPill});
+    Panel(level, Colors::kPill, layout.levelPill.y * 0.5f, true);
+    GameObject& levelLabel =
+        Element(level, "LevelText",
+                {{0.0f, 0.5f},
+                 {0.0f, 0.5f},
+                 {24.0f, 0.0f},
+                 {layout.levelPill.x - layout.nextLevelBubble - 40.0f, layout.levelPill.y}});
+    hud.levelText = &Label(levelLabel, "Level 1", 52.0f, Colors::kInk);
+    GameObject& next = Element(
+        level, "NextLevel", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-18.0f, 0.0f}, glm::vec2(layout.nextLevelBubble)});
+    Panel(next, Colors::kRibbon, layout.nextLevelBubble * 0.5f).circle = true;
+    hud.nextLevelText = &Label(Stretched(next, "NextLevelText"), "2", 44.0f, Colors::kWhite);
+    GameObject& bar =
+        Element(level, "ProgressBar",
+                {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 14.0f}, {layout.levelPill.x - 120.0f, 10.0f}});
+    auto& fill = bar.AddComponent<FillPanel>();
+    fill.fillImage = &Panel(bar, Colors::kRibbon, 5.0f);
+    fill.SetFill(0.0f);
+    hud.progressBarFillImage = &fill;
+
+    auto& settings = RoundButton(safe, "SettingsButton",
+                                 {{1.0f, 1.0f},
+                                  {1.0f, 0.5f},
+                                  {-layout.margin, top - layout.topRowHeight * 0.5f},
+                                  glm::vec2(layout.settings)},
+                                 Icons::kCog);
+    hud.settingsButton = &settings.GetGameObject();
+
+    // The countdown pulses around its centre, so its pivot is the centre.
+    const float countdownY = top - layout.topRowHeight - layout.countdownGap - layout.countdown.y * 0.5f;
+    GameObject& timeOut =
+        Element(safe, "TimeOut", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, countdownY}, layout.countdown});
+    Panel(timeOut, Colors::kPill, layout.countdown.y * 0.5f, true);
+    GameObject& clock =
+        Element(timeOut, "Clock", {{0.0f, 0.5f}, {0.0f, 0.5f}, {30.0f, 0.0f}, {56.0f, 56.0f}});
+    Icon(clock, Icons::kClock, 52.0f, Colors::kSoftInk);
+    GameObject& countdownText = Element(
+        timeOut, "CountdownText",
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {28.0f, 0.0f}, {layout.countdown.x - 80.0f, layout.countdown.y}});
+    auto& text = Label(countdownText, "02:00", 60.0f, Colors::kInk);
+    GameObject& sliderObject =
+        Element(timeOut, "FreezeSlider", {{0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, layout.freezeSlider});
+    auto& slider = sliderObject.AddComponent<Engine::UI::Slider>();
+    slider.minValue = 0.0f;
+    slider.maxValue = TimeController::kFreezeLength;
+    slider.fillColor = Colors::kFreeze;
+    slider.backColor = {1.0f, 1.0f, 1.0f, 0.55f};
+    sliderObject.SetActive(false);
+    auto& fx = timeOut.AddChild("FreezeFX").AddComponent<Engine::UI::UIParticleEffect>();
+    auto& countdown = timeOut.AddComponent<TimeController>();
+    countdown.countdownText = &text;
+    countdown.freezeSlider = &slider;
+    countdown.FreezeFX = &fx;
+    hud.TimeOut = &timeOut;
+
+    // Room for the two booster buttons; the boosters place theirs in these slots.
+    auto& bottomRect = Stretched(safe, "BottomPanel");
+    auto* rect = bottomRect.GetComponent<Engine::UI::RectTransform>();
+    rect->anchorMax = {1.0f, 0.0f};
+    rect->pivot = {0.5f, 0.0f};
+    rect->size = {-2.0f * layout.margin, layout.bottomHeight};
+    rect->anchoredPosition = {0.0f, layout.margin};
+    Element(bottomRect, "BoosterSlot0",
+            {{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.boosterSlot)});
+    Element(bottomRect, "BoosterSlot1",
+            {{1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.boosterSlot)});
+    hud.bottompanel = &bottomRect;
+    return hud;
+}
+
+// The card both result panels share: a dimmed screen, a white card with a
+// ribbon holding "Level n", a big picture, a title and a line under it.
+struct Card {
+    GameObject* card = nullptr;
+    Engine::UI::Text* levelText = nullptr;
+    GameObject* body = nullptr;
+};
+
+Card BuildCard(GameObject& panel, glm::vec4 ribbonColor) {
+    struct {
+        glm::vec2 card{860.0f, 1000.0f};
+        float cardRadius = 70.0f;
+        glm::vec2 ribbon{640.0f, 150.0f};
+        float levelSize = 70.0f;
+    } layout;
+    GameObject& dim = Stretched(panel, "Dim");
+    Panel(dim, Colors::kDim, 0.0f).raycastTarget = true;
+    GameObject& card = Element(panel, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 30.0f}, layout.card});
+    Panel(card, Colors::kCard, layout.cardRadius, true).shadowOffset = 14.0f;
+    GameObject& ribbon = Element(card, "Ribbon", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, layout.ribbon});
+    Panel(ribbon, ribbonColor, layout.ribbon.y * 0.5f, true);
+    auto& level = Label(Stretched(ribbon, "LevelText"), "Level 1", layout.levelSize, Colors::kWhite);
+    return {&card, &level, &card};
+}
+
+WinPanel& BuildWinPanel(GameObject& canvas) {
+    struct {
+        float starsY = -230.0f;  // below the card's top
+        float smallStar = 150.0f, bigStar = 200.0f, starSpread = 190.0f, starLift = 36.0f;
+        float titleY = -430.0f;
+        glm::vec2 coinsPill{460.0f, 124.0f};
+        float coinsY = -590.0f;
+        glm::vec2 next{580.0f, 170.0f};
+        float nextY = 80.0f;  // above the card's bottom
+    } layout;
+    auto& win = PanelObject<WinPanel>(canvas, "WinPanel", 0.3f, 0.25f, false);
+    Card card = BuildCard(win.GetGameObject(), Colors::kRibbon);
+    win.levelText = card.levelText;
+    for (int i = -1; i <= 1; ++i) {
+        const float size = i == 0 ? layout.bigStar : layout.smallStar;
+        GameObject& star =
+            Element(*card.card, "Star",
+                    {{0.5f, 1.0f},
+                     {0.5f, 0.5f},
+                     {float(i) * layout.starSpread, layout.starsY + (i == 0 ? layout.starLift : 0.0f)},
+                     glm::vec2(size)});
+        Icon(star, Icons::kStar, size, Colors::kGold);
+    }
+    Label(Element(*card.card, "Title", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.titleY}, {760.0f, 100.0f}}),
+          "Level Complete!", 68.0f, Colors::kInk);
+    GameObject& coins =
+        Element(*card.card, "Coins", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.coinsY}, layout.coinsPill});
+    Panel(coins, Colors::kTint, layout.coinsPill.y * 0.5f);
+    Coin(coins, "Coin", {{0.0f, 0.5f}, {0.0f, 0.5f}, {22.0f, 0.0f}, {}}, 88.0f);
+    GameObject& amount =
+        Element(coins, "Amount", {{0.5f, 0.5f}, {0.5f, 0.5f}, {40.0f, 0.0f}, {300.0f, layout.coinsPill.y}});
+    auto& counter = amount.AddComponent<IncrementText>();
+    counter.myText = &Label(amount, "+0", 64.0f, Colors::kInk);
+    counter.before = "+";
+    win.coinsText = &counter;
+    auto& next =
+        PillButton(*card.card, "NextButton", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, layout.nextY}, layout.next},
+                   Colors::kGreen, "Next", Icons::kPlay);
+    Engine::Handle<WinPanel> self(&win);
+    next.onClick = [self] {
+        if (self) self->HandleNextLevel();
+    };
+    win.entrance = &Entrance(*card.card);
+    return win;
+}
+
+FailPanel& BuildFailPanel(GameObject& canvas) {
+    struct {
+        float pictureY = -260.0f;
+        float picture = 250.0f;
+        float titleY = -470.0f;
+        float subtitleY = -570.0f;
+        glm::vec2 retry{580.0f, 170.0f};
+        float retryY = 80.0f;
+    } layout;
+    auto& fail = PanelObject<FailPanel>(canvas, "FailPanel", 0.3f, 0.25f, false);
+    Card card = BuildCard(fail.GetGameObject(), Colors::kOrange);
+    fail.levelText = card.levelText;
+    GameObject& picture =
+        Element(*card.card, "Picture",
+                {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.pictureY}, glm::vec2(layout.picture)});
+    Panel(picture, Colors::kTint, layout.picture * 0.5f).circle = true;
+    Icon(Stretched(picture, "Clock"), Icons::kClock, layout.picture * 0.62f, Colors::kOrange);
+    Label(Element(*card.card, "Title", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.titleY}, {760.0f, 100.0f}}),
+          "Time's up!", 72.0f, Colors::kInk);
+    Label(Element(*card.card, "Subtitle",
+                  {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.subtitleY}, {760.0f, 80.0f}}),
+          "Give it another go", 44.0f, Colors::kSoftInk);
+    auto& retry = PillButton(*card.card, "RetryButton",
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, layout.retryY}, layout.retry},
+                             Colors::kOrange, "Retry", Icons::kRedo);
+    Engine::Handle<FailPanel> self(&fail);
+    retry.onClick = [self] {
+        if (self) self->HandleRestartButton();
+    };
+    fail.entrance = &Entrance(*card.card);
+    return fail;
+}
+
+// The iris: the screen painted around a circle whose width the script animates.
+LoadingPanel& BuildIris(GameObject& canvas) {
+    struct {
+        float openWidth = 3400.0f;  // more than the diagonal of the tallest canvas
+        float closeTime = 0.45f, openTime = 0.55f;
+    } layout;
+    GameObject& object = Stretched(canvas, "LoadingPanel");
+    auto& loading = object.AddComponent<LoadingPanel>();
+    loading.appearTime = layout.closeTime;
+    loading.disappearTime = layout.openTime;
+    GameObject& iris =
+        Element(object, "Iris", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.openWidth)});
+    auto& cover = Panel(iris, Colors::kIris, 0.0f);
+    cover.invert = true;
+    cover.raycastTarget = true;
+    loading.looneyToons = &iris.AddComponent<LooneyToonsScript>();
+    return loading;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> MakeCurrencyCounter() {
+    auto root = std::make_unique<GameObject>("CurrencyUI");
+    root->AddComponent<Engine::UI::RectTransform>().Stretch();
+    GameObject& punch = Stretched(*root, "Punch");
+    Panel(punch, Colors::kPill, 52.0f, true);
+    GameObject& coin = Coin(punch, "Coin", {{0.0f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {}}, 84.0f);
+    GameObject& amount =
+        Element(punch, "Amount", {{0.0f, 0.5f}, {0.0f, 0.5f}, {110.0f, 0.0f}, {140.0f, 100.0f}});
+    auto& counter = root->AddComponent<CurrencyUI>();
+    counter.currencyAmountText = &Label(amount, "0", 54.0f, Colors::kInk, Engine::TextAlign::Left);
+    counter.currencyImage = coin.GetComponent<Engine::UI::Image>();
+    counter.flyCurrencyTargetTransform = &coin;
+    counter.punchAnimationParent = &punch;
+    return root;
+}
+
+GameObject& BuildCanvas(Engine::Scene& scene) {
+    GameObject& canvas = scene.CreateObject("Canvas");
+    auto& scaler = canvas.AddComponent<Engine::UI::Canvas>();
+    scaler.referenceResolution = {1080.0f, 1920.0f};
+    scaler.matchWidthOrHeight = 0.0f;
+    auto& menu = canvas.AddComponent<MenuManager>();
+    menu.gamePanel = &BuildHud(canvas);
+    menu.successPanel = &BuildWinPanel(canvas);
+    menu.failPanel = &BuildFailPanel(canvas);
+    menu.loadingPanel = &BuildIris(canvas);
+    return canvas;
+}
+
+}  // namespace Socketfall::Ui

@@ -1,0 +1,147 @@
+#include "game/ui/game_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/tween/tween_system.h"
+#include "game/core/asset_manager.h"
+#include "game/core/event_handler.h"
+#include "game/core/event_manager.h"
+#include "game/core/main_manager.h"
+#include "game/economy/currency_manager.h"
+
+namespace Corvanta::Managers::Menu {
+
+using Events::EventTypes;
+
+void IncrementText::SetValue(float from, float to) {
+    incrementTween.Kill(false);
+    shown_ = from;
+    Engine::Handle<IncrementText> self(this);
+    auto show = [self](float value) {
+        if (!self) return;
+        self->shown_ = value;
+        if (Engine::UI::Text* text = self->myText.Get())
+            text->text = self->before + std::to_string(static_cast<long>(std::trunc(value))) + self->after;
+    };
+    show(from);
+    incrementTween = Engine::TweenFloat(
+                         Engine::Tweens(), GetGameObject().Id(),
+                         [self] { return self ? self->shown_ : 0.0f; }, show, to, duration)
+                         .SetEase(ease)
+                         .SetUpdate(true);
+}
+
+void CurrencyUI::Initialize(std::shared_ptr<Sprite> currencyIcon, std::string sign, int32_t amount) {
+    currencySprite = std::move(currencyIcon);
+    currencySign = std::move(sign);
+    SetCurrency(amount);
+}
+
+void CurrencyUI::ShowAmount(int32_t amount) {
+    if (Engine::UI::Text* text = currencyAmountText.Get()) text->text = std::to_string(amount) + currencySign;
+}
+
+void CurrencyUI::SetCurrency(int32_t nextAmount) {
+    if (nextAmount != currencyAmount) PunchAnimation();
+    currencyAmount = nextAmount;
+    ShowAmount(nextAmount);
+}
+
+void CurrencyUI::PunchAnimation() {
+    punchTween.Kill(true);
+    Engine::GameObject* node = punchAnimationParent.Get();
+    if (!node) return;
+    punchTween = Engine::PunchScale(Engine::Tweens(), node->GetTransform(), glm::vec3(punch), punchDuration,
+                                    vibrato, 1.0f);
+}
+
+void CurrencyUI::SetCurrencyIncremental(int32_t nextAmount) {
+    if (!incrementRoutine.IsNone()) StopRoutine(incrementRoutine);
+    PunchAnimation();
+    incrementRoutine = StartRoutine(MoneyChangeRoutine(nextAmount));
+}
+
+// Each step closes the fraction t of the remaining gap, from the value shown.
+Engine::Routine CurrencyUI::MoneyChangeRoutine(int32_t nextAmount) {
+    auto& time = Engine::Application::Current().GetTime();
+    float t = 0.0f;
+    while (t < 1.0f) {
+        const float share = std::clamp(t, 0.0f, 1.0f);
+        currencyAmount =
+            static_cast<int32_t>(float(currencyAmount) + float(nextAmount - currencyAmount) * share);
+        ShowAmount(currencyAmount);
+        t += 2.0f * time.deltaTime;
+        co_await Engine::NextFrame();
+    }
+    incrementRoutine = {};
+    SetCurrency(nextAmount);
+}
+
+void GamePanel::Initialize() {
+    PanelManager::Initialize();
+    Appear(nullptr);
+    auto* bus = MainManager::Instance()->eventManager.get();
+    bus->Register(EventTypes::CurrencySpent, Events::Bind<&GamePanel::SpendMoney>(this), false);
+    bus->Register(EventTypes::CurrencyEarned, Events::Bind<&GamePanel::SpendMoney>(this), false);
+    bus->Register(EventTypes::LevelFinish, Events::Bind<&GamePanel::LevelRestart>(this), false);
+    bus->Register(EventTypes::LevelRestart, Events::Bind<&GamePanel::LevelRestart>(this), false);
+    bus->Register(EventTypes::LevelLoaded, Events::Bind<&GamePanel::LevelLoaded>(this), false);
+    bus->Register(EventTypes::LevelSuccess, Events::Bind<&GamePanel::ClosePanel>(this), false);
+    bus->Register(EventTypes::LevelFail, Events::Bind<&GamePanel::ClosePanel>(this), false);
+
+    MainManager& hub = *MainManager::Instance();
+    const Engine::Template* tmpl = hub.assetManager ? hub.assetManager->GetPrefab("CurrencyUI") : nullptr;
+    Engine::GameObject* parent = currencyParent.Get();
+    if (!tmpl || !parent) return;
+    auto& scenes = Engine::Application::Current().Scenes();
+    for (auto& currency : hub.currencyManager->currencies) {
+        Engine::GameObject& copy = scenes.Instantiate(*tmpl, *parent);
+        auto* counter = copy.GetComponent<CurrencyUI>();
+        if (!counter) continue;
+        currencyPanels.emplace_back(counter);
+        counter->Initialize(currency.currencyImage, currency.currencySign, currency.currencyAmount);
+    }
+}
+
+void GamePanel::SpendMoney(Events::EventArgs* cData) {
+    const auto* args = dynamic_cast<Events::CurrencyArgs*>(cData);
+    if (!args) return;
+    const auto& currencies = MainManager::Instance()->currencyManager->currencies;
+    const auto i = static_cast<size_t>(args->currencyId);
+    if (args->currencyId < 0 || i >= currencies.size() || i >= currencyPanels.size()) return;
+    CurrencyUI* counter = currencyPanels[i].Get();
+    if (!counter) return;
+    if (args->addIncrementally)
+        counter->SetCurrencyIncremental(currencies[i].currencyAmount);
+    else
+        counter->SetCurrency(currencies[i].currencyAmount);
+}
+
+void GamePanel::LevelRestart(Events::EventArgs*) {
+    restartCooldown = true;
+}
+
+void GamePanel::LevelLoaded(Events::EventArgs*) {
+    if (Engine::GameObject* bottom = bottompanel.Get()) bottom->SetActive(true);
+    // Widened: the stored level may be the largest int, and the shown numbers are one and two more.
+    const int64_t level = Engine::Application::Current().Store().GetInt("Level", 0);
+    if (Engine::UI::Text* text = levelText.Get()) text->text = "Level " + std::to_string(level + 1);
+    if (Engine::UI::Text* text = nextLevelText.Get()) text->text = std::to_string(level + 2);
+    if (Engine::GameObject* button = settingsButton.Get()) button->SetActive(true);
+    restartCooldown = false;
+    const auto& currencies = MainManager::Instance()->currencyManager->currencies;
+    for (size_t i = 0; i < currencies.size() && i < currencyPanels.size(); ++i)
+        if (CurrencyUI* counter = currencyPanels[i].Get()) counter->SetCurrency(currencies[i].currencyAmount);
+}
+
+void GamePanel::ClosePanel(Events::EventArgs*) {
+    if (Engine::GameObject* bottom = bottompanel.Get()) bottom->SetActive(false);
+}
+
+}  // namespace Corvanta::Managers::Menu

@@ -1,0 +1,171 @@
+// The game's screens rendered as a player sees them (a hidden window, real
+// frames), checked for what a player must see: the HUD's texts where the
+// layout puts them, the result panels over the level, the iris closing over
+// the screen's centre. No pixel goldens: colours may change, meaning must not.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/desktop_loop.h"
+#include "app/game_session.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/image_io.h"
+#include "engine/scene/camera_component.h"
+#include "engine/storage/memory_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_renderer.h"
+#include "game/core/event_runner.h"
+#include "game/core/main_manager.h"
+#include "game/scenes/ui_widgets.h"
+#include "game/ui/looney_toons_script.h"
+#include "game/ui/menu_manager.h"
+
+namespace {
+
+using Corvanta::Managers::Events::EventRunner;
+using Engine::UI::RectOf;
+using Engine::UI::ScreenRect;
+namespace Colors = Socketfall::Ui::Colors;
+using namespace Corvanta::Managers::Menu;
+
+class Screens : public ::testing::Test {
+protected:
+    // A window per test, never closed: the GL driver's own allocations then
+    // stay reachable when the leak check runs.
+    void SetUp() override {
+        cl = new Socketfall::CommandLine();
+        cl->memoryStore = true;
+        cl->seed = 1;
+        cl->dataDir = SOCKETFALL_BUILD_DATA;
+        session = new Socketfall::GameSession(*cl, std::make_unique<Engine::MemoryStore>());
+        window = new Socketfall::DesktopWindow();
+        Keep();
+        std::string reason;
+        if (!window->Open(*session, *cl, true, reason))
+            GTEST_SKIP() << "no GL window could be opened here: " << reason;
+        Frames(150);  // level 1 loaded behind the iris, the iris open again
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) window->Frame(1.0 / 60.0);
+    }
+    Engine::Image Shot(const char* name) {
+        Engine::Image image = window->Capture();
+        // Set to keep the pictures, e.g. for the README.
+        if (const char* dir = std::getenv("SOCKETFALL_SCREENS_DIR")) {
+            std::string error;
+            Engine::WritePng(std::string(dir) + "/" + name + ".png", image.width, image.height, image.rgba,
+                             error);
+        }
+        return image;
+    }
+    MenuManager& Menu() { return *Corvanta::Managers::MainManager::Instance()->menuManager; }
+    // Share of the pixels of `rect` within `tolerance` of `color` (RGB distance).
+    static float Share(const Engine::Image& image, const ScreenRect& rect, glm::vec4 color,
+                       float tolerance = 0.12f) {
+        int hits = 0, total = 0;
+        for (int y = int(rect.lowerLeft.y) + 1; y < int(rect.UpperRight().y) - 1; y += 2)
+            for (int x = int(rect.lowerLeft.x) + 1; x < int(rect.UpperRight().x) - 1; x += 2) {
+                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                ++total;
+                hits += glm::length(glm::vec3(image.PixelFromBottom(x, y) - color)) < tolerance;
+            }
+        return total ? float(hits) / float(total) : 0.0f;
+    }
+    void Tap(const Engine::GameObject& object) {
+        const glm::vec2 at = RectOf(object).Center();
+        for (auto type : {Engine::EventType::PointerDown, Engine::EventType::PointerUp}) {
+            Engine::Event e;
+            e.type = type;
+            e.pointer = Engine::PointerEvent{1, at.x, at.y, type == Engine::EventType::PointerDown};
+            session->Input().Push(e);
+            Frames(1);
+        }
+    }
+    const Engine::GameObject& ButtonOf(PanelManager& panel) {
+        return panel.GetGameObject().GetComponentInChildren<Engine::UI::Button>()->GetGameObject();
+    }
+
+    Socketfall::CommandLine* cl = nullptr;
+    Socketfall::GameSession* session = nullptr;
+    Socketfall::DesktopWindow* window = nullptr;
+
+private:
+    // Every run stays reachable until the process ends (see SetUp).
+    struct Kept {
+        Socketfall::CommandLine* cl;
+        Socketfall::GameSession* session;
+        Socketfall::DesktopWindow* window;
+    };
+    static inline std::vector<Kept>* kept_ = new std::vector<Kept>();
+
+protected:
+    void Keep() { kept_->push_back({cl, session, window}); }
+};
+
+TEST_F(Screens, TheHudAtALevelsStartShowsTheLevelTheCoinsAndTheCountdownWhereTheLayoutPutsThem) {
+    const Engine::Image image = Shot("hud");
+    GamePanel& hud = *Menu().GetGamePanel();
+    EXPECT_EQ(hud.levelText->text, "Level 1");
+    EXPECT_EQ(hud.nextLevelText->text, "2");
+    const ScreenRect level = RectOf(hud.levelText->GetGameObject());
+    EXPECT_GT(Share(image, level, Colors::kInk, 0.2f), 0.015f) << "the level's text is drawn in its place";
+    EXPECT_GT(Share(image, level, Colors::kPill, 0.1f), 0.3f) << "on its pill";
+    EXPECT_GT(Share(image, RectOf(*hud.TimeOut), Colors::kInk, 0.2f), 0.04f) << "the countdown's digits";
+    EXPECT_GT(
+        Share(image, RectOf(hud.currencyPanels[0]->currencyImage->GetGameObject()), Colors::kGold, 0.15f),
+        0.2f)
+        << "the coin";
+    EXPECT_GT(Share(image, RectOf(*hud.settingsButton), Colors::kInk, 0.2f), 0.05f) << "the settings cog";
+}
+
+TEST_F(Screens, TheWinPanelCoversTheLevelWithItsCardLevelNumberAndNextButton) {
+    EventRunner::LevelSuccess();
+    Frames(150);  // the success delay, the HUD out, the panel in, the card settled
+    const Engine::Image image = Shot("win");
+    auto& win = static_cast<WinPanel&>(*Menu().successPanel);
+    EXPECT_EQ(win.levelText->text, "Level 1");
+    const ScreenRect card = RectOf(*win.entrance->GetGameObject().FindChild("Title"));
+    EXPECT_GT(Share(image, card, Colors::kCard, 0.08f), 0.6f) << "the card hides the level behind it";
+    const ScreenRect ribbon = RectOf(win.levelText->GetGameObject());
+    EXPECT_GT(Share(image, ribbon, Colors::kWhite, 0.1f), 0.015f) << "the level number's text";
+    EXPECT_GT(Share(image, ribbon, Colors::kRibbon, 0.12f), 0.4f) << "on the ribbon";
+    EXPECT_GT(Share(image, RectOf(ButtonOf(win)), Colors::kGreen, 0.12f), 0.4f) << "the Next button";
+    EXPECT_LT(Share(image, RectOf(*Menu().GetGamePanel()->TimeOut), Colors::kPill, 0.08f), 0.2f)
+        << "the HUD has gone";
+}
+
+TEST_F(Screens, TheFailPanelShowsTheLevelToRetryAndItsRetryButton) {
+    EventRunner::LevelFail();
+    Frames(120);
+    const Engine::Image image = Shot("fail");
+    auto& fail = static_cast<FailPanel&>(*Menu().failPanel);
+    EXPECT_EQ(fail.levelText->text, "Level 1");
+    const ScreenRect ribbon = RectOf(fail.levelText->GetGameObject());
+    EXPECT_GT(Share(image, ribbon, Colors::kWhite, 0.1f), 0.015f);
+    EXPECT_GT(Share(image, ribbon, Colors::kOrange, 0.12f), 0.4f);
+    EXPECT_GT(Share(image, RectOf(ButtonOf(fail)), Colors::kOrange, 0.12f), 0.4f) << "the Retry button";
+}
+
+TEST_F(Screens, TheIrisClosesOverTheScreensCentreBeforeTheNextLevelLoads) {
+    EventRunner::LevelSuccess();
+    Frames(150);
+    Tap(ButtonOf(*Menu().successPanel));
+    LooneyToonsScript& iris = *Menu().loadingPanel->looneyToons;
+    // Half closed: the hole's diameter is about the screen's height.
+    const float height = float(Engine::Screen::Height());
+    for (int i = 0; i < 60 && RectOf(iris.GetGameObject()).size.x > height; ++i) Frames(1);
+    const Engine::Image half = Shot("iris-half");
+    const ScreenRect screen{{0.0f, 0.0f}, {float(half.width), float(half.height)}};
+    const ScreenRect corner{{0.0f, 0.0f}, {half.width * 0.08f, half.width * 0.08f}};
+    const ScreenRect middle{screen.Center() - glm::vec2(20.0f), glm::vec2(40.0f)};
+    EXPECT_GT(Share(half, corner, Colors::kIris, 0.05f), 0.9f) << "the corners are covered";
+    EXPECT_LT(Share(half, middle, Colors::kIris, 0.05f), 0.1f) << "the centre still shows through the hole";
+    int guard = 0;
+    while (iris.looneyToonsTransition->Width() > 0.0f && guard++ < 60) Frames(1);
+    const Engine::Image closed = window->Capture();
+    EXPECT_GT(Share(closed, middle, Colors::kIris, 0.05f), 0.9f) << "closed: the centre is covered";
+}
+
+}  // namespace
