@@ -1,15 +1,32 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test release asan bench fuzz crash-test soak deps-build deps-test deps-fuzz clean
+.PHONY: play test test-web web serve bench-web release asan bench fuzz crash-test soak deps-build deps-test deps-web deps-fuzz clean
 
 N ?= 1000
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
 
-test: deps-test asan
+test: deps-test asan web
 	JOBS=$(JOBS) scripts/run-tests.sh
+	scripts/test-web.sh
+
+# The game as a web page in build/web/ (index.html, js, wasm, data).
+web: deps-web deps-build
+	JOBS=$(JOBS) scripts/build-web.sh
+
+# Serves build/web/ and prints the address to open from a phone on the same network.
+serve:
+	node scripts/serve-web.js
+
+# Plays the web build in headless Chromium with touch events.
+test-web: deps-web web
+	scripts/test-web.sh
+
+# Transfer size, load time and frame time of the web build.
+bench-web: deps-web web
+	scripts/bench-web.sh
 
 release:
 	cmake --preset release >/dev/null
@@ -42,6 +59,9 @@ deps-test:
 
 deps-fuzz:
 	@scripts/install-deps.sh fuzz
+
+deps-web:
+	@scripts/install-deps.sh web
 
 clean:
 	rm -rf build

@@ -11,7 +11,9 @@ namespace Socketfall {
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N]\n"
+           "                  [--start-from-empty-scene] [--screenshot FILE.png] [--autoplay N [--pace "
+           "fast|human]]\n"
+           "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
            "                  [--window-size WxH]\n"
            "                  [--audio-out FILE.wav]\n"
@@ -121,6 +123,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.dataDir = path();
         } else if (arg == "--events-log") {
             cl.eventsLog = path();
+        } else if (arg == "--record-input") {
+            cl.recordInput = path();
+        } else if (arg == "--replay") {
+            cl.replay = path();
+        } else if (arg == "--layout-log") {
+            cl.layoutLog = path();
         } else if (arg == "--audio-out") {
             cl.audioOut = path();
         } else if (arg == "--screenshot") {
@@ -129,6 +137,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             const int n = ParseNumber<int>(arg, value());
             if (n < 1) throw UsageError("--autoplay needs at least one level");
             cl.autoplay = n;
+        } else if (arg == "--pace") {
+            const std::string pace = value();
+            if (pace == "human")
+                cl.humanPace = true;
+            else if (pace == "fast")
+                cl.humanPace = false;
+            else
+                throw UsageError("--pace is 'fast' or 'human', not '" + pace + "'");
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {
@@ -151,6 +167,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--memory-store and --save-file exclude each other");
     if (cl.headless && !cl.screenshot.empty())
         throw UsageError("--screenshot needs the window; drop --headless");
+    if (cl.autoplay && !cl.replay.empty())
+        throw UsageError("--replay stands in for the player; drop --autoplay");
     if (cl.screenshotAt && cl.screenshot.empty())
         throw UsageError("--screenshot-at needs --screenshot FILE.png");
     if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");

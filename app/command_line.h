@@ -30,11 +30,20 @@ struct CommandLine {
     std::string dataDir;
     /// Every bus event raised, one JSON line each.
     std::string eventsLog;
+    /// Every pointer event the game receives, one JSON line each.
+    std::string recordInput;
+    /// A recording fed back in place of the pointer.
+    std::string replay;
+    /// Screen positions of the plugs and the front stage's open sockets at each level start and stage drop.
+    std::string layoutLog;
     /// Start through "EmptyScene" and its unloader instead of "ManagerScene".
     bool startFromEmptyScene = false;
     /// A bot plays this many levels through touch input, printing one line per level (headless or in a
     /// window).
     std::optional<int> autoplay;
+    /// The bot plays like a person: a moment to find each plug, slower drags, some drops aimed off and
+    /// retried.
+    bool humanPace = false;
     /// Render frames (default 60) into a hidden window and write the last one as PNG, then exit.
     std::string screenshot;
     /// Write the mixer's output here as a 48 kHz stereo WAV (headless: the mixer runs on the frame clock).

@@ -84,8 +84,14 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
 
     Engine::Platform* raw = platform_.get();
     Engine::Application* app = &session.App();
-    session.Input().SetEventSource([raw, app](Engine::Event& event) {
+    GameSession* owner = &session;
+    session.Input().SetEventSource([raw, app, owner](Engine::Event& event) {
         if (!raw->PollEvent(event)) return false;
+        // A replay is the pointer: the window's own pointer events are dropped.
+        while (owner->Replaying() &&
+               (event.type == Engine::EventType::PointerDown ||
+                event.type == Engine::EventType::PointerMove || event.type == Engine::EventType::PointerUp))
+            if (!raw->PollEvent(event)) return false;
         if (event.type == Engine::EventType::Quit) app->Quit();
         if (event.type == Engine::EventType::WindowResized)
             Engine::Screen::SetSize(event.resize.width, event.resize.height);
@@ -98,7 +104,9 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
 }
 
 void DesktopWindow::Frame(double seconds) {
+    session_->BeforeFrame();
     session_->App().Step(seconds);
+    session_->AfterFrame();
     if (!hidden_) platform_->SwapBuffers();
     if (firstPresented_ == 0.0) firstPresented_ = Engine::RealTimeSeconds();
 }

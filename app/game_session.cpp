@@ -11,7 +11,6 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
-#include "engine/storage/sqlite_store.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/core/event_manager.h"
 #include "game/levels/save_repair.h"
@@ -45,8 +44,7 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     appConfig.seed = cl.seed.value_or(0);
     app_ = std::make_unique<Engine::Application>(appConfig);
     // Rows the save could not decode were moved aside at open; say so where the player looks.
-    const auto* sqlite = dynamic_cast<const Engine::SqliteStore*>(store.get());
-    const std::vector<std::string> storeWarnings = sqlite ? sqlite->Warnings() : std::vector<std::string>{};
+    const std::vector<std::string> storeWarnings = store->Warnings();
     app_->SetStore(std::move(store));
     for (const std::string& warning : storeWarnings) app_->GetLog().Warning(warning);
     RepairStoredProgress(app_->Store(), app_->GetLog());
@@ -55,6 +53,7 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
     }
+    if (!cl.layoutLog.empty()) layoutLog_ = std::make_unique<LayoutLog>(cl.layoutLog);
     Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
         if (eventsLog_.is_open() && !eventsLogFailed_) {
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
@@ -67,6 +66,9 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
                              cl_.eventsLog.c_str(), std::strerror(errno));
             }
         }
+        if (layoutLog_ &&
+            (type == Events::EventTypes::LevelStart || type == Events::EventTypes::StageDropped))
+            layoutLog_->Due();
         for (const auto& listener : listeners_) listener(type);
     });
     if (cl.safeArea)
@@ -93,11 +95,23 @@ void GameSession::StartSound(bool device) {
 }
 
 GameSession::~GameSession() {
+    recorder_.reset();
     // The application goes first: its teardown may still raise events into the log.
     app_.reset();
 }
 
+void GameSession::BeforeFrame() {
+    if (replay_) replay_->BeforeFrame();
+}
+
+void GameSession::AfterFrame() {
+    if (layoutLog_) layoutLog_->AfterFrame(*app_);
+}
+
 void GameSession::Start() {
+    if (!cl_.recordInput.empty())
+        recorder_ = std::make_unique<InputRecorder>(cl_.recordInput, *app_, *input_);
+    if (!cl_.replay.empty()) replay_ = std::make_unique<InputReplay>(cl_.replay, *app_, *input_);
     if (!cl_.sample.empty()) {
         const Samples::Sample* sample = Samples::FindSample(cl_.sample);
         if (!sample) throw std::invalid_argument("unknown sample '" + cl_.sample + "'");

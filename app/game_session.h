@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/session_logs.h"
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
 #include "game/core/event_types.h"
@@ -27,8 +28,15 @@ public:
     GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
     ~GameSession();
 
-    /// Loads the first scene of the chosen start path.
+    /// Loads the first scene of the chosen start path; opens the input
+    /// recording, replay and layout log asked for (the window size is known by now).
     void Start();
+    /// Call before each frame: a replay queues the coming frame's pointer events.
+    void BeforeFrame();
+    /// Call after each frame: the layout log writes a line when one is due.
+    void AfterFrame();
+    /// True while a replay stands in for the pointer: the window's own pointer events are dropped.
+    bool Replaying() const { return replay_ != nullptr; }
     /// Starts the sound: with `device`, the platform's sound device (a line on
     /// standard error when there is none); with --audio-out, the recording (on
     /// the frame clock when no device plays). Throws std::runtime_error when
@@ -53,6 +61,9 @@ private:
     std::vector<std::function<void(Corvanta::Managers::Events::EventTypes)>> listeners_;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<InputReplay> replay_;
+    std::unique_ptr<LayoutLog> layoutLog_;
     double soundDecodeSeconds_ = 0.0;
 };
 

@@ -34,14 +34,17 @@ std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
 // ends a level is cut off after the bot's own time limit per level.
 int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
-    Socketfall::AutoplayPlayer bot(app, session.Input(), *cl.autoplay,
-                                   [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    Socketfall::AutoplayPlayer bot(
+        app, session.Input(), *cl.autoplay,
+        [](const std::string& line) { std::printf("%s\n", line.c_str()); },
+        cl.humanPace ? Socketfall::AutoplayPace::Human : Socketfall::AutoplayPace::Fast);
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
     const long limit = Socketfall::AutoplayPlayer::FrameBudget(*cl.autoplay * perLevel + 10.0, cl.frameTime,
                                                                app.GetTime().maximumDeltaTime);
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
         app.Step(cl.frameTime);
+        session.AfterFrame();
         if (app.IsQuitting()) break;
     }
     std::printf("%s\n", bot.Summary().c_str());
@@ -54,7 +57,9 @@ int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
     if (cl.autoplay) return RunAutoplay(session, cl);
     for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
+        session.BeforeFrame();
         app.Step(cl.frameTime);
+        session.AfterFrame();
         if (app.IsQuitting()) break;
     }
     return 0;

@@ -15,3 +15,7 @@ if(SOCKETFALL_FUZZ)
   target_compile_options(socketfall_options INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
   target_link_options(socketfall_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+if(EMSCRIPTEN)
+  # Small and fast for phones: size-optimised, link-time optimised.
+  target_compile_options(socketfall_options INTERFACE -Oz -flto -Wno-deprecated-experimental-coroutine)
+endif()

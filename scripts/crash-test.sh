@@ -15,6 +15,9 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "crash-test: $*" >&2; echo fail >>"$work/failures"; }
 
+# The play order holds indices into the catalogue the binary ships beside it.
+catalogue="$(jq '(.levelPrefabs // .scenes) | length' "$(dirname "$bin")/data/config/levels.json")"
+
 # Prints "Level Currency0 LevelList" of a save, or fails naming what is wrong.
 state() {
   local save="$1" json
@@ -29,7 +32,8 @@ state() {
   fi
   local list
   list="$(jq -r '.LevelList.string // "{\"levels\":[]}"' <<<"$json")"
-  if ! jq -e '.levels | type == "array" and all(type == "number" and . >= 0 and . < 8 and floor == .)' \
+  if ! jq -e --argjson n "$catalogue" \
+      '.levels | type == "array" and all(type == "number" and . >= 0 and . < $n and floor == .)' \
       >/dev/null 2>&1 <<<"$list"; then
     fail "save $save holds a broken LevelList: $list"; return 1
   fi

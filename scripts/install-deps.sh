@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Socketfall needs, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|play|fuzz]
+# Usage: scripts/install-deps.sh [build|test|play|web|fuzz]
 set -euo pipefail
 
 set_name="${1:-build}"
@@ -11,8 +11,14 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             libgles-dev libegl-dev fonts-comfortaa fonts-font-awesome
             # GL drivers are only recommended by the GL packages, and recommends are not installed.
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
+# The web build and its browser test: emcc, Debian's Chromium, node for the
+# test driver (npm fetches playwright-core only), brotli for the size figures,
+# fonttools to cut the icon font down to the game's icons, and the header-only
+# libraries and fonts the page is built from.
+web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
+          fonts-comfortaa fonts-font-awesome)
 # jq reads the printed save in the crash test.
-test_pkgs=(xvfb xauth jq)
+test_pkgs=(xvfb xauth jq "${web_pkgs[@]}")
 # libFuzzer ships with clang's runtime libraries.
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 play_pkgs=()
@@ -21,8 +27,9 @@ case "$set_name" in
   build) wanted=("${build_pkgs[@]}") ;;
   test)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
+  web)   wanted=("${web_pkgs[@]}") ;;
   fuzz)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
-  *) echo "install-deps: unknown set '$set_name' (expected build, test, play or fuzz)" >&2; exit 2 ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test, play, web or fuzz)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -31,6 +38,12 @@ for pkg in "${wanted[@]}"; do
     missing+=("$pkg")
   fi
 done
+
+# node and npm may come from another archive than Debian's; any working pair will do.
+if [ "$set_name" = web ] || [ "$set_name" = test ]; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

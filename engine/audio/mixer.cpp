@@ -18,6 +18,8 @@ namespace {
 
 // Frames mixed per pass; buffers are sized for it once.
 constexpr int kBlock = 64;
+// How long the output takes to fall silent when paused, and to come back.
+constexpr float kPauseRampSeconds = 0.005f;
 // The low-pass cut-off is re-derived this often, in frames.
 constexpr int kFilterStep = 16;
 // Time constants of the glides that keep parameter steps from clicking.
@@ -93,6 +95,8 @@ struct Mixer::Impl {
     SpscQueue<Command, 1024> queue;
     uint64_t playCounter = 0;
     float limiterGain = 1.0f;
+    // The output's own gain: 1 playing, 0 paused, ramped in between.
+    float outputGain = 1.0f;
     float master[kBlock * 2] = {};
     float gainCoef = 0.0f;
     float cutoffCoef = 0.0f;
@@ -428,8 +432,15 @@ void Mixer::Render(float* out, int frames) {
     Command c;
     while (m.queue.Pop(c)) m.Apply(c);
     int playing = 0;
+    const float pauseTarget = paused_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+    const float pauseStep = 1.0f / (kPauseRampSeconds * kMixerSampleRate);
     for (int done = 0; done < frames; done += kBlock) {
         const int n = std::min(kBlock, frames - done);
+        // Paused and already silent: nothing advances, so every voice resumes where it stopped.
+        if (m.outputGain == 0.0f && pauseTarget == 0.0f) {
+            std::memset(out + 2 * done, 0, sizeof(float) * 2 * n);
+            continue;
+        }
         std::memset(m.master, 0, sizeof(float) * 2 * n);
         for (auto& g : m.groups) {
             std::memset(g->bus, 0, sizeof(float) * 2 * n);
@@ -446,6 +457,15 @@ void Mixer::Render(float* out, int frames) {
             if (v.clip && !m.MixVoice(v, n)) m.ReleaseVoice(v);
         for (auto& g : m.groups) m.MixGroup(*g, n);
         m.Limit(out + 2 * done, n);
+        if (m.outputGain != 1.0f || pauseTarget != 1.0f) {
+            float* block = out + 2 * done;
+            for (int i = 0; i < n; ++i) {
+                m.outputGain = pauseTarget > m.outputGain ? std::min(pauseTarget, m.outputGain + pauseStep)
+                                                          : std::max(pauseTarget, m.outputGain - pauseStep);
+                block[2 * i] *= m.outputGain;
+                block[2 * i + 1] *= m.outputGain;
+            }
+        }
     }
     for (const Voice& v : m.voices) playing += v.clip ? 1 : 0;
     playingVoices_.store(playing, std::memory_order_relaxed);

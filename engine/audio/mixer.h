@@ -87,6 +87,10 @@ public:
     void Play(SourceId source, const AudioClip& clip, float volumeScale, bool loop);
     /// Fades the source's voices out over a few milliseconds and ends them.
     void Stop(SourceId source);
+    /// Paused, the output falls silent within 5 ms and every voice holds its place
+    /// (the music resumes where it stopped); plays asked for meanwhile start on resuming.
+    void SetPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
+    bool Paused() const { return paused_.load(std::memory_order_relaxed); }
 
     // ---- audio thread ----
     /// Mixes `frames` interleaved stereo frames into `out` (overwriting it).
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::atomic<int> playingVoices_{0};
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<bool> paused_{false};
 };
 
 }  // namespace Engine::Audio

@@ -118,6 +118,9 @@ void Input::BeginFrame() {
 }
 
 void Input::Apply(const Event& event) {
+    if (pointerObserver_ && (event.type == EventType::PointerDown || event.type == EventType::PointerMove ||
+                             event.type == EventType::PointerUp))
+        pointerObserver_(event);
     switch (event.type) {
         case EventType::PointerDown:
             OnPointerDown(event.pointer);

@@ -75,7 +75,16 @@ glm::vec3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(glm::vec3 velocity) {
-    if (PhysicsWorld* world = World()) world->SetLinearVelocity(Body(), velocity);
+    if (PhysicsWorld* world = World()) {
+        world->SetLinearVelocity(Body(), velocity);
+        return;
+    }
+    // No collider carries the body: the velocity its fall starts with.
+    if (isKinematic) return;
+    if (freezePosition.x) velocity.x = 0.0f;
+    if (freezePosition.y) velocity.y = 0.0f;
+    if (freezePosition.z) velocity.z = 0.0f;
+    freeVelocity_ = velocity;
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {

@@ -49,7 +49,8 @@ public:
 
     /// Linear velocity in m/s (while no collider carries the body: the velocity of its fall).
     glm::vec3 Velocity() const;
-    /// Sets the linear velocity in m/s; ignored while kinematic. Frozen axes stay 0.
+    /// Sets the linear velocity in m/s (while no collider carries the body: the
+    /// velocity its fall goes on from); ignored while kinematic. Frozen axes stay 0.
     void SetVelocity(glm::vec3 velocity);
     /// Angular velocity in rad/s about world axes.
     glm::vec3 AngularVelocity() const;

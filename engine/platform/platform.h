@@ -5,8 +5,9 @@
 // A new backend (Android, web, ...) supplies exactly these:
 //   - a class deriving from Platform that implements every pure virtual below
 //     (Open, Close, HasGraphics, GlLoader, DrawableSize, SwapBuffers,
-//     PumpEvents, DataDirectory), translating focus loss and minimising into
-//     FocusLost/FocusGained events;
+//     PumpEvents, DataDirectory), translating focus loss and minimising (a
+//     hidden page) into FocusLost/FocusGained events, and where the machine
+//     has them the optional ones (SafeArea, Visible);
 //   - a factory `std::unique_ptr<Platform> Create<Name>Platform()` declared in
 //     its own header, which engine/platform/default_platform.cpp returns from
 //     CreatePlatform() when CMake selects that backend;
@@ -147,6 +148,16 @@ struct PixelSize {
     int height = 0;
 };
 
+/// Edges of the screen covered by notches, rounded corners or system bars, in drawable pixels.
+struct SafeAreaInsets {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+
+    friend bool operator==(const SafeAreaInsets&, const SafeAreaInsets&) = default;
+};
+
 /// Resolves a GL entry point by name; returns nullptr when it is missing.
 using GlProcLoader = void* (*)(const char* name);
 
@@ -173,6 +184,11 @@ public:
     virtual void PumpEvents() = 0;
     /// Folder of shipped game data ("data" beside the executable), with a trailing separator.
     virtual std::string DataDirectory() const = 0;
+
+    /// The parts of the drawable hidden by the device (none on a desktop window).
+    virtual SafeAreaInsets SafeArea() const { return {}; }
+    /// False while the game cannot be seen (a hidden page or a backgrounded app); loops stop stepping.
+    virtual bool Visible() const { return true; }
 
     /// Takes the next event; pumps native events first when the queue is empty.
     /// Returns false when there is nothing left this frame.

@@ -71,7 +71,15 @@ void main() {
     color += uLightColor * specular * shadow * step(0.0, ndl);
     float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
     color += mix(base, vec3(1.0), 0.6) * fresnel * _Rim;
-    color += _HColor.rgb * _HColor.a * (0.3 + 0.7 * fresnel);
+    // The highlight lifts the surface's own colour and lights its rim: a
+    // brighter stage keeps its hue instead of washing out to white.
+    float lift = dot(_HColor.rgb, vec3(0.3333)) * _HColor.a;
+    color *= 1.0 + 0.55 * (lift - 0.71) * step(0.001, lift);
+    color += mix(base, vec3(1.0), 0.35) * fresnel * lift * 0.9;
+    // Past full brightness a highlighted surface is scaled down as a whole:
+    // clipping channels one by one would turn every pastel towards white.
+    float peak = max(color.r, max(color.g, color.b));
+    color /= mix(1.0, max(peak, 1.0), step(0.001, lift));
     fragColor = vec4(color, _BaseColor.a);
 }
 )";

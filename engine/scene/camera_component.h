@@ -2,6 +2,7 @@
 // The scene's camera as a component; its transform is the view.
 
 #include "engine/core/component.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 
 namespace Engine {
@@ -25,14 +26,6 @@ public:
 
     /// The main camera of the loaded scenes, or nullptr.
     static CameraComponent* Main();
-};
-
-/// Pixels along each edge of the screen that notches and rounded corners may hide.
-struct SafeAreaInsets {
-    float top = 0.0f;
-    float bottom = 0.0f;
-    float left = 0.0f;
-    float right = 0.0f;
 };
 
 /// The size of the game's screen in pixels; the window sets it, headless runs keep the default.

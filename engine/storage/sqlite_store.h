@@ -64,7 +64,7 @@ public:
 
     /// One line per damaged row found at open, naming its key and where its old value was
     /// kept aside; empty for a healthy save.
-    const std::vector<std::string>& Warnings() const { return warnings_; }
+    std::vector<std::string> Warnings() const override { return warnings_; }
     /// The file this store reads and writes.
     const std::filesystem::path& Path() const { return path_; }
 

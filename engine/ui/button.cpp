@@ -27,6 +27,7 @@ void Button::Punch() {
 
 void Button::Click() {
     ++clicks_;
+    OnClicking();
     if (punchOnClick) Punch();
     // The handler may destroy this button: copy it first.
     const std::function<void()> handler = onClick;

@@ -51,6 +51,10 @@ public:
     void OnPointerUp(const PointerEventData& event) override;
     void OnDisable() override { pressed_ = false; }
 
+protected:
+    /// Runs at each click before the punch and `onClick` (a kind of button adds its sound here).
+    virtual void OnClicking() {}
+
 private:
     bool pressed_ = false;
     int clicks_ = 0;

@@ -22,6 +22,11 @@ inline constexpr const char* kFrown = "\uf119";
 inline constexpr const char* kVolume = "\uf028";
 inline constexpr const char* kMusic = "\uf001";
 inline constexpr const char* kMobile = "\uf10b";
+inline constexpr const char* kHandPointer = "\uf25a";
+inline constexpr const char* kHandPaper = "\uf256";
+inline constexpr const char* kArrows = "\uf047";
+inline constexpr const char* kArrowsHorizontal = "\uf07e";
+inline constexpr const char* kArrowsVertical = "\uf07d";
 
 /// The font file's name in the game's data/fonts folder.
 inline constexpr const char* kFontFile = "fontawesome-webfont.ttf";

@@ -108,9 +108,11 @@ std::vector<glm::vec2> ShapeOutline(ShapeType shape, float size) {
         case ShapeType::Plus:
             return Scaled(Polygon::RoundCorners(PlusOutline(), 0.075f, 4), size);
         case ShapeType::Octagon:
-            return Scaled(Polygon::RoundCorners(RegularPolygon(8, 0.5f, kPi / 8.0f), 0.08f, 3), size);
+            return Scaled(Polygon::RoundCorners(RegularPolygon(8, 0.5f, kPi / 8.0f), 0.06f, 3), size);
         case ShapeType::Hexagon:
-            return Scaled(Polygon::RoundCorners(RegularPolygon(6, 0.5f, kPi / 2.0f), 0.08f, 4), size);
+            // Flat top and bottom, points left and right: seen from above the
+            // plug shows a top face, and its pointed ends tell it from the octagon.
+            return Scaled(Polygon::RoundCorners(RegularPolygon(6, 0.5f, 0.0f), 0.06f, 4), size);
         case ShapeType::Star:
             return FitToBox(Polygon::RoundCorners(StarOutline(), 0.065f, 4), size);
         case ShapeType::Elips:
@@ -125,6 +127,23 @@ float PlugBevel(const PlugStyle& style) {
 
 Mesh Plug(ShapeType shape, const PlugStyle& style) {
     return Extrude(ShapeOutline(shape, style.size), {}, style.depth, PlugBevel(style), style.bevelSegments);
+}
+
+Mesh SocketRim(ShapeType shape, float holeSize, float slabThickness) {
+    constexpr float kRimWidth = 0.09f;
+    constexpr float kRimDepth = 0.05f;
+    const auto hole = ShapeOutline(shape, holeSize);
+    const auto outer = ShapeOutline(shape, holeSize + 2.0f * kRimWidth);
+    const auto lining = ShapeOutline(shape, holeSize - 0.04f);
+    const Mesh ring = Extrude(outer, {hole}, kRimDepth, 0.02f, 2, 0.005f);
+    // The sleeve stands inside the hole's wall, its front at the slab's face.
+    const Mesh sleeve = Extrude(hole, {lining}, slabThickness, 0.005f, 1, 0.005f);
+    Mesh mesh;
+    glm::mat4 front(1.0f);
+    front[3] = glm::vec4(0.0f, 0.0f, -slabThickness * 0.5f - kRimDepth * 0.5f + 0.01f, 1.0f);
+    mesh.Append(ring, front);
+    mesh.Append(sleeve, glm::mat4(1.0f));
+    return mesh;
 }
 
 Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<Socket>& sockets,

@@ -58,6 +58,11 @@ struct Socket {
 Engine::Mesh Slab(const std::vector<glm::vec2>& outline, const std::vector<Socket>& sockets,
                   const Engine::MeshFactory::SlabStyle& style = {});
 
+/// The ring around a socket's hole and the sleeve lining its wall, centred
+/// on the hole in a slab `slabThickness` thick; the ring's inner edge is
+/// the hole's outline as the player sees it.
+Engine::Mesh SocketRim(ShapeType shape, float holeSize, float slabThickness);
+
 /// The hammer booster, head up: a rounded head on a round handle, `length`
 /// tall in total, the handle's bottom end at the origin.
 Engine::Mesh Hammer(float length = 1.4f);

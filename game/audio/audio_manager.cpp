@@ -131,6 +131,10 @@ Engine::Audio::Mixer* AudioManager::GetMixer() const {
     return system ? &system->GetMixer() : nullptr;
 }
 
+void AudioManager::SetOutputPaused(bool paused) {
+    if (Engine::Audio::Mixer* mixer = GetMixer()) mixer->SetPaused(paused);
+}
+
 float AudioManager::Parameter(const std::string& name, float fallback) const {
     float value = fallback;
     if (Engine::Audio::Mixer* mixer = GetMixer()) mixer->GetFloat(name, value);

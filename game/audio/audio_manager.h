@@ -132,6 +132,8 @@ public:
     /// SetMusicLowpass(5000, 1); the payload is ignored.
     void MusicFreqHigh(Events::EventArgs* args);
 
+    /// Stops all sound where it is (the window is away) or lets it go on; see Mixer::SetPaused.
+    void SetOutputPaused(bool paused);
     /// The mixer parameter's value as last set, or `fallback` when the mixer does not expose it.
     float Parameter(const std::string& name, float fallback = 0.0f) const;
     /// How many times `id` was asked to play this run.

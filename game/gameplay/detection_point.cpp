@@ -1,15 +1,20 @@
 #include "game/gameplay/detection_point.h"
 
+#include <cmath>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_colliders.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/levels/level_layout.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/pool/pooling_manager.h"
 
@@ -33,6 +38,7 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
         Engine::Haptics::Current().Play(Engine::Haptics::Pulse::Failure);
         if (MainManager* hub = MainManager::Instance(); hub && hub->audioManager)
             hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::WrongShape);
+        if (auto* mover = pin.GetComponent<PlugMover>()) mover->RefusedBy(*this);
         return;
     }
     activePin = &pin;
@@ -87,4 +93,32 @@ void DetectionPoint::Settle() {
     Events::EventRunner::CheckPins();
     if (hub->currencyDropManager) hub->currencyDropManager->FlyCurrency(coinFrom, kReward, 0);
     Events::EventRunner::SpendCurrency(0, 0, false);
+}
+
+bool DetectionPoint::Covers(glm::vec3 world) const {
+    const auto* box = GetComponent<Engine::BoxCollider>();
+    if (!box) return false;
+    const glm::vec3 local = GetTransform().InverseTransformPoint(world) - box->center;
+    const glm::vec3 reach =
+        box->size * 0.5f +
+        glm::vec3(LevelLayout::kPlugSize, LevelLayout::kPlugSize, LevelLayout::kPlugDepth) * 0.5f;
+    return std::abs(local.x) <= reach.x && std::abs(local.y) <= reach.y && std::abs(local.z) <= reach.z;
+}
+
+void DetectionPoint::FlashRefusal() {
+    // The refusal buzz goes through the one audio path as soon as the sound
+    // table has it; until then the rim and the haptic pulse say it.
+    if (Engine::MeshRenderer* ring = rim.Get()) {
+        std::shared_ptr<Engine::Material> material = ring->materials.empty() ? nullptr : ring->materials[0];
+        if (!material) return;
+        if (!rimColor_) rimColor_ = material->GetColor("_BaseColor");
+        const glm::vec4 back = *rimColor_;
+        flash_.Kill();
+        material->SetColor("_BaseColor", kRefusedColor);
+        flash_ = Engine::TweenColor(
+                     Engine::Tweens(), GetGameObject().Id(),
+                     [material] { return material->GetColor("_BaseColor"); },
+                     [material](glm::vec4 c) { material->SetColor("_BaseColor", c); }, back, kFlashTime)
+                     .SetEase(Engine::Ease::InQuad);
+    }
 }

@@ -1,10 +1,13 @@
 #pragma once
 // A socket: a trigger zone on a stage that takes in one pin of its shape and seats it.
 
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collision_events.h"
 #include "engine/scene/mesh_renderer.h"
+#include "engine/tween/tween_handle.h"
 #include "game/art/shape_type.h"
 
 class DetectionPoint : public Engine::Component {
@@ -21,6 +24,8 @@ public:
     Engine::Handle<Engine::MeshRenderer> _stagemeshrenderer;
     /// Seat point the pin finally rests at.
     Engine::Handle<Engine::GameObject> downPos;
+    /// The ring drawn around the hole; it flashes red when it refuses a plug.
+    Engine::Handle<Engine::MeshRenderer> rim;
 
     /// Seconds of the lift and of the lowering move.
     static constexpr float kMoveTime = 0.25f;
@@ -31,7 +36,17 @@ public:
     void OnTriggerEnter(const Engine::TriggerEvent& event) override;
     /// Second half of the seating move: lowers the pin into the seat.
     void SnapDown();
+    /// True when a plug centred at `world` overlaps the socket's trigger.
+    bool Covers(glm::vec3 world) const;
+    /// The rim flashes red and the refusal buzz plays.
+    void FlashRefusal();
+
+    /// Rim colour of a refusal and the seconds it takes to fade back.
+    static constexpr glm::vec4 kRefusedColor{0.95f, 0.18f, 0.16f, 1.0f};
+    static constexpr float kFlashTime = 0.45f;
 
 private:
     void Settle();
+    std::optional<glm::vec4> rimColor_;
+    Engine::TweenHandle flash_;
 };

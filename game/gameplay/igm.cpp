@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/audio/audio_manager.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -50,15 +49,6 @@ void IGM::FixOrder() {
     }
 }
 
-namespace {
-// The win stinger sounds with the win itself, before the bus muffles the music.
-void RaiseWin() {
-    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
-        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Win);
-    Events::EventRunner::LevelSuccess();
-}
-}  // namespace
-
 void IGM::StageDrop(Events::EventArgs* args) {
     if (levelEnded_) return;
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
@@ -66,7 +56,7 @@ void IGM::StageDrop(Events::EventArgs* args) {
     // The win may unload the level, and this manager with it, before LevelSuccess returns
     // (a success panel delay of 0 continues at once).
     const Engine::Handle<IGM> self(this);
-    if (IsSuccess()) RaiseWin();
+    if (IsSuccess()) Events::EventRunner::LevelSuccess();
     if (self.IsValid()) FixOrder();
 }
 
@@ -83,7 +73,7 @@ bool IGM::IsSuccess() {
 }
 
 void IGM::CheckWin() {
-    if (IsSuccess()) RaiseWin();
+    if (IsSuccess()) Events::EventRunner::LevelSuccess();
 }
 
 // Until the hammer's own flight lands, the hammer strikes at once: the front

@@ -4,8 +4,11 @@
 
 #include "game/gameplay/level_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/application.h"
 #include "engine/physics/mesh_collider.h"
@@ -14,6 +17,7 @@
 #include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
 #include "game/art/plug_meshes.h"
+#include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/level_camera.h"
@@ -21,6 +25,7 @@
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
@@ -81,6 +86,52 @@ Engine::GameObject& Marker(Engine::GameObject& parent, const char* name, glm::ve
     return marker;
 }
 
+// A darker ring around the hole and a sleeve lining its wall: the hole reads
+// as a hole on every stage colour, and the ring is what flashes on a refusal.
+Engine::MeshRenderer& BuildRim(Engine::GameObject& socket, ShapeType shape, glm::vec4 stageColor) {
+    Engine::GameObject& rim = socket.AddChild("Rim");
+    Engine::Mesh mesh = Art::SocketRim(shape, kHoleSize, kStageThickness);
+    auto& renderer = rim.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = std::make_shared<const Engine::Mesh>(std::move(mesh));
+    auto material = std::make_shared<Engine::Material>(Engine::ShaderKind::Lit);
+    material->SetColor("_BaseColor", glm::vec4(glm::vec3(stageColor) * 0.55f, 1.0f));
+    material->SetColor("_HColor", glm::vec4(0.0f));
+    material->SetFloat("_Smoothness", 0.2f);
+    material->SetFloat("_Rim", 0.1f);
+    renderer.materials = {material};
+    return renderer;
+}
+
+void AddMotion(Engine::GameObject& stage, const MotionData& motion) {
+    using Kind = MotionData::Kind;
+    const glm::vec3 place = stage.GetTransform().LocalPosition();
+    switch (motion.kind) {
+        case Kind::None:
+            return;
+        case Kind::RotateAnimation: {
+            auto& swing = stage.AddComponent<RotateAnimation>();
+            swing.speed = motion.speed;
+            swing.offset = motion.offset;
+            swing.from = motion.from;
+            swing.to = motion.to;
+            // There and back within each cycle, easing at both ends: no jump.
+            swing.ease = Engine::AnimationCurve({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}});
+            return;
+        }
+        case Kind::SineMoveAnimation: {
+            auto& slide = stage.AddComponent<SineMoveAnimation>();
+            slide.speed = motion.speed;
+            slide.startPos = place + motion.startPos;
+            slide.endPos = place + motion.endPos;
+            slide.ease = Engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+            return;
+        }
+        case Kind::SimpleRotator:
+            stage.AddComponent<SimpleRotator>().rotationSpeed = motion.rotationSpeed;
+            return;
+    }
+}
+
 void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     Engine::GameObject& stage = root.AddChild("Stage " + std::to_string(index));
     stage.GetTransform().SetLocalPosition({0.0f, data.height, data.depth});
@@ -122,8 +173,10 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
         point._stagemeshrenderer = &renderer;
         point.liftPos = &Marker(socket, "liftPos", {0.0f, 0.0f, -kLiftDistance});
         point.downPos = &Marker(socket, "downPos", {0.0f, 0.0f, kSeatOffset});
+        point.rim = &BuildRim(socket, data.sockets[k].shape, data.color);
     }
 
+    AddMotion(stage, data.motion);
     auto& controller = stage.AddComponent<StageController>();
     controller.stageCollider = &solid;
     controller.bodymesh = &renderer;
@@ -131,7 +184,35 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     controller.HitPos = &Marker(stage, "HitPos", {0.0f, 0.0f, -kStageThickness});
 }
 
-void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index) {
+// Where a plug rests on the shelf: straight below (or above) where it was
+// authored, kept on the shelf. A plug authored somewhere else (dropped into a
+// socket by a test, say) still has its place on the shelf.
+glm::vec3 ShelfPlace(const TrayData& tray, glm::vec3 authored) {
+    const float halfWidth = std::max(0.0f, tray.size.x * 0.5f - kPlugSize * 0.5f);
+    const float x = std::clamp(authored.x, tray.position.x - halfWidth, tray.position.x + halfWidth);
+    return {x, tray.position.y + kPlugSize * 0.5f + 0.01f, tray.position.z};
+}
+
+// The places of a shelf with a fixed number of them, evenly spaced along it.
+std::vector<glm::vec3> ShelfPlaces(const TrayData& tray, size_t plugCount) {
+    std::vector<glm::vec3> places;
+    if (tray.slots <= 0) return places;
+    const size_t count = std::min(static_cast<size_t>(tray.slots), plugCount);
+    constexpr float kSpacing = 0.84f;
+    for (size_t i = 0; i < count; ++i) {
+        const float x =
+            tray.position.x + (static_cast<float>(i) - (static_cast<float>(count) - 1.0f) * 0.5f) * kSpacing;
+        places.push_back({x, tray.position.y + kPlugSize * 0.5f + 0.01f, tray.position.z});
+    }
+    return places;
+}
+
+// Waiting plugs come in from beyond the shelf's right end, a little above it.
+glm::vec3 QueueEntry(const TrayData& tray) {
+    return {tray.position.x + tray.size.x * 0.5f + 0.6f, tray.position.y + 0.8f, tray.position.z};
+}
+
+PlugMover& BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index, const TrayData& tray) {
     PlugLooks& looks = Looks();
     Engine::GameObject& plug = parent.AddChild("Plug " + std::to_string(index));
     plug.SetTag("Pin");
@@ -142,7 +223,12 @@ void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index) {
     body.freezeRotation = {true, true, true};
     auto& hull = plug.AddComponent<Engine::MeshCollider>();
     hull.points = looks.hulls[static_cast<size_t>(data.shape)];
-    plug.AddComponent<PlugMover>().MoveSpeed = data.moveSpeed;
+    auto& mover = plug.AddComponent<PlugMover>();
+    mover.MoveSpeed = data.moveSpeed;
+    mover.homePosition = ShelfPlace(tray, data.position);
+    mover.hasHome = true;
+    mover.shelfLeft = tray.position.x - tray.size.x * 0.5f;
+    mover.shelfRight = tray.position.x + tray.size.x * 0.5f;
 
     auto& style = plug.AddComponent<PlugStylecontroller>();
     style._selectedShape = data.shape;
@@ -164,9 +250,10 @@ void BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t index) {
         style.Styles.push_back({shape, &look});
         colors._pinMeshes.emplace_back(&renderer);
     }
+    return mover;
 }
 
-void BuildTray(Engine::GameObject& root, const TrayData& tray) {
+Engine::GameObject& BuildTray(Engine::GameObject& root, const TrayData& tray) {
     constexpr float kTrayThickness = 0.3f;
     Engine::GameObject& shelf = root.AddChild("Tray");
     shelf.GetTransform().SetLocalPosition(tray.position - glm::vec3(0.0f, kTrayThickness * 0.5f, 0.0f));
@@ -179,6 +266,7 @@ void BuildTray(Engine::GameObject& root, const TrayData& tray) {
     renderer.mesh = std::make_shared<const Engine::Mesh>(Engine::MeshFactory::Slab(
         Engine::MeshFactory::RoundedRectOutline(tray.size, 0.45f, 8), {}, {kTrayThickness, 0.1f, 3}));
     renderer.materials = {Looks().tray};
+    return shelf;
 }
 
 }  // namespace
@@ -191,8 +279,36 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     manager.AddComponent<IGM>();
     for (size_t i = 0; i < level.stages.size(); ++i) BuildStage(*root, level.stages[i], i);
     Engine::GameObject& plugs = root->AddChild("Plugs");
-    for (size_t i = 0; i < level.plugs.size(); ++i) BuildPlug(plugs, level.plugs[i], i);
-    if (!level.plugs.empty() || level.trayAuthored) BuildTray(*root, level.tray);
+    const TrayData tray = level.trayAuthored ? level.tray : DefaultTray(level);
+    const auto places = ShelfPlaces(tray, level.plugs.size());
+    std::vector<PlugMover*> movers;
+    for (size_t i = 0; i < level.plugs.size(); ++i) {
+        PlugData plug = level.plugs[i];
+        // On a shelf with places, the file's order says where a plug stands or how long it waits.
+        if (tray.slots > 0) plug.position = i < places.size() ? places[i] : QueueEntry(tray);
+        movers.push_back(&BuildPlug(plugs, plug, i, tray));
+    }
+    std::vector<StageController*> stages;
+    for (size_t i = 0; i < root->ChildCount(); ++i)
+        if (auto* stage = root->Child(i).GetComponent<StageController>()) stages.push_back(stage);
+    for (size_t s = 0; s < level.stages.size() && s < stages.size(); ++s)
+        for (size_t index : level.stages[s].plugs)
+            if (index < movers.size()) stages[s]->plugs.emplace_back(movers[index]);
+    Engine::GameObject* shelf = nullptr;
+    if (!level.plugs.empty() || level.trayAuthored) shelf = &BuildTray(*root, level.tray);
+    if (shelf && tray.slots > 0) {
+        auto& queue = shelf->AddComponent<ShelfQueue>();
+        queue.places = places;
+        queue.entry = QueueEntry(tray);
+        for (size_t i = 0; i < movers.size(); ++i) {
+            if (i < places.size()) {
+                queue.occupants.emplace_back(movers[i]);
+            } else {
+                movers[i]->GetGameObject().SetActive(false);
+                queue.waiting.emplace_back(&movers[i]->GetGameObject());
+            }
+        }
+    }
     root->AddComponent<LevelCamera>();
     return root;
 }

@@ -14,9 +14,9 @@
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
-#include "game/levels/level_layout.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/levels/level_layout.h"
 #include "game/ui/menu_manager.h"
 
 namespace Socketfall {
@@ -119,8 +119,10 @@ void LevelCamera::CollectPoints() {
     for (size_t i = 0; i < GetGameObject().ChildCount(); ++i)
         if (const auto* stage = GetGameObject().Child(i).GetComponent<StageController>())
             stages.push_back(stage);
+    // Plugs in play only: one waiting for a place on a short shelf is switched
+    // off beyond the shelf's end and slides in to a place already framed.
     std::vector<PlugMover*> movers;
-    GetGameObject().GetComponentsInChildren<PlugMover>(movers, true);
+    GetGameObject().GetComponentsInChildren<PlugMover>(movers, false);
     const float hp = kPlugSize * 0.5f, hd = kPlugDepth * 0.5f;
     for (const PlugMover* plug : movers) {
         const glm::vec3 c = plug->GetTransform().Position();

@@ -1,12 +1,17 @@
 #include "game/gameplay/plug_mover.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/services/haptics.h"
+#include "engine/tween/shortcuts.h"
+#include "engine/tween/tween_system.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/detection_point.h"
 #include "game/ui/menu_manager.h"
 
 bool PlugMover::GameState() {
@@ -21,6 +26,19 @@ void PlugMover::Start() {
         body->SetKinematic(false);
         body->SetDrag(kRestDrag, body->angularDrag);
     }
+    if (!hasHome) {
+        homePosition = GetTransform().Position();
+        hasHome = true;
+    }
+    if (slideInOnStart) {
+        slideInOnStart = false;
+        ReturnToShelf();
+    }
+}
+
+bool PlugMover::InPlay() const {
+    const auto* hull = GetComponent<Engine::Collider>();
+    return hull && hull->Enabled() && !GetGameObject().GetComponentInParent<DetectionPoint>();
 }
 
 glm::vec3 PlugMover::GetMouseWorldPos() const {
@@ -35,6 +53,9 @@ void PlugMover::OnPointerDown(const Engine::PointerEventData&) {
     if (!GameState()) return;
     const Engine::CameraComponent* camera = _mainCam.Get();
     if (!camera) return;
+    // Caught in flight: the player takes it from wherever it is.
+    StopReturn();
+    refusedBy_ = {};
     _mZCoord = camera->WorldToScreenPoint(GetTransform().Position()).z;
     _mOffset = GetTransform().Position() - GetMouseWorldPos();
     if (Engine::Rigidbody* body = _rb.Get()) {
@@ -50,10 +71,106 @@ void PlugMover::OnPointerUp(const Engine::PointerEventData&) {
         body->SetKinematic(false);
         body->SetDrag(kRestDrag, body->angularDrag);
     }
+    const bool wasDragged = _drag;
     _drag = false;
+    if (!wasDragged || !InPlay()) return;
+    // Only a plug let go over the socket that refused it shakes; any other
+    // unseated plug simply goes home.
+    DetectionPoint* refused = refusedBy_.Get();
+    refusedBy_ = {};
+    if (refused && !refused->closed && refused->Covers(GetTransform().Position())) {
+        refused->FlashRefusal();
+        ShakeAndReturn();
+    } else {
+        ReturnToShelf();
+    }
+}
+
+void PlugMover::RefusedBy(DetectionPoint& socket) {
+    if (_drag) refusedBy_ = &socket;
+}
+
+void PlugMover::StopReturn() {
+    if (!returning_) return;
+    returning_ = false;
+    returnTween_.Kill();
+    if (Engine::Rigidbody* body = _rb.Get()) body->SetKinematic(false);
+}
+
+void PlugMover::ReturnToShelf() {
+    StopReturn();
+    if (!InPlay()) return;
+    Engine::Transform& transform = GetTransform();
+    if (glm::distance(transform.Position(), homePosition) < 0.02f) return;
+    Engine::Rigidbody* body = _rb.Get();
+    if (body) {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetKinematic(true);
+    }
+    returning_ = true;
+    Engine::Handle<PlugMover> self(this);
+    // An arc over the shelf, so the plug drops onto its place from above
+    // rather than ploughing through its neighbours.
+    returnTween_ = Engine::JumpPosition(Engine::Tweens(), transform, homePosition, 0.5f, 1, kReturnTime)
+                       .OnComplete([self] {
+                           PlugMover* plug = self.Get();
+                           if (!plug || !plug->returning_) return;
+                           plug->returning_ = false;
+                           if (Engine::Rigidbody* rb = plug->_rb.Get()) {
+                               rb->SetKinematic(false);
+                               rb->SetVelocity(glm::vec3(0.0f));
+                           }
+                       });
+}
+
+void PlugMover::ShakeAndReturn() {
+    StopReturn();
+    if (!InPlay()) return;
+    if (Engine::Rigidbody* body = _rb.Get()) {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetKinematic(true);
+    }
+    returning_ = true;
+    Engine::Handle<PlugMover> self(this);
+    returnTween_ =
+        Engine::PunchPosition(Engine::Tweens(), GetTransform(), {0.12f, 0.0f, 0.0f}, kShakeTime, 12)
+            .OnComplete([self] {
+                PlugMover* plug = self.Get();
+                if (!plug || !plug->returning_) return;
+                plug->returning_ = false;
+                plug->ReturnToShelf();
+            });
+}
+
+// A plug that has come to rest anywhere but its own place (shoved onto a
+// ledge, wedged between stages) would be out of the player's reach or in the
+// way; once it has lain still for a moment it goes home too.
+bool PlugMover::StrandedAwayFromHome() {
+    const glm::vec3 at = GetTransform().Position();
+    if (glm::distance(at, restAnchor_) > kRestTolerance) {
+        restAnchor_ = at;
+        restSteps_ = 0;
+        return false;
+    }
+    return ++restSteps_ >= kRestSteps && glm::distance(at, homePosition) > kStrandedDistance;
+}
+
+bool PlugMover::OutOfPlayVolume() const {
+    const glm::vec3 at = GetTransform().Position();
+    const bool besideShelf = at.x < shelfLeft || at.x > shelfRight;
+    return (besideShelf && at.y < homePosition.y - 0.05f) || at.y < homePosition.y - kFallDistance ||
+           glm::distance(at, homePosition) > kStrayDistance;
 }
 
 void PlugMover::FixedUpdate() {
+    // Pushed off the shelf, dropped in a gap, knocked away: it comes back.
+    if (!_drag && !returning_ && InPlay()) {
+        if (OutOfPlayVolume()) {
+            ReturnToShelf();
+        } else if (StrandedAwayFromHome()) {
+            ReturnToShelf();
+        }
+    }
     if (!_drag || !GameState()) return;
     Engine::Rigidbody* body = _rb.Get();
     if (!body) return;
@@ -61,7 +178,12 @@ void PlugMover::FixedUpdate() {
     const glm::vec3 toTarget = target - GetTransform().Position();
     const float length = glm::length(toTarget);
     const glm::vec3 direction = length > 0.00001f ? toTarget / length : glm::vec3(0.0f);
-    body->SetVelocity(direction * MoveSpeed * Engine::Application::Current().GetTime().fixedDeltaTime);
+    const float dt = Engine::Application::Current().GetTime().fixedDeltaTime;
+    // Never faster than reaches the target in one step: at full speed a plug
+    // resting under a still finger would hop across the target and back
+    // every step, a visible jitter.
+    const float speed = std::min(MoveSpeed * dt, dt > 0.0f ? length / dt : 0.0f);
+    body->SetVelocity(direction * speed);
 }
 
 void PlugMover::OnCollisionEnter(const Engine::CollisionEvent& event) {

@@ -8,6 +8,9 @@
 #include "engine/physics/collision_events.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/camera_component.h"
+#include "engine/tween/tween_handle.h"
+
+class DetectionPoint;
 
 class PlugMover : public Engine::Component {
 public:
@@ -24,10 +27,31 @@ public:
     /// A drag is in progress.
     bool _drag = false;
 
+    /// The plug's place on the shelf (world): where it flies back to whenever
+    /// it is let go unseated or leaves the play volume. Set by the level
+    /// builder; a plug without one takes its position at start.
+    glm::vec3 homePosition{0.0f};
+    bool hasHome = false;
+    /// Switched on by the shelf's queue: it flies to its place as it starts.
+    bool slideInOnStart = false;
+    /// World x range of the shelf's top: a plug sinking beside it has been
+    /// pushed off its end.
+    float shelfLeft = -1.0e9f;
+    float shelfRight = 1.0e9f;
+
     /// Linear drag while the plug rests.
     static constexpr float kRestDrag = 120.0f;
     /// Linear drag while it is dragged.
     static constexpr float kDragDrag = 30.0f;
+
+    /// Seconds of the flight back to the shelf.
+    static constexpr float kReturnTime = 0.35f;
+    /// Seconds of the shake a refused plug gives before it flies back.
+    static constexpr float kShakeTime = 0.3f;
+    /// A plug this far below its shelf place has fallen out of play.
+    static constexpr float kFallDistance = 0.8f;
+    /// A plug this far from its shelf place has left the play volume.
+    static constexpr float kStrayDistance = 8.0f;
 
     /// Set-up: camera, body, resting drag.
     void Start() override;
@@ -42,6 +66,35 @@ public:
     /// The world point under the pointer at the depth the drag began at.
     glm::vec3 GetMouseWorldPos() const;
 
+    /// A socket of another shape felt the plug enter while the player held
+    /// it: letting go there shakes the plug before it flies back.
+    void RefusedBy(DetectionPoint& socket);
+    /// Flies the plug back to its shelf place (nothing when it is there or
+    /// taken by a socket). It can be grabbed again at once.
+    void ReturnToShelf();
+    /// Shakes the plug where it is, then flies it back.
+    void ShakeAndReturn();
+    /// True while the plug flies back or shakes.
+    bool Returning() const { return returning_; }
+    /// True while the plug is free: not seated, not carried off by a dropped stage.
+    bool InPlay() const;
+
 private:
     static bool GameState();
+    void StopReturn();
+    bool OutOfPlayVolume() const;
+    bool StrandedAwayFromHome();
+
+    /// A plug that moved less than kRestTolerance over kRestSteps physics
+    /// steps is at rest; at rest farther than kStrandedDistance from its
+    /// place it is stranded.
+    static constexpr float kRestTolerance = 0.01f;
+    static constexpr int kRestSteps = 30;
+    static constexpr float kStrandedDistance = 0.3f;
+    glm::vec3 restAnchor_{0.0f};
+    int restSteps_ = 0;
+
+    bool returning_ = false;
+    Engine::TweenHandle returnTween_;
+    Engine::Handle<DetectionPoint> refusedBy_;
 };

@@ -5,11 +5,13 @@
 #include "engine/core/application.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tween_system.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/plug_mover.h"
 
@@ -56,6 +58,13 @@ bool StageController::AreAllDetectionPointsClosed() const {
 
 void StageController::DropStage() {
     Engine::GameObject& self = GetGameObject();
+    // A stage that swings or slides stops doing so: it is falling now.
+    if (auto* motion = GetComponent<RotateAnimation>()) motion->SetEnabled(false);
+    if (auto* motion = GetComponent<SineMoveAnimation>()) motion->SetEnabled(false);
+    if (auto* motion = GetComponent<SimpleRotator>()) motion->SetEnabled(false);
+    // The stage is thrown off the stack with a whoosh.
+    if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+        hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Throw);
     for (const auto& handle : plugs) {
         PlugMover* plug = handle.Get();
         if (!plug) continue;
@@ -66,7 +75,11 @@ void StageController::DropStage() {
         solid->SetEnabled(false);
         Engine::Application::Current().Scenes().Destroy(*solid);
     }
-    if (Engine::Rigidbody* body = rb.Get()) body->SetKinematic(false);
+    if (Engine::Rigidbody* body = rb.Get()) {
+        body->SetKinematic(false);
+        // Away from the player as it falls: behind the shelf, not down through it.
+        body->SetVelocity({0.0f, 0.0f, kFallBackSpeed});
+    }
     falling_ = true;
     if (Engine::MeshRenderer* renderer = bodymesh.Get()) {
         if (auto material = renderer->materials.size() > static_cast<size_t>(SelectedColorindex)

@@ -60,6 +60,9 @@ public:
     static constexpr float kColorTime = 0.45f;
     /// Game seconds from a drop through CheckPins to the stage switching off.
     static constexpr float kDeactivateDelay = 6.0f;
+    /// Metres per second a dropped stage tips away from the player: it falls
+    /// behind the shelf instead of down through it.
+    static constexpr float kFallBackSpeed = 2.5f;
 
     /// Draws the id, finds the rigid body, joins the in-game manager and collects the sockets.
     void Awake() override;

@@ -9,7 +9,6 @@
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/rect_transform.h"
-#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
@@ -69,8 +68,6 @@ void TimeController::Update() {
         UpdateCountdownText();
     } else {
         Stop();
-        if (auto* audio = MainManager::Instance()->audioManager)
-            audio->PlayAudio(Corvanta::Managers::Audio::AudioID::Fail);
         Events::EventRunner::LevelFail();
         currentTime = 0.0f;
         started = false;

@@ -26,6 +26,30 @@ glm::vec2 ReadExtent(const JsonFields& fields, std::string_view key) {
     if (!(size.x > 0 && size.y > 0)) fields.Fail(key, "must be positive");
     return size;
 }
+
+// Speeds in cycles or half-trips per second; angles and offsets keep the default range.
+MotionData ReadMotion(const JsonFields& m) {
+    MotionData motion;
+    const std::string type = m.String("type");
+    if (type == "RotateAnimation") {
+        motion.kind = MotionData::Kind::RotateAnimation;
+        motion.speed = m.Float("speed", 0.0f, kMaxMotionSpeed);
+        motion.offset = m.Float("offset", 0.0f);
+        motion.from = m.Vec3("from");
+        motion.to = m.Vec3("to");
+    } else if (type == "SineMoveAnimation") {
+        motion.kind = MotionData::Kind::SineMoveAnimation;
+        motion.speed = m.Float("speed", 0.0f, kMaxMotionSpeed);
+        motion.startPos = m.Vec3("startPos", kMaxCoordinate);
+        motion.endPos = m.Vec3("endPos", kMaxCoordinate);
+    } else if (type == "SimpleRotator") {
+        motion.kind = MotionData::Kind::SimpleRotator;
+        motion.rotationSpeed = m.Vec3("rotationSpeed");
+    } else {
+        m.Fail("type", "is \"" + type + "\"; expected RotateAnimation, SineMoveAnimation or SimpleRotator");
+    }
+    return motion;
+}
 }  // namespace
 
 std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
@@ -58,6 +82,8 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     level.file = relativePath;
     level.name = root.String("name");
     level.managerPosition = root.Vec3("managerPosition", glm::vec3(0.0f), kMaxCoordinate);
+    level.hard = root.Bool("hard", false);
+    level.act = root.Int("act", 0, 0, kMaxAct);
     const auto& stages = root.Array("stages", kMaxStages);
     if (stages.empty()) root.Fail("stages", "is empty; a level needs at least one stage");
     for (size_t i = 0; i < stages.size(); ++i) {
@@ -72,13 +98,31 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
             JsonFields sk = s.Element("sockets", k);
             stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate)});
         }
+        if (s.Has("plugs")) {
+            const auto& carried = s.Array("plugs", kMaxPlugs);
+            const size_t plugCount = root.Has("plugs") && root.Array("plugs").size() <= kMaxPlugs
+                                         ? root.Array("plugs").size()
+                                         : kMaxPlugs;
+            for (size_t k = 0; k < carried.size(); ++k) {
+                // Checked as unsigned first: a huge number read as signed would wrap.
+                if (!carried[k].is_number_unsigned() || carried[k].get<uint64_t>() >= plugCount)
+                    s.Fail("plugs", "element " + std::to_string(k) + " is " + ShortJson(carried[k]) +
+                                        "; it must be an index into the level's " +
+                                        std::to_string(plugCount) + " plugs");
+                stage.plugs.push_back(static_cast<size_t>(carried[k].get<uint64_t>()));
+            }
+        }
+        if (s.Has("motion")) stage.motion = ReadMotion(s.Object("motion"));
         level.stages.push_back(std::move(stage));
     }
     const auto& plugs = root.Array("plugs", kMaxPlugs);
     for (size_t i = 0; i < plugs.size(); ++i) {
         JsonFields p = root.Element("plugs", i);
-        PlugData plug{ReadShape(p, "shape"), p.Vec3("position", kMaxCoordinate),
-                      p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
+        // A shelf with places stands its plugs itself, so a position may be left out there.
+        const bool placed = root.Has("tray") && root.Object("tray").Int("slots", 0, 0, kMaxPlugs) > 0;
+        const glm::vec3 position = placed ? p.Vec3("position", glm::vec3(0.0f, -2.0f, -1.25f), kMaxCoordinate)
+                                          : p.Vec3("position", kMaxCoordinate);
+        PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
         level.plugs.push_back(plug);
     }
@@ -86,10 +130,17 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
         JsonFields t = root.Object("tray");
         level.tray.position = t.Vec3("position", kMaxCoordinate);
         level.tray.size = ReadExtent(t, "size");
+        level.tray.slots = t.Int("slots", 0, 0, static_cast<int>(kMaxPlugs));
         level.trayAuthored = true;
     } else {
         level.tray = DefaultTray(level);
     }
+    for (size_t i = 0; i < level.stages.size(); ++i)
+        for (size_t index : level.stages[i].plugs)
+            if (index >= level.plugs.size())
+                root.Element("stages", i)
+                    .Fail("plugs", "names plug " + std::to_string(index) + " but the level has " +
+                                       std::to_string(level.plugs.size()) + " plugs");
     return level;
 }
 

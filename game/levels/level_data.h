@@ -26,11 +26,32 @@ inline constexpr float kMaxCoordinate = 1000.0f;
 inline constexpr float kMaxExtent = 100.0f;
 /// Largest plug drag speed factor.
 inline constexpr float kMaxMoveSpeed = 100000.0f;
+/// Largest speed of a stage motion, cycles (or half-trips) per second.
+inline constexpr float kMaxMotionSpeed = 100.0f;
+/// Largest act number a level may name.
+inline constexpr int kMaxAct = 100;
 
 struct SocketData {
     ShapeType shape = ShapeType::Cube;
     /// Centre on the stage's face, stage-local x (right) and y (up), world units.
     glm::vec2 position{0.0f};
+};
+
+/// A decorative motion put on a stage from level data; the stage (with its
+/// sockets) swings, slides or spins, so its sockets must be hit on the move.
+struct MotionData {
+    enum class Kind { None, RotateAnimation, SineMoveAnimation, SimpleRotator };
+    Kind kind = Kind::None;
+    /// RotateAnimation: swings between `from` and `to` and back once per cycle.
+    float speed = 0.0f;
+    float offset = 0.0f;
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    /// SineMoveAnimation: offsets from the stage's place at the two ends.
+    glm::vec3 startPos{0.0f};
+    glm::vec3 endPos{0.0f};
+    /// SimpleRotator: degrees per second about the stage's own axes.
+    glm::vec3 rotationSpeed{0.0f};
 };
 
 struct StageData {
@@ -43,6 +64,9 @@ struct StageData {
     /// Body colour ("_BaseColor").
     glm::vec4 color{0.85f, 0.88f, 0.95f, 1.0f};
     std::vector<SocketData> sockets;
+    /// Indices into the level's plugs that ride along when the stage drops (StageController::plugs).
+    std::vector<size_t> plugs;
+    MotionData motion;
 };
 
 struct PlugData {
@@ -59,6 +83,10 @@ struct TrayData {
     glm::vec3 position{0.0f};
     /// Width (x) and depth (z) of the top face.
     glm::vec2 size{5.0f, 1.2f};
+    /// Places on the shelf; 0 puts every plug on it. With K places only the
+    /// first K plugs (in file order) stand there at the start, the others
+    /// slide in, in order, as seated plugs free their places.
+    int slots = 0;
 };
 
 struct LevelData {
@@ -73,6 +101,10 @@ struct LevelData {
     /// The plugs' shelf; when not authored it is laid under the plugs.
     TrayData tray;
     bool trayAuthored = false;
+    /// Marked as one of the hard levels of its act (for the designer's table and the pacing checks).
+    bool hard = false;
+    /// The act it belongs to, 1..3 (0 when not authored).
+    int act = 0;
 
     /// Parses and checks a level file; throws ConfigError naming the file and field.
     static LevelData Load(const std::string& dataDir, const std::string& relativePath);

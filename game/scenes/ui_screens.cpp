@@ -8,6 +8,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_particle_effect.h"
 #include "game/gameplay/time_controller.h"
+#include "game/scenes/ui_panels.h"
 #include "game/scenes/ui_widgets.h"
 #include "game/ui/game_panel.h"
 #include "game/ui/looney_toons_script.h"
@@ -297,9 +298,16 @@ GameObject& BuildCanvas(Engine::Scene& scene) {
     scaler.matchWidthOrHeight = 0.0f;
     auto& menu = canvas.AddComponent<MenuManager>();
     menu.gamePanel = &BuildHud(canvas);
+    BuildDragHint(menu.gamePanel->GetGameObject());
     menu.successPanel = &BuildWinPanel(canvas);
     menu.failPanel = &BuildFailPanel(canvas);
+    menu.tutorialPanel = &BuildTutorialPanel(canvas);
+    menu.settingsPanel = &BuildSettingsPanel(canvas);
     menu.loadingPanel = &BuildIris(canvas);
+    Engine::Handle<MenuManager> menuHandle(&menu);
+    menu.gamePanel->settingsButton->GetComponent<Engine::UI::Button>()->onClick = [menuHandle] {
+        if (menuHandle) menuHandle->OpenSettings();
+    };
     return canvas;
 }
 

@@ -14,17 +14,16 @@ class MenuManager;
 
 namespace Socketfall::Ui {
 
-/// Builds "Canvas" in `scene`: the MenuManager with its HUD, win, fail and
-/// loading panels (drawn in that order, the iris on top), wired as the scene
-/// data of the menus. Returns the canvas object.
+/// Builds "Canvas" in `scene`: the MenuManager with its HUD, win, fail,
+/// tutorial, settings and loading panels (drawn in that order, the iris on
+/// top), wired as the scene data of the menus; the HUD's settings cog opens
+/// the settings panel. Returns the canvas object.
 ///
-/// Places kept for screens still to come: the HUD's settings cog
-/// (GamePanel::settingsButton, a Button with no onClick yet) and the booster
-/// row, GamePanel::bottompanel, whose children "BoosterSlot0" (left) and
-/// "BoosterSlot1" (right) are empty 210-pixel squares for the two booster
-/// buttons. A new panel (settings, tutorial) is built like the result panels:
-/// a stretched object with a CanvasGroup and its PanelManager, added before
-/// the loading panel so the iris stays on top.
+/// The booster row waits for its buttons: GamePanel::bottompanel, whose
+/// children "BoosterSlot0" (left) and "BoosterSlot1" (right) are empty
+/// 210-pixel squares. A new panel is built like the result panels: a
+/// stretched object with a CanvasGroup and its PanelManager, added before the
+/// loading panel so the iris stays on top.
 Engine::GameObject& BuildCanvas(Engine::Scene& scene);
 
 /// The coin counter of the HUD (the "CurrencyUI" template): a pill with a

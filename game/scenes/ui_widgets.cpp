@@ -1,6 +1,7 @@
 #include "game/scenes/ui_widgets.h"
 
 #include "engine/ui/icon_font.h"
+#include "game/ui/hx_controls.h"
 
 namespace Socketfall::Ui {
 
@@ -74,9 +75,7 @@ Button& PillButton(Engine::GameObject& parent, std::string name, const Place& pl
     } else {
         Label(Stretched(face, "Label"), std::move(label), fontSize, Colors::kWhite);
     }
-    auto& button = object.AddComponent<Button>();
-    button.punchOnClick = true;
-    return button;
+    return object.AddComponent<Corvanta::Extensions::HXButton>();
 }
 
 Button& RoundButton(Engine::GameObject& parent, std::string name, const Place& place, const char* icon) {
@@ -84,9 +83,7 @@ Button& RoundButton(Engine::GameObject& parent, std::string name, const Place& p
     auto& disc = Panel(object, Colors::kPill, place.size.y * 0.5f, true);
     disc.circle = true;
     Icon(Stretched(object, "Icon"), icon, place.size.y * 0.52f, Colors::kInk);
-    auto& button = object.AddComponent<Button>();
-    button.punchOnClick = true;
-    return button;
+    return object.AddComponent<Corvanta::Extensions::HXButton>();
 }
 
 Engine::GameObject& Coin(Engine::GameObject& parent, std::string name, Place place, float diameter) {

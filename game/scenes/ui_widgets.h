@@ -53,7 +53,8 @@ Engine::UI::Text& Label(Engine::GameObject& object, std::string text, float font
 /// An icon of the icon font (Engine::UI::Icons) filling `object`'s rectangle.
 Engine::UI::Text& Icon(Engine::GameObject& object, const char* glyph, float size, glm::vec4 color);
 /// A chunky casual button: a darker lip under a coloured face, a white label
-/// and an optional icon before it. The Button sits on the returned object.
+/// and an optional icon before it. The button (an HXButton: it punches and
+/// clicks audibly) sits on the returned object.
 Engine::UI::Button& PillButton(Engine::GameObject& parent, std::string name, const Place& place,
                                glm::vec4 color, std::string label, const char* icon = nullptr);
 /// A round button with one icon (the settings cog).

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/input/input.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/delayer.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
@@ -15,8 +16,9 @@ using Events::EventTypes;
 void MenuManager::Initialize() {
     if (isInitialized) return;
     for (PanelManager* panel :
-         {static_cast<PanelManager*>(gamePanel.Get()), tutorialPanel.Get(), settingsPanel.Get(),
-          failPanel.Get(), successPanel.Get(), static_cast<PanelManager*>(loadingPanel.Get())})
+         {static_cast<PanelManager*>(gamePanel.Get()), static_cast<PanelManager*>(tutorialPanel.Get()),
+          static_cast<PanelManager*>(settingsPanel.Get()), failPanel.Get(), successPanel.Get(),
+          static_cast<PanelManager*>(loadingPanel.Get())})
         if (panel) panel->Initialize();
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(EventTypes::LevelStart, Events::Bind<&MenuManager::LevelStart>(this), false);
@@ -53,8 +55,11 @@ void MenuManager::LevelFail(Events::EventArgs*) {
 }
 
 // The delay counts game time and is never cancelled; the handle only guards
-// against a menu destroyed before it runs out.
+// against a menu destroyed before it runs out. The stinger sounds here, once
+// per level's end, whatever ended it (the last stage, the countdown, a debug key).
 void MenuManager::ShowResult(bool won) {
+    if (Audio::AudioManager* audio = MainManager::Instance()->audioManager)
+        audio->PlayAudio(won ? Audio::AudioID::Win : Audio::AudioID::Fail);
     if (Menu::GamePanel* hud = gamePanel.Get())
         if (Engine::GameObject* button = hud->settingsButton.Get()) button->SetActive(false);
     const EditorGameSettings* settings = MainManager::Instance()->editorGameSettings;
@@ -106,6 +111,23 @@ void MenuManager::Update() {
     if (!input || !MainManager::Instance()->eventManager) return;
     if (input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
     if (input->GetKeyDown(Engine::Key::W)) Events::EventRunner::LevelSuccess();
+    if (input->FocusLostThisFrame()) OnFocusLost();
+    if (input->FocusGainedThisFrame()) OnFocusGained();
+}
+
+void MenuManager::OpenSettings() {
+    if (SettingsPanel* settings = settingsPanel.Get(); settings && !settings->IsOpen()) settings->Open();
+}
+
+void MenuManager::OnFocusLost() {
+    if (Audio::AudioManager* audio = MainManager::Instance()->audioManager) audio->SetOutputPaused(true);
+    const Menu::GamePanel* hud = gamePanel.Get();
+    const Engine::GameObject* button = hud ? hud->settingsButton.Get() : nullptr;
+    if (button && button->ActiveInHierarchy()) OpenSettings();
+}
+
+void MenuManager::OnFocusGained() {
+    if (Audio::AudioManager* audio = MainManager::Instance()->audioManager) audio->SetOutputPaused(false);
 }
 
 }  // namespace Corvanta::Managers::Menu

@@ -8,6 +8,7 @@
 #include "game/core/event_args.h"
 #include "game/ui/game_panel.h"
 #include "game/ui/panel_manager.h"
+#include "game/ui/settings_panel.h"
 
 namespace Corvanta::Managers::Menu {
 
@@ -19,10 +20,10 @@ namespace Corvanta::Managers::Menu {
 class MenuManager : public Engine::Component {
 public:
     Engine::Handle<GamePanel> gamePanel;
-    /// The tutorial and settings panels (any PanelManager; optional until they exist).
-    Engine::Handle<PanelManager> tutorialPanel;
+    /// The tutorial and settings panels (optional).
+    Engine::Handle<TutorialPanel> tutorialPanel;
     Engine::Handle<LoadingPanel> loadingPanel;
-    Engine::Handle<PanelManager> settingsPanel;
+    Engine::Handle<SettingsPanel> settingsPanel;
     Engine::Handle<PanelManager> failPanel;
     Engine::Handle<PanelManager> successPanel;
     /// Wired in the scene; nothing writes to them.
@@ -59,8 +60,17 @@ public:
     void CurrencyGainedInLevel(Events::EventArgs* args);
     /// 0.5 s of real time later: result panels out, HUD in, currencycount 0.
     Engine::Routine PostLevelRestart();
-    /// Debug keys: M earns 150 coins, W wins the level.
+    /// Debug keys: M earns 150 coins, W wins the level. A lost window focus
+    /// (minimised, another app in front, a hidden page) pauses.
     void Update() override;
+    /// The HUD's settings button: opens the settings panel.
+    void OpenSettings();
+    /// The window lost the focus: the sound stops where it is and, while a
+    /// level can be paused (its settings button is shown), the settings panel opens.
+    void OnFocusLost();
+    /// The focus is back: the sound goes on; the game stays paused under the
+    /// settings panel until the player closes it.
+    void OnFocusGained();
 
 private:
     void ShowResult(bool won);

@@ -18,7 +18,7 @@ void SafeArea::Apply() {
     safeArea = Engine::Screen::SafeArea();
     minAnchor = {safeArea.x, safeArea.y};
     maxAnchor = minAnchor + glm::vec2(safeArea.z, safeArea.w);
-    const glm::vec2 screen(float(Engine::Screen::Width()), float(Engine::Screen::Height()));
+    const glm::vec2 screen{float(Engine::Screen::Width()), float(Engine::Screen::Height())};
     minAnchor /= screen;
     maxAnchor /= screen;
     if (Engine::UI::RectTransform* rect = rectTransform.Get()) {

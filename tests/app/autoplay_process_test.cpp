@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -33,16 +37,16 @@ BotRun Autoplay(const std::string& args) {
 }
 
 TEST(AutoplayProcess, WinsEveryShippedLevelAndPrintsTheSameLinesEveryRun) {
-    const BotRun first = Autoplay("--autoplay 8 --seed 1");
-    const BotRun second = Autoplay("--autoplay 8 --seed 1");
+    const BotRun first = Autoplay("--autoplay 30 --seed 1");
+    const BotRun second = Autoplay("--autoplay 30 --seed 1");
     EXPECT_EQ(first.exitCode, 0);
-    ASSERT_EQ(first.lines.size(), 9u);
-    for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(first.lines.size(), 31u);
+    for (int i = 0; i < 30; ++i) {
         const std::string prefix = "level " + std::to_string(i + 1) + " won time_left=";
         EXPECT_EQ(first.lines[static_cast<size_t>(i)].rfind(prefix, 0), 0u)
             << first.lines[static_cast<size_t>(i)];
     }
-    EXPECT_EQ(first.lines.back(), "autoplay: 8/8 won");
+    EXPECT_EQ(first.lines.back(), "autoplay: 30/30 won");
     EXPECT_EQ(first.lines, second.lines);
 }
 
@@ -51,6 +55,70 @@ TEST(AutoplayProcess, AFrameLimitThatCutsTheRunShortReportsTheLevelsNotWon) {
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "autoplay: 1/2 won");
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEveryPlugAndSocket) {
+    const std::string dir = ::testing::TempDir();
+    const std::string rec = dir + "play.jsonl", played = dir + "played.log", layout = dir + "layout.jsonl";
+    const BotRun bot = Autoplay("--autoplay 3 --pace human --seed 5 --record-input " + rec +
+                                " --events-log " + played + " --layout-log " + layout);
+    ASSERT_EQ(bot.exitCode, 0);
+    const auto recording = Lines(rec);
+    ASSERT_GT(recording.size(), 10u);
+    const auto header = nlohmann::json::parse(recording[0]);
+    const int width = header["window"]["width"], height = header["window"]["height"];
+    for (size_t i = 1; i < recording.size(); ++i) {
+        const auto event = nlohmann::json::parse(recording[i]);
+        ASSERT_TRUE(event["type"] == "down" || event["type"] == "move" || event["type"] == "up")
+            << recording[i];
+        EXPECT_GE(event["x"].get<float>(), 0.0f);
+        EXPECT_LE(event["y"].get<float>(), static_cast<float>(height));
+    }
+    const long lastFrame = nlohmann::json::parse(recording.back())["frame"];
+
+    // Played back twice without the bot: the same bus events, frame for frame, as the bot's run.
+    const std::string frames = " --frames " + std::to_string(lastFrame + 60);
+    std::vector<std::vector<std::string>> replays;
+    for (const char* name : {"replay1.log", "replay2.log"}) {
+        const BotRun replay = Autoplay("--seed 5 --replay " + rec + " --events-log " + dir + name + frames);
+        ASSERT_EQ(replay.exitCode, 0);
+        replays.push_back(Lines(dir + name));
+    }
+    EXPECT_EQ(replays[0], replays[1]);
+    const auto original = Lines(played);
+    ASSERT_GE(replays[0].size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), replays[0].begin()))
+        << "the replay went another way";
+    EXPECT_EQ(std::count(replays[0].begin(), replays[0].end(), original.back()), 1) << original.back();
+
+    // One line at each of the three level starts and after each stage drop.
+    const auto lines = Lines(layout);
+    const auto count = [&](const char* event) {
+        return std::count_if(original.begin(), original.end(),
+                             [&](const std::string& l) { return l.find(event) != std::string::npos; });
+    };
+    EXPECT_EQ(static_cast<long>(lines.size()), count("\"LevelStart\"") + count("\"StageDropped\""));
+    const auto first = nlohmann::json::parse(lines.at(0));
+    EXPECT_EQ(first["window"]["width"], width);
+    ASSERT_EQ(first["plugs"].size(), 2u) << lines[0];
+    ASSERT_EQ(first["sockets"].size(), 2u) << lines[0];
+    for (const auto* list : {&first["plugs"], &first["sockets"]})
+        for (const auto& item : *list) {
+            EXPECT_TRUE(item.contains("shape"));
+            EXPECT_GT(item["x"].get<float>(), 0.0f);
+            EXPECT_LT(item["x"].get<float>(), static_cast<float>(width));
+            EXPECT_GT(item["y"].get<float>(), 0.0f);
+            EXPECT_LT(item["y"].get<float>(), static_cast<float>(height));
+        }
+    // Plugs lie on the shelf, below the sockets (origin top-left).
+    EXPECT_GT(first["plugs"][0]["y"].get<float>(), first["sockets"][0]["y"].get<float>());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <functional>
 
 #include "app/desktop_loop.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/storage/memory_store.h"
 #include "game/gameplay/color_controller.h"
+#include "game/gameplay/detection_point.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/scenes/game_config.h"
@@ -97,6 +100,36 @@ TEST_F(LevelScreenshot, TheFrontStageIsBrighterThanTheStageBehindIt) {
     const glm::vec2 behind = topStrip(stages[1]);
     ASSERT_GT(behind.y, front.y + 10.0f) << "the stage behind shows above the front one";
     EXPECT_GT(Luminance(Pixel(front)), Luminance(Pixel(behind)) + 0.03f);
+
+    // Highlighted, it still shows the colour it was authored in, not a wash towards white.
+    const glm::vec4 authored = config.levels[2]->stages[0].color;
+    const glm::vec4 shown = Pixel(front);
+    std::printf("front stage authored %.0f,%.0f,%.0f shown %.0f,%.0f,%.0f\n", authored.r * 255.0,
+                authored.g * 255.0, authored.b * 255.0, shown.r * 255.0, shown.g * 255.0, shown.b * 255.0);
+    EXPECT_GT(Saturation(shown), 0.7f * Saturation(authored))
+        << "shown " << shown.r << "," << shown.g << "," << shown.b;
+    EXPECT_LT(std::min({shown.r, shown.g, shown.b}), 0.85f) << "near white";
+    auto order = [](glm::vec4 c) { return std::array{c.r >= c.g, c.g >= c.b, c.r >= c.b}; };
+    EXPECT_EQ(order(shown), order(authored)) << "the hue turned";
+}
+
+TEST_F(LevelScreenshot, EverySocketOfTheFrontStageHasARimThatStandsOutFromTheFace) {
+    auto stages = session->App().Scenes().FindObjectsOfType<StageController>();
+    std::sort(stages.begin(), stages.end(), [](auto* a, auto* b) {
+        return a->GetTransform().Position().z < b->GetTransform().Position().z;
+    });
+    StageController& front = *stages.front();
+    const float face = -LevelLayout::kStageThickness * 0.5f;
+    const glm::vec4 body = Pixel(OnScreen(front.GetTransform().TransformPoint({0.0f, 0.0f, face})));
+    ASSERT_FALSE(front._detectionPoints.empty());
+    for (const auto& handle : front._detectionPoints) {
+        const DetectionPoint& socket = *handle.Get();
+        // Just outside the hole's bottom edge, on the ring around it.
+        const glm::vec3 local(0.0f, -LevelLayout::kHoleSize * 0.5f - 0.045f, face - 0.03f);
+        const glm::vec4 rim = Pixel(OnScreen(socket.GetTransform().TransformPoint(local)));
+        EXPECT_LT(Luminance(rim), Luminance(body) - 0.15f)
+            << ShapeTypeName(socket._requiredType) << " rim " << rim.r << "," << rim.g << "," << rim.b;
+    }
 }
 
 TEST_F(LevelScreenshot, EveryPlugShowsItsColourWhereItLies) {

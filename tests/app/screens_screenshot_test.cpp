@@ -21,6 +21,7 @@
 #include "game/scenes/ui_widgets.h"
 #include "game/ui/looney_toons_script.h"
 #include "game/ui/menu_manager.h"
+#include "game/ui/settings_panel.h"
 
 namespace {
 
@@ -166,6 +167,25 @@ TEST_F(Screens, TheIrisClosesOverTheScreensCentreBeforeTheNextLevelLoads) {
     while (iris.looneyToonsTransition->Width() > 0.0f && guard++ < 60) Frames(1);
     const Engine::Image closed = window->Capture();
     EXPECT_GT(Share(closed, middle, Colors::kIris, 0.05f), 0.9f) << "closed: the centre is covered";
+}
+
+TEST_F(Screens, TheCogOpensTheSettingsCardOverTheDimmedLevelWithEachSwitchShowingItsState) {
+    Tap(*Menu().GetGamePanel()->settingsButton);
+    Frames(30);
+    SettingsPanel& settings = *Menu().settingsPanel;
+    Tap(settings.soundToggle->GetGameObject());
+    Frames(40);  // the knob has slid
+    const Engine::Image image = Shot("settings");
+    const auto track = [](const Corvanta::Extensions::HXToggle& t) { return RectOf(t.GetGameObject()); };
+    const auto knob = [](const Corvanta::Extensions::HXToggle& t) { return RectOf(t.icon->GetGameObject()); };
+    EXPECT_GT(Share(image, track(*settings.musicToggle), Colors::kGreen, 0.12f), 0.3f) << "music on: green";
+    EXPECT_LT(Share(image, track(*settings.soundToggle), Colors::kGreen, 0.12f), 0.05f) << "sound off: grey";
+    EXPECT_LT(knob(*settings.soundToggle).Center().x, track(*settings.soundToggle).Center().x)
+        << "the off knob sits left";
+    EXPECT_GT(knob(*settings.musicToggle).Center().x, track(*settings.musicToggle).Center().x);
+    EXPECT_GT(Share(image, knob(*settings.musicToggle), Colors::kWhite, 0.08f), 0.5f) << "a white knob";
+    const ScreenRect corner{{0.0f, 0.0f}, {image.width * 0.08f, image.width * 0.08f}};
+    EXPECT_LT(Share(image, corner, Colors::kCard, 0.15f), 0.05f) << "the level behind is dimmed";
 }
 
 }  // namespace

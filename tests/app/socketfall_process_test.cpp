@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Levels listed in the shipped catalogue.
+constexpr int kShippedLevels = 30;
+
 struct ProcessRun {
     int exitCode = -1;
     std::string output;
@@ -86,6 +89,13 @@ protected:
     std::string save;
 };
 
+// The play order of a fresh install: every shipped level in catalogue order.
+std::string NaturalOrder() {
+    std::string list = "[";
+    for (int i = 0; i < kShippedLevels; ++i) list += (i ? "," : "") + std::to_string(i);
+    return list + "]";
+}
+
 }  // namespace
 
 TEST_F(SocketfallProcess, HeadlessRunOnAFreshSaveCreatesTheNaturalOrderAndNoLevel) {
@@ -94,7 +104,7 @@ TEST_F(SocketfallProcess, HeadlessRunOnAFreshSaveCreatesTheNaturalOrderAndNoLeve
     EXPECT_EQ(Count(run.output, "Create level List\n"), 1u);
     EXPECT_TRUE(run.Has("Initalized Level: Level 1\n"));
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
-    EXPECT_EQ(printed.output, "{\"LevelList\":{\"string\":\"{\\\"levels\\\":[0,1,2,3,4,5,6,7]}\"}}\n");
+    EXPECT_EQ(printed.output, "{\"LevelList\":{\"string\":\"{\\\"levels\\\":" + NaturalOrder() + "}\"}}\n");
 }
 
 TEST_F(SocketfallProcess, MemoryStoreRunExitsZeroAndKeepsNothing) {
@@ -130,7 +140,7 @@ TEST_F(SocketfallProcess, DamagedLevelListIsRepairedWithOneLineAndLosesNothingEl
         << "Level 2 with the natural order plays catalogue level 2";
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
     EXPECT_TRUE(printed.Has("{\"Currency0\":{\"int\":70},\"Level\":{\"int\":2},"));
-    EXPECT_TRUE(printed.Has("[0,1,2,3,4,5,6,7]"));
+    EXPECT_TRUE(printed.Has(NaturalOrder()));
 }
 
 TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndField) {
@@ -138,8 +148,8 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         std::string file, from, to, expected;
     };
     const std::vector<Case> cases = {
-        {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 8",
-         "data/config/levels.json: field 'loopStartIndex' is 8"},
+        {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 30",
+         "data/config/levels.json: field 'loopStartIndex' is 30"},
         {"config/levels.json", "\"levels/01.json\"", "\"../../x.json\"",
          "field 'levelPrefabs[0]' leaves the data folder"},
         {"levels/01.json", "\"Cube\"", "\"Cubee\"",
@@ -160,6 +170,14 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         {"config/pool.json", "\"objectCount\": 4", "\"objectCount\": 2000000000",
          "data/config/pool.json: field 'poolObjects[0].objectCount' must be between 0 and 1000, not "
          "2000000000"},
+        {"levels/01.json", "\"depth\": 0.0", "\"plugs\": [18446744073709551615], \"depth\": 0.0",
+         "data/levels/01.json: field 'stages[0].plugs' element 0 is 18446744073709551615; it must be an "
+         "index "
+         "into the level's 2 plugs"},
+        {"levels/01.json", "\"depth\": 0.0",
+         "\"motion\": {\"type\": \"SimpleRotator\", \"rotationSpeed\": [0, 0, 1e39]}, \"depth\": 0.0",
+         "data/levels/01.json: field 'stages[0].motion.rotationSpeed' must hold numbers between -1e+06 and "
+         "1e+06"},
         // Counts and nesting.
         {"levels/01.json", "\"plugs\": [",
          "\"plugs\": [" + Repeat("{\"shape\": \"Cube\", \"position\": [0, 0, 0]},", 70),
@@ -268,6 +286,29 @@ TEST_F(SocketfallProcess, AudioOutWritesTheHeadlessMixOnTheFrameClock) {
         1);
 }
 
+// The switches the player left off in the settings are off in the next run:
+// a whole level played by the bot is silent, and with only the music off its effects are heard.
+TEST_F(SocketfallProcess, SoundAndMusicSwitchedOffInTheSaveMakeTheNextRunSilent) {
+    auto rms = [](const std::string& wav) {
+        const auto clip = Engine::Audio::LoadClip(wav);
+        double sum = 0.0;
+        for (float v : clip->samples) sum += double(v) * v;
+        return std::sqrt(sum / std::max<size_t>(1, clip->samples.size()));
+    };
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save MusicState=int:0").exitCode, 0);
+    const std::string effects = (dir / "effects.wav").string();
+    ASSERT_EQ(Socketfall("--headless --autoplay 1 --seed 1 --save-file " + save + " --audio-out " + effects)
+                  .exitCode,
+              0);
+    EXPECT_GT(rms(effects), 0.01) << "the put clicks, coins and the win stinger";
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save SoundFxState=int:0").exitCode, 0);
+    const std::string silent = (dir / "silent.wav").string();
+    ASSERT_EQ(Socketfall("--headless --autoplay 1 --seed 1 --save-file " + save + " --audio-out " + silent)
+                  .exitCode,
+              0);
+    EXPECT_LT(rms(silent), 1e-4) << "below -80 dBFS";
+}
+
 // A window and a sound device: the desktop path, with SDL's dummy driver where there is no sound card.
 TEST_F(SocketfallProcess, AudioOutRecordsWhatTheSoundDevicePlaysInAWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
@@ -317,6 +358,36 @@ TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritt
     EXPECT_FALSE(fs::exists(dir / "missing"));
     // The half-valid --set-save list applied nothing.
     EXPECT_FALSE(fs::exists(save) && Socketfall("--print-save --save-file " + save).Has("Level"));
+}
+
+TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
+    struct Case {
+        std::string line, expected;
+    };
+    const std::vector<Case> cases = {
+        {"{\"window\": {\"width\": \"wide\", \"height\": 10}}", "line 1: \"window\" needs whole numbers"},
+        {"{\"window\": 5}", "line 1: \"window\" needs whole numbers"},
+        {"{\"frame\": 3, \"type\": \"down\", \"x\": 1e39, \"y\": 4}",
+         "line 1: needs numbers \"x\" and \"y\""},
+        {"{\"frame\": 3, \"type\": \"down\", \"x\": 1e400, \"y\": 4}",
+         "line 1: field 'x' holds the number 1e400"},
+        {"{\"frame\": 18446744073709551615, \"type\": \"down\", \"x\": 1, \"y\": 4}",
+         "line 1: needs a whole, non-negative \"frame\""},
+        {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "line 1: field 'x[0][0][0]"},
+    };
+    const fs::path replay = dir / "replay.jsonl";
+    for (const Case& c : cases) {
+        std::ofstream(replay) << c.line << "\n";
+        const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --replay " + replay.string());
+        EXPECT_EQ(run.exitCode, 1) << c.line.substr(0, 80) << "\n" << run.output.substr(0, 400);
+        EXPECT_TRUE(run.Has("replay '" + replay.string() + "', " + c.expected)) << run.output.substr(0, 400);
+        EXPECT_LT(run.output.size(), 400u) << "a refusal quotes only a short prefix";
+    }
+    fs::remove(replay);
+    ASSERT_EQ(::mkfifo(replay.c_str(), 0644), 0);
+    const ProcessRun fifo = Socketfall("--headless --frames 5 --memory-store --replay " + replay.string());
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_TRUE(fifo.Has("it is not a regular file")) << fifo.output;
 }
 
 TEST_F(SocketfallProcess, AutoplayWithFramesLongerThanTheEngineStepStillFinishesItsLevels) {

@@ -42,8 +42,8 @@ constexpr int kFinger = 1;
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
-                               std::function<void(const std::string&)> print)
-    : app_(app), input_(input), levels_(levels), print_(std::move(print)) {}
+                               std::function<void(const std::string&)> print, AutoplayPace pace)
+    : app_(app), input_(input), levels_(levels), print_(std::move(print)), pace_(pace) {}
 
 AutoplayPlayer::~AutoplayPlayer() {
     Unhook();
@@ -91,12 +91,15 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     startTime_ = app_.GetTime().time;
     pins_ = 0;
     drag_.reset();
+    thinkUntil_ = 0.0;
     phase_ = Phase::WaitingForIris;
 }
 
 // The level is on screen once the iris opens; the countdown was just reset to wait for the first touch.
 void AutoplayPlayer::OnLoadSceneFinish(Events::EventArgs*) {
-    if (phase_ == Phase::WaitingForIris) phase_ = Phase::Playing;
+    if (phase_ != Phase::WaitingForIris) return;
+    phase_ = Phase::Playing;
+    thinkUntil_ = app_.GetTime().time + kHumanFindSeconds;
 }
 
 void AutoplayPlayer::OnLevelSuccess(Events::EventArgs*) {
@@ -130,6 +133,7 @@ float AutoplayPlayer::TimeLeft() const {
 void AutoplayPlayer::Finish(bool won) {
     if (drag_) Release();
     pins_ = SeatedPins();
+    lastSeconds_ = 120.0f - TimeLeft();
     char line[160];
     std::snprintf(line, sizeof line, "level %lld %s time_left=%.1f pins=%d frames=%ld",
                   static_cast<long long>(shownLevel_), won ? "won" : "lost", static_cast<double>(TimeLeft()),
@@ -176,11 +180,11 @@ void AutoplayPlayer::BeforeFrame() {
     }
 }
 
-const Engine::GameObject* AutoplayPlayer::ResultButton() const {
-    MainManager* hub = Hub();
+const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won) {
+    MainManager* hub = app.Scenes().FindObjectOfType<MainManager>();
     const auto* menu = hub ? hub->menuManager : nullptr;
     const Corvanta::Managers::Menu::PanelManager* panel =
-        menu ? (lastWon_ ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
+        menu ? (won ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
     if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return nullptr;
     const auto* group = panel->canvasGroup.Get();
     if (!group || group->Alpha() < 1.0f || !group->interactable) return nullptr;
@@ -193,6 +197,10 @@ const Engine::GameObject* AutoplayPlayer::ResultButton() const {
     if (entrance && entrance->Running().IsActive()) return nullptr;
     const auto* button = panel->GetGameObject().GetComponentInChildren<Engine::UI::Button>();
     return button && button->IsInteractable() ? &button->GetGameObject() : nullptr;
+}
+
+const Engine::GameObject* AutoplayPlayer::ResultButton() const {
+    return SettledResultButton(app_, lastWon_);
 }
 
 bool AutoplayPlayer::TapResultButton() {
@@ -223,6 +231,11 @@ std::optional<glm::vec2> AutoplayPlayer::ScreenPoint(const Engine::GameObject& o
 }
 
 void AutoplayPlayer::StartDrag() {
+    // A person takes a moment to spot the next plug.
+    if (pace_ == AutoplayPace::Human && app_.GetTime().time < thinkUntil_) return;
+    // Wait for a plug in flight to land: pressing where it passes would grab it instead.
+    for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>())
+        if (plug->Returning()) return;
     IGM* manager = IGM::Instance();
     if (!manager || manager->stages.empty()) return;
     StageController* front = manager->stages.front().Get();
@@ -256,7 +269,14 @@ void AutoplayPlayer::StartDrag() {
             }
         }
         if (!best) continue;
-        drag_ = Drag{best, socket, bestPoint, 0};
+        glm::vec2 aimOff{0.0f};
+        if (pace_ == AutoplayPace::Human && dice_.Value() < kHumanMissShare) {
+            // Off by up to 40 px in any direction, at least far enough to miss the trigger.
+            const float angle = dice_.Range(0.0f, 6.2831853f);
+            aimOff = glm::vec2(std::cos(angle), std::sin(angle)) * dice_.Range(0.5f, 1.0f) * kHumanMissPixels;
+            ++misses_;
+        }
+        drag_ = Drag{best, socket, bestPoint, 0, aimOff};
         Push(Engine::EventType::PointerDown, bestPoint);
         return;
     }
@@ -269,25 +289,44 @@ void AutoplayPlayer::ContinueDrag() {
         Release();
         return;
     }
+    // The finger may have landed on another plug than the one aimed at (one
+    // lying over it, or passing), or on the iris still closing over the
+    // screen: let go and look again, as a person would.
+    const Engine::GameObject* pressed = input_.PressedObject();
+    const auto* held = pressed ? pressed->GetComponentInParent<PlugMover>() : nullptr;
+    if (held != plug || !plug->_drag) {
+        Release();
+        return;
+    }
     const auto target = ScreenPoint(socket->GetGameObject());
     if (!target) {
         Release();
         return;
     }
-    const glm::vec2 toTarget = *target - drag_->pointer;
+    const glm::vec2 toTarget = *target + drag_->aimOff - drag_->pointer;
     const float length = glm::length(toTarget);
-    if (length > 0.0f) {
-        drag_->pointer += length > kMaxStepPixels ? toTarget * (kMaxStepPixels / length) : toTarget;
+    const float step = pace_ == AutoplayPace::Human
+                           ? kHumanPixelsPerSecond * std::max(app_.GetTime().unscaledDeltaTime, 1.0f / 240.0f)
+                           : kMaxStepPixels;
+    if (length > step) {
+        drag_->pointer += toTarget * (step / length);
         Push(Engine::EventType::PointerMove, drag_->pointer);
         return;
     }
-    if (++drag_->heldFrames > kHoldFrames) Release();
+    // Over the spot: the finger stays on it, following a socket that moves, and lets go in time.
+    if (length > 0.0f) {
+        drag_->pointer += toTarget;
+        Push(Engine::EventType::PointerMove, drag_->pointer);
+    }
+    const bool aimedOff = drag_->aimOff != glm::vec2(0.0f);
+    if (++drag_->heldFrames > (aimedOff ? kHumanMissHoldFrames : kHoldFrames)) Release();
 }
 
 void AutoplayPlayer::Release() {
     if (!drag_) return;
     Push(Engine::EventType::PointerUp, drag_->pointer);
     drag_.reset();
+    thinkUntil_ = app_.GetTime().time + kHumanFindSeconds;
 }
 
 void AutoplayPlayer::Push(Engine::EventType type, glm::vec2 pixel) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/handle.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "game/core/event_args.h"
 
@@ -22,6 +23,13 @@ class DetectionPoint;
 class PlugMover;
 
 namespace Socketfall {
+
+/// The win panel's Next (`won`) or the fail panel's Retry button once its
+/// panel is fully shown and settled and the button can be pressed, else nullptr.
+const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won);
+
+/// How the bot plays: as fast as a finger can move, or like a person.
+enum class AutoplayPace { Fast, Human };
 
 class AutoplayPlayer {
 public:
@@ -31,6 +39,14 @@ public:
     static constexpr int kHoldFrames = 45;
     /// Game seconds after which a level counts as lost: the countdown plus a margin.
     static constexpr double kLevelTimeout = 125.0;
+    /// At a human pace: seconds to find each plug, drag speed in screen
+    /// pixels per second, the share of drops aimed off, and by how far at most.
+    static constexpr double kHumanFindSeconds = 0.6;
+    static constexpr float kHumanPixelsPerSecond = 1200.0f;
+    static constexpr float kHumanMissShare = 0.1f;
+    static constexpr float kHumanMissPixels = 40.0f;
+    /// Frames a person lingers over a missed spot before letting go.
+    static constexpr int kHumanMissHoldFrames = 6;
 
     /// Frames that cover `seconds` of game time at `frameTime` a frame. The engine advances at
     /// most `maxStep` a frame however long the frame is, so a longer frame counts as `maxStep`;
@@ -39,7 +55,7 @@ public:
 
     /// Plays `levels` levels on `app` through `input`; each result line goes to `print`.
     AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
-                   std::function<void(const std::string&)> print);
+                   std::function<void(const std::string&)> print, AutoplayPace pace = AutoplayPace::Fast);
     ~AutoplayPlayer();
     AutoplayPlayer(const AutoplayPlayer&) = delete;
     AutoplayPlayer& operator=(const AutoplayPlayer&) = delete;
@@ -57,6 +73,10 @@ public:
     int SeatedPins() const;
     /// The closing line: "autoplay: <won>/<N> won".
     std::string Summary() const;
+    /// Countdown seconds the last finished level took (120 minus what was left).
+    float LastLevelSeconds() const { return lastSeconds_; }
+    /// Drops aimed off so far (one that still misses is retried).
+    int Misses() const { return misses_; }
 
     /// Bus handlers.
     void OnLevelStart(Corvanta::Managers::Events::EventArgs* args);
@@ -71,6 +91,8 @@ private:
         Engine::Handle<DetectionPoint> socket;
         glm::vec2 pointer{0.0f};
         int heldFrames = 0;
+        /// Where the drop is aimed relative to the socket (zero for a true aim).
+        glm::vec2 aimOff{0.0f};
     };
 
     bool Hook();
@@ -105,6 +127,12 @@ private:
     /// The level ended through the game's own LevelSuccess or LevelFail (not the bot's time limit).
     bool endedByGame_ = false;
     double nextFlowAt_ = -1.0;
+    AutoplayPace pace_;
+    // The bot's own dice: the game's generator must not depend on how the bot plays.
+    Engine::Random dice_{20261223u};
+    double thinkUntil_ = 0.0;
+    float lastSeconds_ = 0.0f;
+    int misses_ = 0;
     /// A tap on the result panel's button is held down here.
     std::optional<glm::vec2> tapAt_;
 };

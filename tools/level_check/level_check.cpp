@@ -1,5 +1,6 @@
 #include "tools/level_check/level_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -17,7 +18,9 @@ using LevelLayout::kPlugSize;
 constexpr float kRimMargin = 0.08f;
 constexpr float kHoleGap = 0.05f;
 
-std::string Field(const char* list, size_t index) { return std::string(list) + "[" + std::to_string(index) + "]"; }
+std::string Field(const char* list, size_t index) {
+    return std::string(list) + "[" + std::to_string(index) + "]";
+}
 
 std::string Number(float v) {
     std::ostringstream out;
@@ -39,39 +42,129 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
             ++needed[static_cast<size_t>(socket.shape)];
             const std::string field = stageField + "." + Field("sockets", k);
             if (std::abs(socket.position.x) > half.x || std::abs(socket.position.y) > half.y)
-                problems.push_back({field + ".position", "the hole reaches past the platform's rim; keep |x| <= " +
-                                                             Number(half.x) + " and |y| <= " + Number(half.y)});
+                problems.push_back(
+                    {field + ".position", "the hole reaches past the platform's rim; keep |x| <= " +
+                                              Number(half.x) + " and |y| <= " + Number(half.y)});
             for (size_t j = 0; j < k; ++j) {
                 if (glm::distance(socket.position, stage.sockets[j].position) < kHoleSize + kHoleGap)
-                    problems.push_back({field + ".position", "the hole overlaps socket " + std::to_string(j) +
-                                                                 " of the same platform; move them at least " +
-                                                                 Number(kHoleSize + kHoleGap) + " apart"});
+                    problems.push_back(
+                        {field + ".position", "the hole overlaps socket " + std::to_string(j) +
+                                                  " of the same platform; move them at least " +
+                                                  Number(kHoleSize + kHoleGap) + " apart"});
             }
         }
         if (s > 0 && stage.depth <= level.stages[s - 1].depth)
-            problems.push_back({stageField + ".depth", "must lie behind the platform before it (greater depth)"});
+            problems.push_back(
+                {stageField + ".depth", "must lie behind the platform before it (greater depth)"});
     }
 
     std::array<int, kShapeTypeNames.size()> given{};
     for (size_t p = 0; p < level.plugs.size(); ++p) {
         const PlugData& plug = level.plugs[p];
         ++given[static_cast<size_t>(plug.shape)];
+        // On a shelf with places the builder stands the plugs; their authored positions do not count.
+        if (level.tray.slots > 0) continue;
         const glm::vec3 onTray = plug.position - level.tray.position;
         if (std::abs(onTray.x) > level.tray.size.x * 0.5f || std::abs(onTray.z) > level.tray.size.y * 0.5f)
             problems.push_back({Field("plugs", p) + ".position", "the plug does not stand on its shelf"});
         for (size_t q = 0; q < p; ++q)
             if (glm::distance(plug.position, level.plugs[q].position) < kPlugSize)
-                problems.push_back({Field("plugs", p) + ".position",
-                                    "the plug overlaps plug " + std::to_string(q) + "; keep them " +
-                                        Number(kPlugSize) + " apart"});
+                problems.push_back({Field("plugs", p) + ".position", "the plug overlaps plug " +
+                                                                         std::to_string(q) + "; keep them " +
+                                                                         Number(kPlugSize) + " apart"});
     }
+    if (level.tray.slots > 0) {
+        const float room = level.tray.size.x - kPlugSize;
+        if (static_cast<float>(std::min<size_t>(level.tray.slots, level.plugs.size()) - 1) * 0.84f >
+            room + 1e-4f)
+            problems.push_back({"tray.slots", std::to_string(level.tray.slots) +
+                                                  " places, 0.84 apart, do not fit on a shelf " +
+                                                  Number(level.tray.size.x) + " wide"});
+        else if (!ShelfCanAlwaysProgress(level))
+            problems.push_back({"tray.slots",
+                                "the shelf's places can fill with plugs no open socket takes; "
+                                "order the plugs so the front stage's come first, or add places"});
+    }
+    for (size_t s = 0; s < level.stages.size(); ++s)
+        for (size_t index : level.stages[s].plugs)
+            if (index < level.plugs.size() && needed[static_cast<size_t>(level.plugs[index].shape)] > 0)
+                problems.push_back({Field("stages", s) + ".plugs",
+                                    "plug " + std::to_string(index) +
+                                        " rides away with the stage but a socket needs its shape (" +
+                                        std::string(ShapeTypeName(level.plugs[index].shape)) + ")"});
+    std::array<int, kShapeTypeNames.size()> carried{};
+    for (const StageData& stage : level.stages)
+        for (size_t index : stage.plugs)
+            if (index < level.plugs.size()) ++carried[static_cast<size_t>(level.plugs[index].shape)];
     for (size_t shape = 0; shape < needed.size(); ++shape) {
+        // Plugs riding on a stage are scenery that leaves with it.
+        given[shape] -= carried[shape];
         if (needed[shape] == given[shape]) continue;
         problems.push_back({"plugs", "the sockets need " + std::to_string(needed[shape]) + " " +
                                          std::string(kShapeTypeNames[shape]) + " plug(s) but the level has " +
                                          std::to_string(given[shape])});
     }
     return problems;
+}
+
+bool ShelfCanAlwaysProgress(const LevelData& level) {
+    std::vector<size_t> order(level.stages.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return level.stages[a].depth < level.stages[b].depth; });
+    const size_t slots = level.tray.slots > 0 ? static_cast<size_t>(level.tray.slots) : level.plugs.size();
+    std::vector<ShapeType> shelf, queue;
+    for (size_t i = 0; i < level.plugs.size(); ++i)
+        (i < slots ? shelf : queue).push_back(level.plugs[i].shape);
+    std::reverse(queue.begin(), queue.end());
+    for (size_t s : order) {
+        std::vector<ShapeType> open;
+        for (const SocketData& socket : level.stages[s].sockets) open.push_back(socket.shape);
+        while (!open.empty()) {
+            bool seated = false;
+            for (size_t p = 0; p < shelf.size() && !seated; ++p) {
+                auto hole = std::find(open.begin(), open.end(), shelf[p]);
+                if (hole == open.end()) continue;
+                open.erase(hole);
+                // The freed place takes the next waiting plug.
+                if (queue.empty()) {
+                    shelf.erase(shelf.begin() + static_cast<long>(p));
+                } else {
+                    shelf[p] = queue.back();
+                    queue.pop_back();
+                }
+                seated = true;
+            }
+            if (!seated) return false;
+        }
+    }
+    return true;
+}
+
+LevelFigures Figures(const LevelData& level) {
+    LevelFigures f;
+    f.stages = level.stages.size();
+    f.plugs = level.plugs.size();
+    f.hard = level.hard;
+    std::array<bool, kShapeTypeNames.size()> seen{};
+    const StageData* front = nullptr;
+    for (const StageData& stage : level.stages) {
+        f.sockets += stage.sockets.size();
+        if (stage.motion.kind != MotionData::Kind::None) f.movingSockets += stage.sockets.size();
+        for (const SocketData& socket : stage.sockets) seen[static_cast<size_t>(socket.shape)] = true;
+        if (!front || stage.depth < front->depth) front = &stage;
+    }
+    for (bool b : seen) f.shapes += b ? 1 : 0;
+    f.shelfSlots =
+        level.tray.slots > 0 ? std::min<size_t>(level.tray.slots, level.plugs.size()) : level.plugs.size();
+    for (size_t i = 0; i < f.shelfSlots && i < level.plugs.size(); ++i) {
+        bool fits = false;
+        if (front)
+            for (const SocketData& socket : front->sockets)
+                fits = fits || socket.shape == level.plugs[i].shape;
+        f.decoys += fits ? 0 : 1;
+    }
+    return f;
 }
 
 }  // namespace Socketfall

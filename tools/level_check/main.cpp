@@ -1,24 +1,34 @@
 // level_check: reads the level catalogue and every level file, and reports
 // what would make a level unplayable or ugly. Exit 0 when all are fit to ship.
 //
-//   level_check [--data-dir DIR]
+//   level_check [--data-dir DIR] [--report]
+//
+// --report adds a table of what each level asks of the player, with the
+// time the autoplay bot takes at a human pace.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "tools/autoplay/level_trial.h"
 #include "game/scenes/game_config.h"
 #include "game/util/config_error.h"
 #include "tools/level_check/level_check.h"
 
 int main(int argc, char** argv) {
     std::string dataDir = Engine::ExecutableDirectory() + "data/";
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--report") == 0) {
+            report = true;
         } else {
-            std::fprintf(stderr, "level_check: unknown argument '%s'\nusage: level_check [--data-dir DIR]\n", argv[i]);
+            std::fprintf(
+                stderr,
+                "level_check: unknown argument '%s'\nusage: level_check [--data-dir DIR] [--report]\n",
+                argv[i]);
             return 2;
         }
     }
@@ -37,6 +47,27 @@ int main(int argc, char** argv) {
             bad += problems.empty() ? 0 : 1;
         }
         std::printf("%zu levels, %d with problems\n", config.levels.size(), bad);
+        if (report) {
+            std::printf(
+                "\n| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
+                "| "
+                "human-pace time (s) | hard |\n");
+            std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+            for (size_t i = 0; i < config.levels.size(); ++i) {
+                const auto& level = *config.levels[i];
+                const auto f = Socketfall::Figures(level);
+                const auto trial = Socketfall::PlayLevelTrial(config, i, Socketfall::AutoplayPace::Human);
+                char time[32];
+                if (trial.won)
+                    std::snprintf(time, sizeof time, "%.1f", static_cast<double>(trial.seconds));
+                else
+                    std::snprintf(time, sizeof time, "not won");
+                std::printf("| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %s | %s |\n", i + 1,
+                            level.act, f.stages, f.sockets, f.plugs, f.shapes, f.decoys, f.movingSockets,
+                            f.shelfSlots, time, f.hard ? "hard" : "");
+                if (!trial.won) ++bad;
+            }
+        }
         return bad == 0 ? 0 : 1;
     } catch (const Socketfall::ConfigError& e) {
         std::fprintf(stderr, "level_check: %s\n", e.what());

@@ -178,6 +178,31 @@ TEST(Mixer, StopFadesTheSourceOutAndFreesItsVoices) {
     EXPECT_EQ(mixer.SourceVoices(source), 0);
 }
 
+TEST(Mixer, PausedTheOutputFallsSilentWithoutAClickAndEveryVoiceResumesWhereItStopped) {
+    Mixer mixer(TwoGroups());
+    auto clip = Sine(300.0, 1.0);
+    const SourceId source = mixer.CreateSource();
+    mixer.Play(source, *clip, 1.0f, false);
+    const auto before = Channel(Render(mixer, 0.25), 0);
+    mixer.SetPaused(true);
+    const auto paused = Channel(Render(mixer, 0.5), 0);
+    EXPECT_LE(LargestStep(paused), LargestStep(clip->samples) * 1.05) << "a ramp, not a click";
+    EXPECT_EQ(Peak(std::vector<float>(paused.begin() + 240, paused.end())), 0.0) << "silent after 5 ms";
+    EXPECT_EQ(mixer.SourceVoices(source), 1) << "held, not ended";
+    mixer.SetPaused(false);
+    const auto after = Channel(Render(mixer, 1.0), 0);
+    EXPECT_LE(LargestStep(after), LargestStep(clip->samples) * 1.05);
+    // A quarter second before, the rest after: the whole clip but the 5 ms that faded out.
+    auto sounding = [](const std::vector<float>& x, size_t from, size_t to) {
+        size_t last = from;
+        for (size_t i = from; i < to; ++i)
+            if (std::fabs(x[i]) > 1e-4f) last = i;
+        return last;
+    };
+    const size_t end = sounding(after, 0, after.size());
+    EXPECT_NEAR(double(before.size() + end) / 48000.0, 1.0 - 0.005, 0.002);
+}
+
 TEST(Mixer, AFullVoiceTableMakesRoomByEndingTheOldestOneShotButKeepsLoops) {
     MixerDef def = TwoGroups();
     def.maxVoices = 4;

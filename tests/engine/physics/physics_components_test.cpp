@@ -327,6 +327,15 @@ TEST_F(PhysicsScene, RigidbodyWithoutAnEnabledColliderFallsUnderWorldGravity) {
         EXPECT_FLOAT_EQ(objects[i]->GetComponent<Rigidbody>()->Velocity().y, falls ? v : 0.0f) << c.name;
     }
 
+    // A velocity given while no collider carries the body is where its fall goes on from;
+    // a kinematic one ignores it, as it would with a body.
+    objects[0]->GetComponent<Rigidbody>()->SetVelocity({3.0f, 0.0f, 0.0f});
+    objects[3]->GetComponent<Rigidbody>()->SetVelocity({3.0f, 0.0f, 0.0f});
+    Frames(1);
+    EXPECT_FLOAT_EQ(objects[0]->GetTransform().Position().x, 3.0f * 0.02f);
+    EXPECT_FLOAT_EQ(objects[0]->GetComponent<Rigidbody>()->Velocity().y, -5.0f * 0.02f);
+    EXPECT_FLOAT_EQ(objects[3]->GetTransform().Position().x, 0.0f);
+
     // Switching the collider back on hands the fall to a real body again.
     objects[0]->GetComponent<BoxCollider>()->SetEnabled(true);
     const float before = objects[0]->GetTransform().Position().y;

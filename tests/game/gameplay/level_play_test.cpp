@@ -4,7 +4,9 @@
 
 #include "engine/services/publisher_sdk.h"
 #include "engine/storage/key_value_store.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/audio/audio_manager.h"
+#include "game/gameplay/drag_hint.h"
 #include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
@@ -67,6 +69,73 @@ TEST_F(LevelPlayTest, DraggingEachPlugToItsSocketWinsASmallLevelOnce) {
     StepSeconds(1.0);
     EXPECT_EQ(Coins(), 20);
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
+    using Corvanta::Managers::Audio::AudioID;
+    const auto& audio = *Hub().audioManager;
+    EXPECT_EQ(audio.PlayCount(AudioID::Collect), 2) << "a chime as each reward sets off";
+    EXPECT_EQ(audio.PlayCount(AudioID::Coin), 2) << "a clink as each coin lands";
+    EXPECT_EQ(audio.PlayCount(AudioID::Throw), 1) << "a whoosh as the stage drops";
+}
+
+TEST_F(LevelPlayTest, OnTheFirstLevelAHandShowsAPlugGoingIntoItsSocketUntilTheFirstPlugIsSeated) {
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                   {OnShelf(ShapeType::Circle, -0.42f), OnShelf(ShapeType::Cube, 0.42f)}));
+    WaitForIris();
+    DragHint& hint = *app->Scenes().FindObjectOfType<DragHint>();
+    Step();
+    ASSERT_TRUE(hint.Showing());
+    const DetectionPoint& socket =
+        SocketFor(hint.To() == ScreenPoint(SocketFor(ShapeType::Cube)) ? ShapeType::Cube : ShapeType::Circle);
+    EXPECT_EQ(hint.To(), ScreenPoint(socket));
+    EXPECT_EQ(hint.From(), ScreenPoint(PlugOf(socket._requiredType))) << "from the plug of that shape";
+    // Over one glide and rest the fingertip (the hand's pivot) touches the plug and then the socket.
+    float nearFrom = 1e9f, nearTo = 1e9f;
+    for (int i = 0; i < 110; ++i) {
+        Step();
+        const auto rect = Engine::UI::RectOf(*hint.hand);
+        const glm::vec2 tip =
+            rect.lowerLeft + rect.size * hint.hand->GetComponent<Engine::UI::RectTransform>()->pivot;
+        nearFrom = std::min(nearFrom, glm::distance(tip, hint.From()));
+        nearTo = std::min(nearTo, glm::distance(tip, hint.To()));
+    }
+    EXPECT_LT(nearFrom, 6.0f);
+    EXPECT_LT(nearTo, 1.0f);
+
+    Pointer(Engine::EventType::PointerDown, ScreenPoint(PlugOf(ShapeType::Circle)));
+    Step();
+    EXPECT_FALSE(hint.Showing()) << "out of the way while a finger is down";
+    Pointer(Engine::EventType::PointerUp, ScreenPoint(PlugOf(ShapeType::Circle)));
+    StepSeconds(0.5);
+    EXPECT_TRUE(hint.Showing());
+    DragUntilTaken(PlugOf(ShapeType::Cube), SocketFor(ShapeType::Cube));
+    StepSeconds(1.0);
+    EXPECT_FALSE(hint.Showing()) << "a first plug seated: the player knows the move";
+}
+
+TEST_F(LevelPlayTest, TheCountdownTextStandsStillWhileTheSettingsPanelIsOpen) {
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}}, {OnShelf(ShapeType::Cube, 0.42f)}));
+    input->SetUiHitTest(Engine::UI::HitTest);
+    WaitForIris();
+    Pointer(Engine::EventType::PointerDown, {5.0f, 5.0f});  // the first touch starts the clock
+    Step();
+    Pointer(Engine::EventType::PointerUp, {5.0f, 5.0f});
+    StepSeconds(2.0);
+    auto& menu = *Hub().menuManager;
+    const Engine::UI::Text& text = *Countdown().countdownText;
+    EXPECT_NE(text.text, "02:00") << "counting";
+    const glm::vec2 cog = Engine::UI::RectOf(*menu.gamePanel->settingsButton).Center();
+    Pointer(Engine::EventType::PointerDown, cog);
+    Step();
+    Pointer(Engine::EventType::PointerUp, cog);
+    StepSeconds(0.4);
+    ASSERT_TRUE(menu.settingsPanel->IsOpen());
+    const std::string shown = text.text;
+    const float remaining = Countdown().currentTime;
+    StepSeconds(5.0);
+    EXPECT_EQ(text.text, shown);
+    EXPECT_EQ(Countdown().currentTime, remaining);
+    menu.settingsPanel->Exit();
+    StepSeconds(2.0);
+    EXPECT_LT(Countdown().currentTime, remaining - 1.5f) << "running again once closed";
 }
 
 TEST_F(LevelPlayTest, TheBotWinsAStackedLevelThroughPointerEventsOnly) {

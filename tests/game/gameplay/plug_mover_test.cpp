@@ -3,6 +3,8 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include <cstdio>
+
 #include "engine/physics/rigidbody.h"
 #include "game/core/event_runner.h"
 #include "game/core/time_manager.h"
@@ -61,19 +63,51 @@ TEST_F(PlugMoverTest, TheGripPointFollowsThePointerAndReleaseStopsThePlugAtOnce)
     EXPECT_LT(glm::distance(Position(), pointerWorld + plug->_mOffset), 0.35f);
     EXPECT_GT(Position().y, -1.6f) << "the plug left the shelf";
 
-    ASSERT_GT(glm::length(Body().Velocity()), 5.0f) << "still stepping across the target";
+    // A further flick: let go while the plug is still on its way to the finger.
+    const glm::vec2 flick = to + glm::vec2(0.0f, -120.0f);
+    Pointer(EventType::PointerMove, flick);
+    Step();
+    ASSERT_GT(glm::length(Body().Velocity()), 5.0f) << "still on its way to the finger";
     // Let go while the game is paused: no physics step runs, so only the release itself can stop the plug.
     Corvanta::Utility::TimeManager::SetTime(0.0f);
-    Pointer(EventType::PointerUp, to);
+    Pointer(EventType::PointerUp, flick);
     Step();
     EXPECT_LT(glm::length(Body().Velocity()), 1e-4f) << "the release takes the velocity away";
     Corvanta::Utility::TimeManager::SetTime(1.0f);
     EXPECT_FALSE(plug->_drag);
     EXPECT_NEAR(Body().drag, PlugMover::kRestDrag, 1e-6f);
+    EXPECT_TRUE(plug->Returning()) << "let go unseated, it flies back to the shelf";
+    StepSeconds(PlugMover::kReturnTime + 0.1);
+    EXPECT_FALSE(plug->Returning());
     EXPECT_FALSE(Body().IsKinematic());
-    const glm::vec3 released = Position();
-    Step(3);
-    EXPECT_LT(glm::distance(Position(), released), 0.05f) << "held by the high drag";
+    EXPECT_LT(glm::distance(Position(), plug->homePosition), 0.05f);
+    Step(10);
+    EXPECT_LT(glm::distance(Position(), plug->homePosition), 0.05f) << "held on the shelf by the high drag";
+}
+
+TEST_F(PlugMoverTest, APlugHeldUnderAStillPointerStaysWithinTwoPixels) {
+    const glm::vec2 from = ScreenPoint(*plug);
+    const glm::vec2 to = from + glm::vec2(-80.0f, 90.0f);
+    Pointer(EventType::PointerDown, from);
+    Step();
+    for (int i = 1; i <= 5; ++i) {
+        Pointer(EventType::PointerMove, from + (to - from) * (float(i) / 5.0f));
+        Step();
+    }
+    StepSeconds(0.5);
+    glm::vec2 low = ScreenPoint(*plug), high = low;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        low = glm::min(low, ScreenPoint(*plug));
+        high = glm::max(high, ScreenPoint(*plug));
+    }
+    std::printf("held plug under a still pointer: spread %.2f x %.2f px over 60 frames\n",
+                static_cast<double>(high.x - low.x), static_cast<double>(high.y - low.y));
+    EXPECT_LE(high.x - low.x, 2.0f);
+    EXPECT_LE(high.y - low.y, 2.0f);
+    EXPECT_LT(glm::distance(ScreenPoint(*plug), to), 4.0f) << "the grip point rests under the finger";
+    Pointer(EventType::PointerUp, to);
+    Step();
 }
 
 TEST_F(PlugMoverTest, ADragInProgressWhenPlayStopsCoastsAndSlowsUntilReleased) {

@@ -73,6 +73,7 @@ TEST_F(StageTest, AStageWithoutSocketsDropsAtTheFirstCheckPinsReportsOnceAndSwit
     Start(ShuffledStack());
     StageController& empty = At(0.6f);
     const float y = empty.GetTransform().Position().y;
+    const float z = empty.GetTransform().Position().z;
     EventRunner::CheckPins();
     EXPECT_EQ(raised[EventTypes::StageDropped], 1);
     EXPECT_TRUE(empty.IsFalling());
@@ -87,6 +88,7 @@ TEST_F(StageTest, AStageWithoutSocketsDropsAtTheFirstCheckPinsReportsOnceAndSwit
     EXPECT_EQ(raised[EventTypes::StageDropped], 1) << "a dropped stage no longer listens";
     StepSeconds(1.0);
     EXPECT_LT(empty.GetTransform().Position().y, y - 2.0f) << "it falls under gravity";
+    EXPECT_GT(empty.GetTransform().Position().z, z + 2.0f) << "away from the player, clear of the shelf";
     const glm::vec4 body = empty.bodymesh->GetMaterial(0)->GetColor("_BaseColor");
     EXPECT_NEAR(body.r, 0.5f, 1e-5f);
     EXPECT_TRUE(empty.GetGameObject().ActiveSelf());

@@ -1,0 +1,192 @@
+#include "app/session_logs.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/camera_component.h"
+#include "game/gameplay/detection_point.h"
+#include "game/gameplay/igm.h"
+#include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stage_controller.h"
+#include "game/util/json_limits.h"
+
+namespace Socketfall {
+
+namespace {
+
+const char* TypeName(Engine::EventType type) {
+    switch (type) {
+        case Engine::EventType::PointerDown:
+            return "down";
+        case Engine::EventType::PointerUp:
+            return "up";
+        default:
+            return "move";
+    }
+}
+
+// A screen point with the origin at the top-left, as players and test scripts count pixels.
+nlohmann::json TopLeft(const Engine::GameObject& object) {
+    const Engine::CameraComponent* camera = Engine::CameraComponent::Main();
+    const glm::vec3 p =
+        camera ? camera->WorldToScreenPoint(object.GetTransform().Position()) : glm::vec3(0.0f);
+    const auto tenth = [](double v) { return std::round(v * 10.0) / 10.0; };
+    return {{"x", tenth(p.x)}, {"y", tenth(static_cast<double>(Engine::Screen::Height()) - p.y)}};
+}
+
+}  // namespace
+
+InputRecorder::InputRecorder(const std::string& path, Engine::Application& app, Engine::Input& input)
+    : out_(path, std::ios::trunc), app_(app), input_(input) {
+    if (!out_) throw std::runtime_error("cannot write the input recording '" + path + "'");
+    out_ << nlohmann::json{{"window",
+                            {{"width", Engine::Screen::Width()}, {"height", Engine::Screen::Height()}}}}
+                .dump()
+         << "\n";
+    out_.flush();
+    input_.SetPointerObserver([this](const Engine::Event& event) {
+        char line[160];
+        std::snprintf(line, sizeof line, "{\"frame\":%ld,\"type\":\"%s\",\"x\":%.2f,\"y\":%.2f}\n",
+                      app_.GetTime().frameCount, TypeName(event.type), static_cast<double>(event.pointer.x),
+                      static_cast<double>(static_cast<float>(Engine::Screen::Height()) - event.pointer.y));
+        out_ << line;
+        out_.flush();
+    });
+}
+
+InputRecorder::~InputRecorder() {
+    input_.SetPointerObserver(nullptr);
+}
+
+namespace {
+// The largest window side and pointer coordinate a replay may name, pixels.
+constexpr uint64_t kMaxWindowSide = 16384;
+constexpr double kMaxCoordinatePixels = 1e6;
+}  // namespace
+
+InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engine::Input& input)
+    : app_(app), input_(input) {
+    // A FIFO or a device would block or never end.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        throw std::runtime_error("cannot read the replay '" + path + "': it is not a regular file");
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read the replay '" + path + "'");
+    std::string text;
+    int lineNumber = 0;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        if (text.empty()) continue;
+        const auto fail = [&](const std::string& what) {
+            throw std::runtime_error("replay '" + path + "', line " + std::to_string(lineNumber) + ": " +
+                                     what);
+        };
+        nlohmann::json line;
+        std::string problem;
+        if (!Socketfall::ParseLimitedJson(text, line, problem)) fail(problem);
+        if (!line.is_object()) fail("not a JSON object");
+        if (line.contains("window")) {
+            const nlohmann::json& window = line["window"];
+            const auto side = [&](const char* key) {
+                const bool ok = window.is_object() && window.contains(key) &&
+                                window[key].is_number_unsigned() && window[key].get<uint64_t>() >= 1 &&
+                                window[key].get<uint64_t>() <= kMaxWindowSide;
+                if (!ok)
+                    fail("\"window\" needs whole numbers \"width\" and \"height\" from 1 to " +
+                         std::to_string(kMaxWindowSide));
+                return window[key].get<int>();
+            };
+            width_ = side("width");
+            height_ = side("height");
+            continue;
+        }
+        // Unsigned numbers above the largest long would wrap when read as one.
+        if (!line.contains("frame") || !line["frame"].is_number_unsigned() ||
+            line["frame"].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<long>::max()))
+            fail("needs a whole, non-negative \"frame\"");
+        const auto coordinate = [&](const char* key) {
+            return line.contains(key) && line[key].is_number() && std::isfinite(line[key].get<double>()) &&
+                   std::abs(line[key].get<double>()) <= kMaxCoordinatePixels;
+        };
+        if (!coordinate("x") || !coordinate("y"))
+            fail("needs numbers \"x\" and \"y\" between -1000000 and 1000000 pixels");
+        const std::string type = line.value("type", "");
+        Recorded r;
+        r.frame = line["frame"].get<long>();
+        if (type == "down")
+            r.event.type = Engine::EventType::PointerDown;
+        else if (type == "move")
+            r.event.type = Engine::EventType::PointerMove;
+        else if (type == "up")
+            r.event.type = Engine::EventType::PointerUp;
+        else
+            fail("\"type\" is \"" + type + "\"; expected down, move or up");
+        r.event.pointer.id = 1;
+        r.event.pointer.x = line["x"].get<float>();
+        r.event.pointer.y = line["y"].get<float>();
+        r.event.pointer.pressed = r.event.type != Engine::EventType::PointerUp;
+        if (!events_.empty() && r.frame < events_.back().frame) fail("frames must not go back");
+        lastFrame_ = r.frame;
+        events_.push_back(r);
+    }
+}
+
+void InputReplay::BeforeFrame() {
+    // Step numbers the frame before applying its input, so the coming frame is one more.
+    const long coming = app_.GetTime().frameCount + 1;
+    const float sx =
+        width_ > 0 ? static_cast<float>(Engine::Screen::Width()) / static_cast<float>(width_) : 1.0f;
+    const float sy =
+        height_ > 0 ? static_cast<float>(Engine::Screen::Height()) / static_cast<float>(height_) : 1.0f;
+    while (!events_.empty() && events_.front().frame <= coming) {
+        Engine::Event event = events_.front().event;
+        events_.pop_front();
+        event.pointer.x *= sx;
+        event.pointer.y = static_cast<float>(Engine::Screen::Height()) - event.pointer.y * sy;
+        input_.Push(event);
+    }
+}
+
+LayoutLog::LayoutLog(const std::string& path) : out_(path, std::ios::trunc) {
+    if (!out_) throw std::runtime_error("cannot write the layout log '" + path + "'");
+}
+
+void LayoutLog::AfterFrame(Engine::Application& app) {
+    if (!due_) return;
+    IGM* manager = app.Scenes().FindObjectOfType<IGM>();
+    if (!manager) return;
+    due_ = false;
+    nlohmann::json line;
+    line["frame"] = app.GetTime().frameCount;
+    line["window"] = {{"width", Engine::Screen::Width()}, {"height", Engine::Screen::Height()}};
+    nlohmann::json plugs = nlohmann::json::array();
+    for (PlugMover* plug : app.Scenes().FindObjectsOfType<PlugMover>()) {
+        if (!plug->InPlay()) continue;
+        nlohmann::json entry = TopLeft(plug->GetGameObject());
+        if (const auto* style = plug->GetComponent<PlugStylecontroller>())
+            entry["shape"] = std::string(ShapeTypeName(style->_selectedShape));
+        plugs.push_back(entry);
+    }
+    nlohmann::json sockets = nlohmann::json::array();
+    const StageController* front = manager->stages.empty() ? nullptr : manager->stages.front().Get();
+    if (front)
+        for (const auto& handle : front->_detectionPoints)
+            if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed) {
+                nlohmann::json entry = TopLeft(socket->GetGameObject());
+                entry["shape"] = std::string(ShapeTypeName(socket->_requiredType));
+                sockets.push_back(entry);
+            }
+    line["plugs"] = plugs;
+    line["sockets"] = sockets;
+    out_ << line.dump() << "\n";
+    out_.flush();
+}
+
+}  // namespace Socketfall

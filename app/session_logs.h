@@ -1,0 +1,71 @@
+#pragma once
+// Files a run can write or read for tests and bug reports: the pointer
+// events it received (and can be fed back), and where every plug and open
+// socket of the front stage is on screen.
+
+#include <deque>
+#include <fstream>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/input/input.h"
+
+namespace Socketfall {
+
+/// `--record-input FILE`: a first line with the window size, then one line
+/// per pointer event as the game applies it:
+/// {"frame":12,"type":"down","x":210.0,"y":640.0} (pixels, origin top-left).
+class InputRecorder {
+public:
+    /// Opens `path` (throws std::runtime_error naming it when it cannot) and starts recording `input`.
+    InputRecorder(const std::string& path, Engine::Application& app, Engine::Input& input);
+    ~InputRecorder();
+
+private:
+    std::ofstream out_;
+    Engine::Application& app_;
+    Engine::Input& input_;
+};
+
+/// `--replay FILE`: reads a recording and pushes each event so that it is
+/// applied on the frame it was recorded on. Pixels are scaled when the
+/// window differs in size from the recorded one.
+class InputReplay {
+public:
+    /// Reads `path`; throws std::runtime_error naming the file and line of a bad line.
+    InputReplay(const std::string& path, Engine::Application& app, Engine::Input& input);
+    /// Call before each frame: queues the events of the coming frame.
+    void BeforeFrame();
+    /// Frame of the last recorded event.
+    long LastFrame() const { return lastFrame_; }
+
+private:
+    struct Recorded {
+        long frame = 0;
+        Engine::Event event;
+    };
+    Engine::Application& app_;
+    Engine::Input& input_;
+    std::deque<Recorded> events_;
+    int width_ = 0, height_ = 0;
+    long lastFrame_ = 0;
+};
+
+/// `--layout-log FILE`: at each level start and after each stage drop, one
+/// line with the frame, the window size and the screen position (pixels,
+/// origin top-left) and shape of every plug in play and every open socket of
+/// the front stage.
+class LayoutLog {
+public:
+    explicit LayoutLog(const std::string& path);
+    /// Asks for a line once the frame in progress has settled (a level start or a stage drop).
+    void Due() { due_ = true; }
+    /// Call after each frame: writes the line when one is due and the level is in place.
+    void AfterFrame(Engine::Application& app);
+
+private:
+    std::ofstream out_;
+    bool due_ = false;
+};
+
+}  // namespace Socketfall

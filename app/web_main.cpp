@@ -1,0 +1,126 @@
+// socketfall in the browser: the page's canvas, its storage and its animation frames.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/game_session.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/web/browser_store.h"
+#include "engine/platform/web/web_platform.h"
+#include "engine/render/font.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/camera_component.h"
+#include "engine/scene/scene_renderer.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/icon_font.h"
+#include "tools/autoplay/state_probe.h"
+
+namespace {
+
+// Names of the saved items in the page's storage start with this.
+constexpr const char* kStoragePrefix = "socketfall.";
+
+// Everything the page keeps alive between animation frames.
+struct WebGame {
+    Socketfall::CommandLine cl;
+    std::unique_ptr<Engine::Platform> platform;
+    std::unique_ptr<Socketfall::GameSession> session;
+    std::unique_ptr<Engine::Renderer> renderer;
+    std::unique_ptr<Socketfall::StateProbe> probe;
+    double last = 0.0;
+    bool shown = false;
+    // Real seconds spent in Step (game, physics, draw calls) over the last frames, for the probe.
+    double stepSeconds = 0.0;
+    int stepFrames = 0;
+    double stepAverage = 0.0;
+
+    void UpdateScreen() {
+        const Engine::PixelSize size = platform->DrawableSize();
+        Engine::Screen::SetSize(size.width, size.height);
+        Engine::Screen::SetSafeAreaInsets(platform->SafeArea());
+    }
+
+    bool Start(std::string& error) {
+        platform = Engine::CreatePlatform();
+        Engine::WindowConfig window;
+        if (!platform->Open(window, error)) return false;
+        cl.dataDir = platform->DataDirectory();
+        auto store = Engine::OpenBrowserStore(kStoragePrefix, [](const std::string& warning) {
+            std::fprintf(stderr, "socketfall: %s\n", warning.c_str());
+        });
+        session = std::make_unique<Socketfall::GameSession>(cl, std::move(store));
+        Engine::Application& app = session->App();
+        UpdateScreen();
+
+        renderer = std::make_unique<Engine::Renderer>();
+        if (!renderer->Initialize(platform->GlLoader(), error)) return false;
+        std::string fontError;
+        if (auto font = Engine::Font::Load(cl.dataDir + "fonts/Comfortaa-Bold.ttf", fontError)) {
+            std::string iconError;
+            if (!font->AddFallback(cl.dataDir + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
+                std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
+            renderer->SetFont(font);
+        } else
+            std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
+        Engine::SceneRenderer::Install(renderer.get()).AddUiLayer(Engine::UI::DrawCanvas);
+
+        session->Input().SetEventSource([this](Engine::Event& event) {
+            if (!platform->PollEvent(event)) return false;
+            if (event.type == Engine::EventType::WindowResized) UpdateScreen();
+            return true;
+        });
+        // Web Audio plays once the page is first touched.
+        session->StartSound(true);
+        session->Start();
+        probe = std::make_unique<Socketfall::StateProbe>(app);
+        Engine::PublishPageProbe([this] {
+            std::string json = probe->Json();
+            json.pop_back();
+            return json + ",\"stepMs\":" + std::to_string(stepAverage * 1000.0) + "}";
+        });
+        last = Engine::RealTimeSeconds();
+        return true;
+    }
+
+    void Frame() {
+        const double now = Engine::RealTimeSeconds();
+        // A hidden page stands still: no game time passes until it is seen again.
+        if (!platform->Visible()) {
+            last = now;
+            return;
+        }
+        probe->Hook();
+        session->App().Step(now - last);
+        last = now;
+        stepSeconds += Engine::RealTimeSeconds() - now;
+        if (++stepFrames == 60) {
+            stepAverage = stepSeconds / stepFrames;
+            stepSeconds = 0.0;
+            stepFrames = 0;
+        }
+        if (!shown) {
+            shown = true;
+            Engine::HideLoadingScreen();
+        }
+    }
+};
+
+}  // namespace
+
+int main() {
+    Engine::RealTimeSeconds();
+    static WebGame game;
+    std::string error;
+    // The page is built without exception catching (smaller and faster): a
+    // throw, such as a data error, aborts the runtime and the page shows it.
+    if (!game.Start(error)) {
+        std::fprintf(stderr, "socketfall: cannot start: %s\n", error.c_str());
+        Engine::ShowPageError(error);
+        return 1;
+    }
+    Engine::RunBrowserLoop([] { game.Frame(); });
+    return 0;
+}

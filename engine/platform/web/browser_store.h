@@ -1,0 +1,19 @@
+#pragma once
+// The save in the browser's localStorage: every write reaches the page's
+// storage before the frame ends, so closing the tab loses nothing shown as done.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/storage/key_value_store.h"
+
+namespace Engine {
+
+/// Opens the save kept under keys starting with `prefix`. When the browser's
+/// storage is blocked (private mode, disabled storage) or fills up, `warn` is
+/// called once with the reason and the game plays on from memory.
+std::unique_ptr<KeyValueStore> OpenBrowserStore(std::string prefix,
+                                                std::function<void(const std::string&)> warn);
+
+}  // namespace Engine

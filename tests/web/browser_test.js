@@ -1,0 +1,395 @@
+#!/usr/bin/env node
+// The web build in headless Chromium on a phone-sized touch screen:
+//   1. open the page and wait for level 1;
+//   2. play it with touch drags from each plug to its socket, at the points the
+//      game's page probe reports (window.socketfall, present with ?probe);
+//   3. see the win panel, press its Next, see level 2;
+//   4. reload: level 2 is still current and the coins are kept;
+//   5. a screenshot after each step, checked for showing the game;
+//   6. a hidden page runs no frames; storage that refuses writes is said once.
+// With --bench it measures instead: load times (median of 5 fresh visits) and
+// frame times of the densest level.
+// Usage: node browser_test.js [--bench] [--out DIR] [--site DIR]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+const { serve } = require('../../scripts/serve-web.js');
+const { decodePng, colourStats } = require('./png.js');
+
+const args = process.argv.slice(2);
+const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
+const root = path.resolve(__dirname, '..', '..');
+const site = path.resolve(opt('--site', path.join(root, 'build', 'web')));
+const out = path.resolve(opt('--out', path.join(root, 'build', 'web-test', 'shots')));
+const bench = args.includes('--bench');
+
+const launchArgs = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
+const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+
+class Failure extends Error {}
+const fail = (text) => { throw new Failure(text); };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Runs fn(arg) in the page. Not through page.evaluate: that counts as a user
+// gesture, and the page's sound must be started by the test's first touch,
+// as on a phone, not by the test looking at the page.
+const sessions = new WeakMap();
+async function inPage(page, fn, arg) {
+  if (!sessions.has(page)) sessions.set(page, await page.context().newCDPSession(page));
+  const r = await sessions.get(page).send('Runtime.evaluate', {
+    expression: `(${fn})(${JSON.stringify(arg)})`, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
+// The game's state with every point already in page (CSS) pixels.
+async function state(page) {
+  return inPage(page, () => {
+    if (!window.socketfall) return null;
+    const s = window.socketfall.state();
+    s.moves = s.moves.map((m) => ({ shape: m.shape, plug: s.toPage(m.plug), socket: s.toPage(m.socket) }));
+    s.button = s.button && s.toPage(s.button);
+    delete s.toPage;
+    return s;
+  });
+}
+
+async function waitFor(page, what, test, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < until) {
+    last = await state(page);
+    if (last && test(last)) return last;
+    await sleep(50);
+  }
+  fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
+}
+
+// Records, on the page's own clock, when the loading screen went and when the
+// first level showed and became playable.
+function timingProbe() {
+  window.__sfTimes = {};
+  const tick = () => {
+    const t = window.__sfTimes;
+    const loading = document.getElementById('loading');
+    if (!t.firstFrame && loading && loading.classList.contains('done')) t.firstFrame = performance.now();
+    if (window.socketfall) {
+      const s = window.socketfall.state();
+      if (!t.levelShown && s.level >= 1) t.levelShown = performance.now();
+      if (!t.playable && s.phase === 'playing') t.playable = performance.now();
+    }
+    if (!t.playable) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+// Keeps what the page asks the phone's vibration motor for (the browser's own
+// navigator.vibrate does nothing headless).
+function vibrationProbe() {
+  window.__sfVibrations = [];
+  Object.defineProperty(Navigator.prototype, 'vibrate', {
+    configurable: true,
+    value: (p) => { window.__sfVibrations.push(Array.isArray(p) ? p : [p]); return true; },
+  });
+}
+
+// Looks at what a player sees: the game's page, its loading screen gone, and
+// a picture with the many colours of a rendered scene (not blank, not an error).
+async function shot(page, name) {
+  const file = path.join(out, name);
+  const png = await page.screenshot({ path: file });
+  const page_ = await inPage(page, () => ({
+    title: document.title,
+    failed: !!document.querySelector('#loading.failed'),
+    status: (document.getElementById('status') || {}).textContent,
+    loadingGone: !!document.querySelector('#loading.done'),
+    canvas: !!document.querySelector('canvas#canvas'),
+  }));
+  if (page_.title !== 'Socketfall' || !page_.canvas) fail(`${name}: not the game's page (${JSON.stringify(page_)})`);
+  if (page_.failed) fail(`${name}: the page shows an error: ${page_.status}`);
+  if (!page_.loadingGone) fail(`${name}: the loading screen still covers the game`);
+  const stats = colourStats(decodePng(png));
+  if (stats.colours < 40 || stats.topShare > 0.5)
+    fail(`${name}: the picture does not look like the game (${stats.colours} colours, ` +
+         `${Math.round(stats.topShare * 100)}% one colour)`);
+  console.log(`  screenshot ${path.relative(root, file)}: ${stats.colours} colours`);
+}
+
+async function touch(cdp, type, p) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+}
+
+// One finger drag from a plug to its socket, held there until the socket takes it.
+async function drag(page, cdp, move, level) {
+  const { plug, socket } = move;
+  const steps = Math.max(8, Math.ceil(Math.hypot(socket.x - plug.x, socket.y - plug.y) / 15));
+  await touch(cdp, 'touchStart', plug);
+  await sleep(60);
+  for (let i = 1; i <= steps; ++i) {
+    const k = i / steps;
+    await touch(cdp, 'touchMove', { x: plug.x + (socket.x - plug.x) * k, y: plug.y + (socket.y - plug.y) * k });
+    await sleep(25);
+  }
+  const until = Date.now() + 2500;
+  const same = (a, b) => Math.hypot(a.x - b.x, a.y - b.y) < 2;
+  while (Date.now() < until) {
+    const s = await state(page);
+    if (s.phase !== 'playing' || s.level !== level || !s.moves.some((m) => same(m.socket, socket))) break;
+    await sleep(50);
+  }
+  await touch(cdp, 'touchEnd', null);
+  await sleep(60);
+}
+
+// Plays the level on screen until the game stores it as won ("Level" goes up).
+async function playLevel(page, cdp, level) {
+  for (let drags = 0; drags < 40; ++drags) {
+    const s = await waitFor(page, `a plug to move or the win of level ${level}`,
+                            (x) => x.storedLevel >= level || (x.phase === 'playing' && x.level === level && x.moves.length > 0), 15000);
+    if (s.storedLevel >= level) return s;
+    await drag(page, cdp, s.moves[0], level);
+  }
+  fail(`40 drags did not win level ${level}`);
+}
+
+async function launch() {
+  try {
+    return await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
+  } catch (e) {
+    fail(`cannot start Chromium: ${e.message.split('\n')[0]}`);
+  }
+}
+
+async function openPage(browser, url, logs) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
+  await page.addInitScript(timingProbe);
+  await page.addInitScript(vibrationProbe);
+  await page.goto(url);
+  return { context, page };
+}
+
+async function runTest(browser, url) {
+  const logs = [];
+  const { context, page } = await openPage(browser, url, logs);
+  const cdp = await context.newCDPSession(page);
+  try {
+    console.log('1. open the page, wait for level 1');
+    let s = await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length > 0, 60000);
+    if (s.storedLevel !== 0 || s.coins !== 0) fail(`a fresh visit starts with a save: ${JSON.stringify(s)}`);
+    // Untouched, the page is silent, while the mixer keeps its time (the music keeps its place).
+    await sleep(300);
+    const untouched = (await state(page)).audio;
+    if (!untouched || untouched.state === 'running' || untouched.blocks !== 0 || untouched.silentFrames < 4800)
+      fail(`before the first touch the sound should be waiting, the mixer running silently: ${JSON.stringify(untouched)}`);
+    await shot(page, '1-level-1.png');
+
+    console.log('2. play level 1 with touch drags');
+    s = await playLevel(page, cdp, 1);
+    console.log(`  won, stored level ${s.storedLevel}`);
+    await shot(page, '2-level-1-won.png');
+
+    // Sound: the page's audio started with the first touch and the mixer's music and clicks reached it.
+    const heard = (await state(page)).audio;
+    if (!heard || heard.state !== 'running' || heard.blocks < 10 || heard.peak < 0.01)
+      fail(`no sound reached the page's audio output: ${JSON.stringify(heard)}`);
+    await sleep(300);
+    const later = (await state(page)).audio;
+    if (later.silentFrames !== heard.silentFrames || later.blocks <= heard.blocks)
+      fail(`with the sound running the mixer still renders into nothing: ${JSON.stringify(heard)} then ${JSON.stringify(later)}`);
+    console.log(`  sound: ${heard.blocks} blocks played, peak ${heard.peak.toFixed(2)}; ` +
+                `${heard.silentFrames} frames mixed silently before the first touch`);
+
+    // Seating a plug is felt as one firm tap (the vibration setting is on in a fresh save).
+    const felt = await inPage(page, () => window.__sfVibrations);
+    if (!felt.some((p) => p.length === 1 && p[0] === 25)) fail(`no tap was felt when a plug was seated: ${JSON.stringify(felt)}`);
+    console.log(`  vibration: ${felt.length} pulses asked of navigator.vibrate`);
+
+    console.log('3. the win panel, Next, level 2');
+    s = await waitFor(page, "the win panel's Next", (x) => x.phase === 'won' && x.button, 20000);
+    await shot(page, '3-win-panel.png');
+    await touch(cdp, 'touchStart', s.button);
+    await sleep(80);
+    await touch(cdp, 'touchEnd', null);
+    s = await waitFor(page, 'level 2', (x) => x.phase === 'playing' && x.level === 2, 20000);
+    // Level 1 has two plugs; each pays 10 coins when its flying coin lands.
+    const coins = s.coins;
+    if (coins !== 20) fail(`level 1 paid ${coins} coins, not 20`);
+    await shot(page, '3-level-2.png');
+
+    console.log('4. reload: level 2 and the coins are kept');
+    await page.reload();
+    s = await waitFor(page, 'level 2 after the reload', (x) => x.phase === 'playing' && x.level >= 1, 60000);
+    if (s.level !== 2 || s.storedLevel !== 1) fail(`after the reload the level is ${s.level} (stored ${s.storedLevel}), not 2`);
+    if (s.coins !== coins) fail(`after the reload the coins are ${s.coins}, not ${coins}`);
+    await shot(page, '4-reloaded.png');
+
+    console.log('5. a second finger moves nothing; a hidden page stands still');
+    {
+      const move = s.moves[0];
+      const first = { x: 40, y: 200, id: 1 };  // on the backdrop, away from every plug
+      const points = (p) => [first, { x: p.x, y: p.y, id: 2 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first] });
+      await sleep(60);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(move.plug) });
+      for (let i = 1; i <= 12; ++i) {
+        const k = i / 12;
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points({
+          x: move.plug.x + (move.socket.x - move.plug.x) * k, y: move.plug.y + (move.socket.y - move.plug.y) * k }) });
+        await sleep(25);
+      }
+      await sleep(400);
+      const during = await state(page);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      const same = during.moves.find((m) => m.shape === move.shape);
+      if (!same || Math.hypot(same.plug.x - move.plug.x, same.plug.y - move.plug.y) > 3)
+        fail(`a second finger dragged the ${move.shape} plug: ${JSON.stringify(same)} (was at ${JSON.stringify(move.plug)})`);
+    }
+
+    const frameOf = async () => (await state(page)).frame;
+    const setHidden = (hidden) => inPage(page, (h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(100);
+    const hiddenAt = await frameOf();
+    await sleep(700);
+    if ((await frameOf()) !== hiddenAt) fail('frames kept running while the page was hidden');
+    const hiddenAudio = (await state(page)).audio;
+    if (!hiddenAudio || hiddenAudio.state !== 'suspended') fail(`a hidden page keeps playing sound: ${JSON.stringify(hiddenAudio)}`);
+    await setHidden(false);
+    await sleep(500);
+    if ((await frameOf()) <= hiddenAt) fail('frames did not resume when the page was shown again');
+    const shownAudio = (await state(page)).audio;
+    if (!shownAudio || shownAudio.state !== 'running') fail(`the sound did not come back with the page: ${JSON.stringify(shownAudio)}`);
+    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show/.test(l));
+    if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
+  } catch (e) {
+    if (logs.length) console.error(`page log (last lines):\n  ${logs.slice(-15).join('\n  ')}`);
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+// Storage that refuses writes still lets the game play; the page says so once.
+// Blocked: even the first probe write fails (private mode). Full: the game's
+// own writes fail later, in the middle of play. Damaged: a saved item that is
+// not the game's text is named and left out.
+const storageCases = [
+  ['blocked', 'is blocked', () => { Storage.prototype.setItem = function () { throw new DOMException('no', 'SecurityError'); }; }],
+  ['damaged', "unreadable saved item 'socketfall.Currency0'", () => {
+    if (!sessionStorage.getItem('seeded')) { localStorage.setItem('socketfall.Currency0', 'lots'); sessionStorage.setItem('seeded', '1'); }
+  }],
+  ['full', 'is full', () => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (String(k).startsWith('socketfall.')) throw new DOMException('full', 'QuotaExceededError');
+      return set.call(this, k, v);
+    };
+  }],
+];
+
+async function runRefusingStorage(browser, url) {
+  console.log('6. storage that refuses writes or holds a damaged item: the game plays on and says so once');
+  for (const [name, expected, script] of storageCases) {
+    const logs = [];
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    page.on('console', (m) => logs.push(m.text()));
+    await page.addInitScript(script);
+    await page.goto(url);
+    try {
+      await waitFor(page, `level 1 with ${name} storage`, (x) => x.phase === 'playing' && x.level === 1, 60000);
+      await sleep(500);
+      const said = logs.filter((l) => l.includes('storage:'));
+      if (said.length !== 1 || !said[0].includes(expected))
+        fail(`${name} storage: expected one warning saying "${expected}", got ${said.length}:\n  ${said.join('\n  ')}`);
+      console.log(`  ${name}: ${said[0]}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+async function runBench(browser, url) {
+  const runs = [];
+  for (let i = 0; i < 5; ++i) {
+    const logs = [];
+    const { context, page } = await openPage(browser, url, logs);
+    await waitFor(page, 'level 1', (x) => x.phase === 'playing', 60000);
+    const t = await inPage(page, () => window.__sfTimes);
+    runs.push(t);
+    if (i === 0) {
+      // What the browser took off the wire to reach level 1, as served by scripts/serve-web.js.
+      const wire = await inPage(page, () => [...performance.getEntriesByType('navigation'),
+                                             ...performance.getEntriesByType('resource')]
+        .map((e) => ({ name: e.name.split('/').pop().split('?')[0] || 'index.html', bytes: e.encodedBodySize,
+                       raw: e.decodedBodySize })));
+      const sum = wire.reduce((a, e) => a + e.bytes, 0);
+      console.log(`bytes over the wire to level 1 (compressed by the server): ${(sum / 1024).toFixed(1)} KB`);
+      for (const e of wire) console.log(`  ${e.name.padEnd(16)} ${(e.bytes / 1024).toFixed(1)} KB (${(e.raw / 1024).toFixed(1)} KB raw)`);
+    }
+    await context.close();
+  }
+  const fmt = (k) => `${median(runs.map((r) => r[k])).toFixed(0)} ms (runs: ${runs.map((r) => r[k].toFixed(0)).join(', ')})`;
+  console.log(`load, median of 5 fresh visits (page's clock from navigation):`);
+  console.log(`  loading screen gone, first game frame: ${fmt('firstFrame')}`);
+  console.log(`  first frame of level 1:                ${fmt('levelShown')}`);
+  console.log(`  level 1 playable (iris open):          ${fmt('playable')}`);
+
+  // The densest level: level 29, five stages and eighteen plugs.
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.addInitScript(() => { if (!localStorage.getItem('socketfall.Level')) localStorage.setItem('socketfall.Level', 'i:28'); });
+  await page.goto(url);
+  await waitFor(page, 'level 29', (x) => x.phase === 'playing' && x.level === 29, 60000);
+  const frames = await inPage(page, () => new Promise((resolve) => {
+    const gaps = []; let last = 0;
+    const s0 = window.socketfall.state();
+    const tick = (now) => {
+      if (last) gaps.push(now - last);
+      last = now;
+      if (gaps.length < 300) requestAnimationFrame(tick);
+      else { const s1 = window.socketfall.state(); resolve({ gaps, step: s1.stepMs, frames: s1.frame - s0.frame }); }
+    };
+    requestAnimationFrame(tick);
+  }));
+  await context.close();
+  const g = frames.gaps.sort((a, b) => a - b);
+  console.log(`frame time, level 29 (densest), 300 frames: interval median ${median(g).toFixed(1)} ms, ` +
+              `95th percentile ${g[Math.floor(g.length * 0.95)].toFixed(1)} ms; game step + draw calls ${frames.step.toFixed(2)} ms`);
+}
+
+(async () => {
+  if (!fs.existsSync(path.join(site, 'index.html'))) fail(`${site}/index.html is missing: run make web first`);
+  fs.mkdirSync(out, { recursive: true });
+  const server = await new Promise((resolve) => serve(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/?probe`;
+  let browser = null;
+  try {
+    browser = await launch();
+    console.log(`browser test: Chromium ${browser.version()} at ${url}`);
+    if (bench) await runBench(browser, url);
+    else {
+      await runTest(browser, url);
+      await runRefusingStorage(browser, url);
+      console.log('browser test: passed');
+    }
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+  }
+})().catch((e) => {
+  console.error(`browser test: FAILED: ${e instanceof Failure ? e.message : e.stack}`);
+  process.exit(1);
+});
