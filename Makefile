@@ -1,7 +1,9 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint test-web web serve bench-web release asan bench bench-compare deps-build deps-test deps-web deps-bench clean
+.PHONY: play test lint test-web web serve bench-web release asan bench bench-compare fuzz crash-test soak deps-build deps-test deps-web deps-bench deps-fuzz clean
+
+N ?= 1000
 
 play: deps-build release
 	@scripts/play.sh build/release/app/socketfall
@@ -47,11 +49,26 @@ bench: deps-build release
 bench-compare: deps-bench release
 	scripts/bench-compare.sh
 
+# libFuzzer targets with clang; FUZZ_SECONDS per target (default 60), FUZZ_JOBS cores (default 4).
+fuzz: deps-fuzz
+	scripts/fuzz.sh
+
+# N kills of the release build at random moments; the save is checked after each.
+crash-test: deps-test release
+	scripts/crash-test.sh -j 4 build/release/app/socketfall $(N)
+
+# The bot plays N levels (make soak N=20000); memory must stay flat after level 100.
+soak: deps-build release
+	scripts/soak.sh build/release/app/socketfall $(N)
+
 deps-build:
 	@scripts/install-deps.sh build
 
 deps-test:
 	@scripts/install-deps.sh test
+
+deps-fuzz:
+	@scripts/install-deps.sh fuzz
 
 deps-web:
 	@scripts/install-deps.sh web

@@ -93,6 +93,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
             return args[++i];
         };
+        // A path option given an empty value would quietly mean "the default".
+        auto path = [&]() -> const std::string& {
+            const std::string& text = value();
+            if (text.empty()) throw UsageError(arg + " needs a path, not an empty value");
+            return text;
+        };
         if (arg == "--headless") {
             cl.headless = true;
         } else if (arg == "--frames") {
@@ -101,10 +107,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.frames = n;
         } else if (arg == "--frame-time") {
             cl.frameTime = ParseNumber<double>(arg, value());
-            if (!(cl.frameTime > 0.0) || !std::isfinite(cl.frameTime))
-                throw UsageError("--frame-time must be a positive number of seconds");
+            if (!(cl.frameTime >= kMinFrameTime) || !std::isfinite(cl.frameTime))
+                throw UsageError("--frame-time must be a number of seconds, at least 0.0001");
         } else if (arg == "--save-file") {
-            cl.saveFile = value();
+            cl.saveFile = path();
         } else if (arg == "--memory-store") {
             cl.memoryStore = true;
         } else if (arg == "--seed") {
@@ -114,19 +120,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--set-save") {
             cl.setSave.push_back(value());
         } else if (arg == "--data-dir") {
-            cl.dataDir = value();
+            cl.dataDir = path();
         } else if (arg == "--events-log") {
-            cl.eventsLog = value();
+            cl.eventsLog = path();
         } else if (arg == "--record-input") {
-            cl.recordInput = value();
+            cl.recordInput = path();
         } else if (arg == "--replay") {
-            cl.replay = value();
+            cl.replay = path();
         } else if (arg == "--layout-log") {
-            cl.layoutLog = value();
+            cl.layoutLog = path();
         } else if (arg == "--audio-out") {
-            cl.audioOut = value();
+            cl.audioOut = path();
         } else if (arg == "--screenshot") {
-            cl.screenshot = value();
+            cl.screenshot = path();
         } else if (arg == "--boosters") {
             cl.boosters = true;
         } else if (arg == "--autoplay") {

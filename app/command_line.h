@@ -11,12 +11,15 @@
 
 namespace Socketfall {
 
+/// The shortest --frame-time accepted: a tenth of a millisecond.
+inline constexpr double kMinFrameTime = 1e-4;
+
 struct CommandLine {
     /// No window, no audio device; frames stepped as fast as the machine allows.
     bool headless = false;
     /// Stop after this many frames (exit 0); unset runs until quit.
     std::optional<long> frames;
-    /// Seconds of real time per headless frame.
+    /// Seconds of real time per headless frame; at least kMinFrameTime.
     double frameTime = 1.0 / 60.0;
     /// The save file; empty means the default location.
     std::string saveFile;

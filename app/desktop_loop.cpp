@@ -203,8 +203,9 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
         return 0;
     }
     // Fixed frames, so the picture (and the bot's play) is the same on every run.
-    const long limit = cl.frames.value_or(static_cast<long>(
-        ((bot ? *cl.autoplay * (AutoplayPlayer::kLevelTimeout + 10.0) : 0.0) + 300.0) / cl.frameTime));
+    const long limit = cl.frames.value_or(AutoplayPlayer::FrameBudget(
+        (bot ? *cl.autoplay * (AutoplayPlayer::kLevelTimeout + 10.0) : 0.0) + 300.0, cl.frameTime,
+        session.App().GetTime().maximumDeltaTime));
     ShotClock clock(session, cl);
     bool due = false;
     for (long frame = 0; frame < limit && !session.App().IsQuitting(); ++frame) {

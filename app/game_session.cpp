@@ -1,6 +1,8 @@
 #include "app/game_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -12,6 +14,7 @@
 #include "engine/systems/engine_systems.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/core/event_manager.h"
+#include "game/levels/save_repair.h"
 #include "game/samples/sample_registry.h"
 #include "game/scenes/game_scenes.h"
 
@@ -41,7 +44,11 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     appConfig.seeded = cl.seed.has_value();
     appConfig.seed = cl.seed.value_or(0);
     app_ = std::make_unique<Engine::Application>(appConfig);
+    // Rows the save could not decode were moved aside at open; say so where the player looks.
+    const std::vector<std::string> storeWarnings = store->Warnings();
     app_->SetStore(std::move(store));
+    for (const std::string& warning : storeWarnings) app_->GetLog().Warning(warning);
+    RepairStoredProgress(app_->Store(), app_->GetLog());
 
     if (!cl.eventsLog.empty()) {
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
@@ -49,9 +56,17 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     }
     if (!cl.layoutLog.empty()) layoutLog_ = std::make_unique<LayoutLog>(cl.layoutLog);
     Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
-        if (eventsLog_.is_open())
+        if (eventsLog_.is_open() && !eventsLogFailed_) {
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
+            eventsLog_.flush();
+            if (!eventsLog_) {
+                eventsLogFailed_ = true;
+                std::fprintf(stderr,
+                             "socketfall: could not write the events log '%s' (%s); playing on without it\n",
+                             cl_.eventsLog.c_str(), std::strerror(errno));
+            }
+        }
         if (layoutLog_ &&
             (type == Events::EventTypes::LevelStart || type == Events::EventTypes::StageDropped))
             layoutLog_->Due();

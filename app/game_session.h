@@ -47,6 +47,8 @@ public:
     double SoundDecodeSeconds() const { return soundDecodeSeconds_; }
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
+    /// True once a line could not be written to --events-log (said once on stderr).
+    bool EventsLogFailed() const { return eventsLogFailed_; }
     /// Calls `listener` on every bus raise from now on, before the handlers run.
     void OnEvent(std::function<void(Corvanta::Managers::Events::EventTypes)> listener) {
         listeners_.push_back(std::move(listener));
@@ -56,6 +58,7 @@ private:
     const CommandLine& cl_;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
+    bool eventsLogFailed_ = false;
     std::vector<std::function<void(Corvanta::Managers::Events::EventTypes)>> listeners_;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;

@@ -24,7 +24,10 @@ std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
     // A sample is a scene of its own: the player's save stays out of it.
     if (cl.memoryStore || !cl.sample.empty()) return std::make_unique<Engine::MemoryStore>();
     const auto path = cl.saveFile.empty() ? Engine::DefaultSavePath() : std::filesystem::path(cl.saveFile);
-    return std::make_unique<Engine::SqliteStore>(path);
+    // Printing a save must not create one, nor lock out a copy of the game playing on it.
+    const auto access =
+        cl.printSave ? Engine::SqliteStore::Access::ReadOnly : Engine::SqliteStore::Access::ReadWrite;
+    return std::make_unique<Engine::SqliteStore>(path, access);
 }
 
 // The bot plays until it has reported every level; a run that somehow never
@@ -37,7 +40,8 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
         cl.humanPace ? Socketfall::AutoplayPace::Human : Socketfall::AutoplayPace::Fast);
     bot.SetBoosters(cl.boosters);
     const double perLevel = Socketfall::AutoplayPlayer::kLevelTimeout + 10.0;
-    const long limit = static_cast<long>((*cl.autoplay * perLevel + 10.0) / cl.frameTime);
+    const long limit = Socketfall::AutoplayPlayer::FrameBudget(*cl.autoplay * perLevel + 10.0, cl.frameTime,
+                                                               app.GetTime().maximumDeltaTime);
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
         app.Step(cl.frameTime);
@@ -66,7 +70,8 @@ int RunGame(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
     Socketfall::GameSession session(cl, std::move(store));
     const int code = cl.headless ? RunHeadless(session, cl) : Socketfall::RunDesktop(session, cl);
     std::fflush(stdout);
-    return code;
+    // A run whose events log could not be written played on, but did not do what was asked.
+    return session.EventsLogFailed() && code == 0 ? 1 : code;
 }
 
 }  // namespace
@@ -107,13 +112,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!cl.setSave.empty()) {
-            for (const auto& assignment : cl.setSave) {
-                // A --set-save value the store refuses is a bad argument.
-                try {
-                    Engine::ApplyAssignment(*store, assignment);
-                } catch (const std::invalid_argument& e) {
-                    throw Socketfall::UsageError(e.what());
-                }
+            // A --set-save value the store refuses is a bad argument; none is written then.
+            try {
+                Engine::ApplyAssignments(*store, cl.setSave);
+            } catch (const std::invalid_argument& e) {
+                std::fprintf(stderr, "socketfall: %s\n%s", e.what(), Socketfall::UsageText());
+                return 2;
             }
             return 0;
         }

@@ -1,7 +1,10 @@
 #include "app/session_logs.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +15,7 @@
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/util/json_limits.h"
 
 namespace Socketfall {
 
@@ -61,8 +65,18 @@ InputRecorder::~InputRecorder() {
     input_.SetPointerObserver(nullptr);
 }
 
+namespace {
+// The largest window side and pointer coordinate a replay may name, pixels.
+constexpr uint64_t kMaxWindowSide = 16384;
+constexpr double kMaxCoordinatePixels = 1e6;
+}  // namespace
+
 InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engine::Input& input)
     : app_(app), input_(input) {
+    // A FIFO or a device would block or never end.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        throw std::runtime_error("cannot read the replay '" + path + "': it is not a regular file");
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read the replay '" + path + "'");
     std::string text;
@@ -77,16 +91,35 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
             message += what;
             throw std::runtime_error(message);
         };
-        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json line;
+        std::string problem;
+        if (!Socketfall::ParseLimitedJson(text, line, problem)) fail(problem);
         if (!line.is_object()) fail("not a JSON object");
         if (line.contains("window")) {
-            width_ = line["window"].value("width", 0);
-            height_ = line["window"].value("height", 0);
+            const nlohmann::json& window = line["window"];
+            const auto side = [&](const char* key) {
+                const bool ok = window.is_object() && window.contains(key) &&
+                                window[key].is_number_unsigned() && window[key].get<uint64_t>() >= 1 &&
+                                window[key].get<uint64_t>() <= kMaxWindowSide;
+                if (!ok)
+                    fail("\"window\" needs whole numbers \"width\" and \"height\" from 1 to " +
+                         std::to_string(kMaxWindowSide));
+                return window[key].get<int>();
+            };
+            width_ = side("width");
+            height_ = side("height");
             continue;
         }
-        if (!line.contains("frame") || !line["frame"].is_number_integer()) fail("needs an integer \"frame\"");
-        if (!line.contains("x") || !line["x"].is_number() || !line.contains("y") || !line["y"].is_number())
-            fail("needs numbers \"x\" and \"y\"");
+        // Unsigned numbers above the largest long would wrap when read as one.
+        if (!line.contains("frame") || !line["frame"].is_number_unsigned() ||
+            line["frame"].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<long>::max()))
+            fail("needs a whole, non-negative \"frame\"");
+        const auto coordinate = [&](const char* key) {
+            return line.contains(key) && line[key].is_number() && std::isfinite(line[key].get<double>()) &&
+                   std::abs(line[key].get<double>()) <= kMaxCoordinatePixels;
+        };
+        if (!coordinate("x") || !coordinate("y"))
+            fail("needs numbers \"x\" and \"y\" between -1000000 and 1000000 pixels");
         const std::string type = line.value("type", "");
         Recorded r;
         r.frame = line["frame"].get<long>();

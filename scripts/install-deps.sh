@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Socketfall needs, and only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|play|web|bench]
+# Usage: scripts/install-deps.sh [build|test|play|web|bench|fuzz]
 set -euo pipefail
 
 set_name="${1:-build}"
@@ -19,11 +19,14 @@ build_pkgs=(cmake ninja-build g++ pkg-config
 # libraries and fonts the page is built from.
 web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
           fonts-comfortaa fonts-font-awesome)
-test_pkgs=(xvfb xauth "${web_pkgs[@]}"
+# jq reads the printed save in the crash test.
+test_pkgs=(xvfb xauth jq "${web_pkgs[@]}"
            # make lint (part of make test)
            clang-format clang-tidy)
 # make bench-compare: JSON results read with jq, peak memory with GNU time.
 bench_pkgs=(jq time)
+# libFuzzer ships with clang's runtime libraries.
+fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 play_pkgs=()
 
 case "$set_name" in
@@ -32,7 +35,8 @@ case "$set_name" in
   play)  wanted=("${build_pkgs[@]}" "${play_pkgs[@]}") ;;
   bench) wanted=("${build_pkgs[@]}" "${bench_pkgs[@]}") ;;
   web)   wanted=("${web_pkgs[@]}") ;;
-  *) echo "install-deps: unknown set '$set_name' (expected build, test, play, web or bench)" >&2; exit 2 ;;
+  fuzz)  wanted=("${build_pkgs[@]}" "${test_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+  *) echo "install-deps: unknown set '$set_name' (expected build, test, play, web, bench or fuzz)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,8 +4,9 @@
 // the web's navigator.vibrate, nothing on desktop), and is kept in a record,
 // so tests and tools can read what a device would have felt.
 
+#include <array>
 #include <cstddef>
-#include <vector>
+#include <deque>
 
 #include "engine/core/application.h"
 
@@ -34,7 +35,9 @@ public:
     /// Plays a pulse; does nothing while haptics are switched off.
     void Play(Pulse kind) {
         if (!enabled_) return;
+        if (records_.size() == kHistory) records_.pop_front();
         records_.push_back({kind, Application::Current().GetTime().frameCount});
+        ++counts_[static_cast<size_t>(kind)];
         if (!device_) return;
         // A failure is felt as a double knock, a success as one firm tap, a touch as a tick.
         static constexpr int kFailure[] = {40, 60, 40};
@@ -57,19 +60,19 @@ public:
     /// True while pulses are played.
     bool Enabled() const { return enabled_; }
 
-    /// Every pulse played so far, oldest first.
-    const std::vector<Record>& Records() const { return records_; }
-    /// How many pulses of `kind` were played.
-    size_t Count(Pulse kind) const {
-        size_t n = 0;
-        for (const Record& r : records_) n += r.kind == kind ? 1 : 0;
-        return n;
-    }
+    /// How many recent pulses Records() keeps; older ones are dropped, so a long session
+    /// does not grow in memory.
+    static constexpr size_t kHistory = 256;
+    /// The most recent pulses (at most kHistory), oldest first.
+    const std::deque<Record>& Records() const { return records_; }
+    /// How many pulses of `kind` were played since start.
+    size_t Count(Pulse kind) const { return counts_[static_cast<size_t>(kind)]; }
 
 private:
     bool enabled_ = true;
     Device device_ = nullptr;
-    std::vector<Record> records_;
+    std::deque<Record> records_;
+    std::array<size_t, 3> counts_{};
 };
 
 }  // namespace Engine

@@ -2,7 +2,9 @@
 // Stand-in for the publisher's analytics and adverts SDK. It keeps the reports
 // it is sent, so tests and tools can read what a real SDK would have received.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,7 +40,13 @@ public:
                         std::string customText = "");
     void LevelFailed(int64_t level, const std::function<void()>& callback = {}, std::string customText = "");
 
-    const std::vector<Report>& Reports() const { return reports_; }
+    /// How many recent reports Reports() keeps; older ones are dropped, so a long session
+    /// does not grow in memory.
+    static constexpr size_t kReportHistory = 256;
+    /// The most recent reports (at most kReportHistory), oldest first.
+    const std::deque<Report>& Reports() const { return reports_; }
+    /// Every report sent since start, including those dropped from Reports().
+    uint64_t ReportCount() const { return reportCount_; }
 
 private:
     void Record(ReportKind kind, int64_t level, const std::function<void()>& callback,
@@ -48,7 +56,8 @@ private:
     bool initializeRequested_ = false;
     bool ready_ = false;
     std::vector<std::function<void()>> readyListeners_;
-    std::vector<Report> reports_;
+    std::deque<Report> reports_;
+    uint64_t reportCount_ = 0;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 // The game's save: typed values by key ("Level", "Currency0", "SoundFxState", ...).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,6 +47,12 @@ public:
     /// Folds recent writes into the main file. The game calls it where a short
     /// pause goes unseen (level end, pause); backends without such upkeep ignore it.
     virtual void Checkpoint() {}
+    /// Runs `body` so that its writes land together or not at all: if `body` throws,
+    /// every write it made is undone (in memory and on disk) and the error passes on.
+    virtual void Atomically(const std::function<void()>& body) = 0;
+    /// One line per damaged entry found at open, naming its key and where its old value was
+    /// kept aside; empty for a healthy save and for stores that find none.
+    virtual std::vector<std::string> Warnings() const { return {}; }
 
     /// True if `key` holds a value of any type.
     bool HasKey(std::string_view key) const { return Find(key) != nullptr; }

@@ -24,6 +24,16 @@ void MemoryStore::DeleteKey(std::string_view key) {
     }
 }
 
+void MemoryStore::Atomically(const std::function<void()>& body) {
+    auto before = values_;
+    try {
+        body();
+    } catch (...) {
+        values_ = std::move(before);
+        throw;
+    }
+}
+
 std::vector<StoredEntry> MemoryStore::Entries() const {
     std::vector<StoredEntry> entries;
     entries.reserve(values_.size());

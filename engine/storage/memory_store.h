@@ -20,6 +20,8 @@ public:
     void DeleteAll() override { values_.clear(); }
     /// Copies of every entry, sorted by key.
     std::vector<StoredEntry> Entries() const override;
+    /// Restores the values as they were if `body` throws.
+    void Atomically(const std::function<void()>& body) override;
 
 private:
     std::map<std::string, StoredValue, std::less<>> values_;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
@@ -63,7 +64,15 @@ std::string EntriesToJson(const KeyValueStore& store) {
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void ApplyAssignment(KeyValueStore& store, std::string_view text) {
+namespace {
+
+// One checked edit, ready to apply: a value to set, or none for a delete.
+struct Assignment {
+    std::string key;
+    std::optional<StoredValue> value;
+};
+
+Assignment ParseAssignment(std::string_view text) {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
         ThrowBadAssignment(text, "no '='");
@@ -74,8 +83,7 @@ void ApplyAssignment(KeyValueStore& store, std::string_view text) {
         ThrowBadAssignment(text, "empty key");
     }
     if (rest == "delete") {
-        store.DeleteKey(key);
-        return;
+        return {std::string(key), std::nullopt};
     }
     const size_t colon = rest.find(':');
     if (colon == std::string_view::npos) {
@@ -87,16 +95,43 @@ void ApplyAssignment(KeyValueStore& store, std::string_view text) {
     }
     const std::string_view payload = rest.substr(colon + 1);
     if (type == "int") {
-        store.SetInt(key, ParseNumber<int32_t>(text, payload, "int"));
-    } else if (type == "float") {
+        return {std::string(key), StoredValue{ParseNumber<int32_t>(text, payload, "int")}};
+    }
+    if (type == "float") {
         const float value = ParseNumber<float>(text, payload, "float");
         if (!std::isfinite(value)) {
             ThrowBadAssignment(text, "float value must be finite");
         }
-        store.SetFloat(key, value);
-    } else {
-        store.SetString(key, std::string(payload));
+        return {std::string(key), StoredValue{value}};
     }
+    return {std::string(key), StoredValue{std::string(payload)}};
+}
+
+void Apply(KeyValueStore& store, const Assignment& assignment) {
+    if (assignment.value) {
+        store.Set(assignment.key, *assignment.value);
+    } else {
+        store.DeleteKey(assignment.key);
+    }
+}
+
+}  // namespace
+
+void ApplyAssignment(KeyValueStore& store, std::string_view text) {
+    Apply(store, ParseAssignment(text));
+}
+
+void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts) {
+    std::vector<Assignment> parsed;
+    parsed.reserve(texts.size());
+    for (const std::string& text : texts) {
+        parsed.push_back(ParseAssignment(text));
+    }
+    store.Atomically([&] {
+        for (const Assignment& assignment : parsed) {
+            Apply(store, assignment);
+        }
+    });
 }
 
 }  // namespace Engine

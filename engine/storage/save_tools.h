@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/storage/key_value_store.h"
 
@@ -15,5 +16,9 @@ std::string EntriesToJson(const KeyValueStore& store);
 /// Applies one tester edit to `store`: KEY=int:N, KEY=float:X, KEY=string:TEXT (TEXT may hold
 /// '=' and ':') or KEY=delete. Throws std::invalid_argument naming the fault and the accepted forms.
 void ApplyAssignment(KeyValueStore& store, std::string_view text);
+
+/// Checks every edit first (throwing as ApplyAssignment does, before any write), then
+/// applies them all in one transaction: a crash leaves either all of them or none.
+void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts);
 
 }  // namespace Engine

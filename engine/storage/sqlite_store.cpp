@@ -1,11 +1,16 @@
 #include "engine/storage/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -92,9 +97,23 @@ void SqliteStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
+SqliteStore::CloseFile::~CloseFile() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+SqliteStore::SqliteStore(std::filesystem::path path, Access access)
+    : path_(std::move(path)), access_(access) {
+    const bool writable = access_ == Access::ReadWrite;
+    if (!writable) {
+        std::error_code error;
+        if (!std::filesystem::exists(path_, error)) {
+            throw StorageError("there is no save file at " + Quoted(path_) + "; nothing to show");
+        }
+    }
     const std::filesystem::path folder = path_.parent_path();
-    if (!folder.empty()) {
+    if (writable && !folder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
@@ -104,12 +123,35 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
         }
     }
 
+    if (writable) {
+        Lock();
+    }
+
     sqlite3* raw = nullptr;
-    const int code =
-        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int code = sqlite3_open_v2(path_.c_str(), &raw, flags, nullptr);
     db_.reset(raw);
     if (code != SQLITE_OK) {
         ThrowOpenError(code);
+    }
+    if (!writable && NeedsWriteToRecover()) {
+        // A game killed mid-write leaves a journal that must be replayed before the save can
+        // be read, and replaying takes write access: with no copy of the game holding the
+        // save, open it for writing (never creating it) just for that. The values are the same.
+        db_.reset();
+        Lock();
+        raw = nullptr;
+        const int again = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db_.reset(raw);
+        if (again != SQLITE_OK) {
+            ThrowOpenError(again);
+        }
+    }
+    if (!writable) {
+        CheckIntegrity();
+        CheckTableShape();
+        LoadRows();
+        return;
     }
     // SQLite quietly falls back to read-only; better to say so now than fail on the first save.
     if (sqlite3_db_readonly(db_.get(), "main") == 1) {
@@ -137,6 +179,7 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
             return SQLITE_OK;
         },
         this);
+    CheckWritable();
     LoadRows();
 
     upsert_ = Prepare(
@@ -150,6 +193,40 @@ SqliteStore::SqliteStore(std::filesystem::path path) : path_(std::move(path)) {
 
 SqliteStore::~SqliteStore() = default;
 
+void SqliteStore::Lock() {
+    lock_.fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock_.fd < 0) {
+        throw StorageError("could not open save file " + Quoted(path_) + " (" + std::strerror(errno) +
+                           "); check that it is a readable, writable file");
+    }
+    // flock locks are separate from the record locks SQLite takes, so they do not disturb them.
+    if (::flock(lock_.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            throw SaveInUseError("save file " + Quoted(path_) +
+                                 " is in use by another copy of the game; close that copy first");
+        }
+        throw StorageError("could not lock save file " + Quoted(path_) + " (" + std::strerror(errno) + ")");
+    }
+}
+
+bool SqliteStore::NeedsWriteToRecover() {
+    const int code = sqlite3_exec(db_.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    return (code & 0xff) == SQLITE_READONLY ||
+           (sqlite3_extended_errcode(db_.get()) & 0xff) == SQLITE_READONLY;
+}
+
+void SqliteStore::CheckWritable() {
+    // A save whose header marks it for a newer writer opens read-only without a word and
+    // would fail at the first win; a write that is rolled back finds that out now.
+    const int code =
+        sqlite3_exec(db_.get(), "BEGIN IMMEDIATE; INSERT OR REPLACE INTO kv VALUES('', 2, ''); ROLLBACK",
+                     nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        ThrowOpenError(code);
+    }
+}
+
 void SqliteStore::ThrowOpenError(int code) const {
     const std::string reason = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
     switch (code & 0xff) {
@@ -159,6 +236,15 @@ void SqliteStore::ThrowOpenError(int code) const {
         case SQLITE_CORRUPT:
             throw StorageError("save file " + Quoted(path_) + " is damaged (" + reason + "); " +
                                kFreshSaveHint);
+        case SQLITE_READONLY:
+            throw StorageError("save file " + Quoted(path_) + " cannot be written (" + reason +
+                               "); its header may be damaged: " + kFreshSaveHint);
+        case SQLITE_FULL:
+            throw StorageError("could not write save file " + Quoted(path_) + ": the disk is full (" +
+                               reason + "); free some space and start again");
+        case SQLITE_IOERR:
+            throw StorageError("could not read or write save file " + Quoted(path_) + " (" + reason +
+                               "); the disk may be full or failing: check free space and the disk");
         default:
             throw StorageError("could not open save file " + Quoted(path_) + " (" + reason +
                                "); check that it is a readable, writable file and that no other copy of "
@@ -184,9 +270,10 @@ SqliteStore::Statement SqliteStore::Prepare(const char* sql) {
 }
 
 void SqliteStore::CheckIntegrity() {
-    // A save is a few kilobytes, so a full check costs little and catches damage in pages
-    // the load below would never touch (indexes, the free list).
-    Statement check = Prepare("PRAGMA quick_check(1)");
+    // A save is a few kilobytes, so the full check costs little and catches damage in pages
+    // the load below would never touch (indexes, the free list, rows out of key order that
+    // quick_check misses and that make lookups by key fail).
+    Statement check = Prepare("PRAGMA integrity_check(1)");
     const int code = sqlite3_step(check.get());
     if (code != SQLITE_ROW) {
         ThrowOpenError(code);
@@ -244,25 +331,87 @@ void SqliteStore::CheckTableShape() {
 }
 
 void SqliteStore::LoadRows() {
+    if (access_ == Access::ReadOnly) {
+        // A file that was never written has no table yet: an empty save.
+        Statement table = Prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'kv'");
+        if (sqlite3_step(table.get()) != SQLITE_ROW || sqlite3_column_int(table.get(), 0) == 0) {
+            return;
+        }
+    }
     Statement select = Prepare("SELECT key, type, value FROM kv");
+    // The keys as stored (a damaged row may even hold a key that is not text).
+    std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>> damaged;
     int code;
     while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::string key = ColumnText(select.get(), 0);
         std::string problem;
         if (std::optional<StoredValue> value = DecodeRow(select.get(), problem)) {
             cache_.Set(key, std::move(*value));
+        } else if (access_ == Access::ReadOnly) {
+            warnings_.push_back("save file " + Quoted(path_) + ": entry '" + key + "' is damaged (" +
+                                problem + ")");
         } else {
-            std::string warning = "save file " + Quoted(path_);
-            warning += ": skipped entry '";
-            warning += key;
-            warning += "' because ";
-            warning += problem;
-            warning += "; the game will write it afresh";
-            warnings_.push_back(std::move(warning));
+            warnings_.push_back("save file " + Quoted(path_) + ": entry '" + key + "' is damaged (" +
+                                problem + "); its old value is kept aside as '" + key + ".damaged'");
+            damaged.emplace_back(sqlite3_value_dup(sqlite3_column_value(select.get(), 0)),
+                                 sqlite3_value_free);
         }
     }
     if (code != SQLITE_DONE) {
         ThrowOpenError(code);
+    }
+    select.reset();
+    MoveDamagedAside(damaged);
+}
+
+void SqliteStore::MoveDamagedAside(
+    const std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    // The raw row is kept as text (SQL literals of its tag and value), so it reads back as a
+    // plain string and nothing is lost when the game writes the key afresh.
+    Statement drop = Prepare("DELETE FROM kv WHERE key = CAST(?1 AS TEXT) || '.damaged'");
+    Statement move = Prepare(
+        "UPDATE kv SET key = CAST(key AS TEXT) || '.damaged', type = 2, value = 'type ' || quote(type) || "
+        "', value ' || quote(value) WHERE key = ?1");
+    Statement select = Prepare("SELECT key, value FROM kv WHERE key = CAST(?1 AS TEXT) || '.damaged'");
+    Execute("BEGIN IMMEDIATE");
+    for (const auto& key : keys) {
+        for (sqlite3_stmt* statement : {drop.get(), move.get()}) {
+            sqlite3_bind_value(statement, 1, key.get());
+            const int code = sqlite3_step(statement);
+            sqlite3_reset(statement);
+            if (code != SQLITE_DONE) {
+                sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+                ThrowOpenError(code);
+            }
+        }
+    }
+    Execute("COMMIT");
+    for (const auto& key : keys) {
+        sqlite3_bind_value(select.get(), 1, key.get());
+        while (sqlite3_step(select.get()) == SQLITE_ROW) {
+            cache_.Set(ColumnText(select.get(), 0), StoredValue{ColumnText(select.get(), 1)});
+        }
+        sqlite3_reset(select.get());
+    }
+}
+
+void SqliteStore::Atomically(const std::function<void()>& body) {
+    if (access_ == Access::ReadOnly) {
+        body();
+        return;
+    }
+    MemoryStore before = cache_;
+    Execute("BEGIN IMMEDIATE");
+    try {
+        body();
+        Execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        cache_ = std::move(before);
+        throw;
     }
 }
 
@@ -274,13 +423,22 @@ void SqliteStore::RunWrite(sqlite3_stmt* statement, const char* verb, std::optio
     if (code != SQLITE_DONE) {
         const std::string what =
             key ? std::string(verb) + " key '" + std::string(*key) + "' in" : std::string(verb);
-        throw StorageError("could not " + what + " save file " + Quoted(path_) + " (" + reason +
-                           "); check free disk space and that the file is writable");
+        const char* hint = (code & 0xff) == SQLITE_FULL
+                               ? "; the disk is full: free some space"
+                               : "; check free disk space and that the file is writable";
+        throw StorageError("could not " + what + " save file " + Quoted(path_) + " (" + reason + ")" + hint);
+    }
+}
+
+void SqliteStore::RefuseIfReadOnly() const {
+    if (access_ == Access::ReadOnly) {
+        throw StorageError("save file " + Quoted(path_) + " was opened only for reading");
     }
 }
 
 void SqliteStore::Set(std::string_view key, StoredValue value) {
     CheckStorable(key, value);
+    RefuseIfReadOnly();
     sqlite3_stmt* statement = upsert_.get();
     BindText(statement, 1, key);
     sqlite3_bind_int64(statement, 2, static_cast<int64_t>(value.index()));
@@ -316,12 +474,14 @@ void SqliteStore::Checkpoint() {
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
+    RefuseIfReadOnly();
     BindText(deleteOne_.get(), 1, key);
     RunWrite(deleteOne_.get(), "delete", key);
     cache_.DeleteKey(key);
 }
 
 void SqliteStore::DeleteAll() {
+    RefuseIfReadOnly();
     RunWrite(deleteEvery_.get(), "clear", std::nullopt);
     cache_.DeleteAll();
 }

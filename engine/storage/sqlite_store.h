@@ -13,17 +13,36 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Engine {
+
+/// Thrown when another process (another copy of the game) has the save open for writing.
+class SaveInUseError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
 
 /// KeyValueStore backed by a SQLite file. Every write is its own committed
 /// transaction, so a crash or a killed process loses at most the write in flight.
 /// Reads come from a copy loaded at open. One store per file; main thread only.
+/// A writable store holds an exclusive lock on the file for its whole life, so two
+/// copies of the game never write one save in turns.
 class SqliteStore final : public KeyValueStore {
 public:
-    /// Opens the save at `path`, creating the file and missing parent folders.
-    /// Throws StorageError if it is not a save, is damaged or cannot be opened.
-    explicit SqliteStore(std::filesystem::path path);
+    enum class Access {
+        /// Creates the file and missing parent folders; locks the file; rows that cannot be
+        /// decoded are moved aside under "<key>.damaged" (see Warnings()).
+        ReadWrite,
+        /// Never creates the file or changes a value, and takes no lock (the game may be playing
+        /// on it); a missing file is an error. Every write throws StorageError. The one write it
+        /// may make is replaying the journal a killed game left behind.
+        ReadOnly,
+    };
+
+    /// Opens the save at `path`. Throws SaveInUseError if another process holds it, and
+    /// StorageError if it is not a save, is damaged, cannot be written or cannot be opened.
+    explicit SqliteStore(std::filesystem::path path, Access access = Access::ReadWrite);
     /// Closes the file; every write is already on disk.
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -47,9 +66,12 @@ public:
     int LogPages() const { return logPages_; }
     /// A log this long is folded in by the next write even without a Checkpoint call.
     static constexpr int kLogPagesLimit = 4000;
+    /// One SQLite transaction around `body`; rolled back (file and memory) if it throws.
+    void Atomically(const std::function<void()>& body) override;
 
-    /// One line per damaged row skipped at open, naming its key; empty for a healthy save.
-    const std::vector<std::string>& Warnings() const { return warnings_; }
+    /// One line per damaged row found at open, naming its key and where its old value was
+    /// kept aside; empty for a healthy save.
+    std::vector<std::string> Warnings() const override { return warnings_; }
     /// The file this store reads and writes.
     const std::filesystem::path& Path() const { return path_; }
 
@@ -62,6 +84,16 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
+    struct CloseFile {
+        int fd = -1;
+        ~CloseFile();
+    };
+
+    void Lock();
+    void RefuseIfReadOnly() const;
+    void CheckWritable();
+    bool NeedsWriteToRecover();
+    void MoveDamagedAside(const std::vector<std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>>& keys);
     [[noreturn]] void ThrowOpenError(int code) const;
     void Execute(const char* sql);
     Statement Prepare(const char* sql);
@@ -71,6 +103,9 @@ private:
     void RunWrite(sqlite3_stmt* statement, const char* verb, std::optional<std::string_view> key);
 
     std::filesystem::path path_;
+    Access access_;
+    // Holds the lock; declared before the database so it is closed after it.
+    CloseFile lock_;
     // Declared before the statements so they are finalised before the database closes.
     std::unique_ptr<sqlite3, CloseDatabase> db_;
     Statement upsert_;

@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
 #include "game/core/main_manager.h"
+#include "game/util/saturating.h"
 
 namespace Corvanta::Managers::Currencies {
 
@@ -28,12 +29,13 @@ void Currency::Initialize(int32_t cId) {
 }
 
 void Currency::Earn(int32_t earningsAmount) {
-    currencyAmount += earningsAmount;
+    // Balances stop at the ends of their range instead of wrapping.
+    currencyAmount = Socketfall::SaturatingAdd(currencyAmount, earningsAmount);
     SetPlayerPref();
 }
 
 void Currency::Spend(int32_t spentAmount) {
-    currencyAmount -= spentAmount;
+    currencyAmount = Socketfall::SaturatingSub(currencyAmount, spentAmount);
     SetPlayerPref();
 }
 

@@ -54,8 +54,11 @@ void IGM::StageDrop(Events::EventArgs* args) {
     if (levelEnded_) return;
     auto* stageArgs = dynamic_cast<Events::StageArgs*>(args);
     RemoveStage(stageArgs ? stageArgs->value : nullptr);
+    // The win may unload the level, and this manager with it, before LevelSuccess returns
+    // (a success panel delay of 0 continues at once).
+    const Engine::Handle<IGM> self(this);
     if (IsSuccess()) Events::EventRunner::LevelSuccess();
-    FixOrder();
+    if (self.IsValid()) FixOrder();
 }
 
 void IGM::RemoveStage(StageController* stage) {

@@ -37,7 +37,10 @@ void StageController::CheckPins(Events::EventArgs*) {
     if (!AreAllDetectionPointsClosed()) return;
     DropStage();
     Events::StageArgs args(this);
+    // The last stage's drop wins the level, which may unload it (and this stage) at once.
+    const Engine::Handle<StageController> self(this);
     Events::EventRunner::StageDropped(&args);
+    if (!self.IsValid()) return;
     if (auto* bus = MainManager::Instance()->eventManager.get())
         bus->Unregister(Events::EventTypes::CheckPins, Events::Bind<&StageController::CheckPins>(this));
     Engine::Handle<Engine::GameObject> object(&GetGameObject());

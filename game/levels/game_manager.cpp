@@ -8,6 +8,7 @@
 #include "game/core/main_manager.h"
 #include "game/ui/menu_manager.h"
 #include "game/util/list_extension.h"
+#include "game/util/saturating.h"
 
 namespace Corvanta::Managers {
 
@@ -58,7 +59,8 @@ void GameManager::LoadLevel(Events::EventArgs*) {
 void GameManager::LevelSuccess(Events::EventArgs*) {
     auto& app = Engine::Application::Current();
     auto& store = app.Store();
-    const int32_t level = store.GetInt("Level", 0) + 1;
+    // At the largest level the count stays put: wrapping would send the player back to level 1.
+    const int32_t level = Socketfall::SaturatingAdd(store.GetInt("Level", 0), 1);
     store.SetInt("Level", level);
 
     Scene::LevelList stored;

@@ -6,6 +6,7 @@
 #include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
 #include "game/util/json_fields.h"
+#include "game/util/json_limits.h"
 
 namespace Socketfall {
 
@@ -19,27 +20,34 @@ ShapeType ReadShape(const JsonFields& fields, std::string_view key) {
     for (auto n : kShapeTypeNames) expected += (expected.empty() ? "" : ", ") + std::string(n);
     fields.Fail(key, "has shape \"" + name + "\"; expected one of " + expected);
 }
+// A width and height: both positive and at most kMaxExtent.
+glm::vec2 ReadExtent(const JsonFields& fields, std::string_view key) {
+    const glm::vec2 size = fields.Vec2(key, kMaxExtent);
+    if (!(size.x > 0 && size.y > 0)) fields.Fail(key, "must be positive");
+    return size;
+}
+
+// Speeds in cycles or half-trips per second; angles and offsets keep the default range.
 MotionData ReadMotion(const JsonFields& m) {
     MotionData motion;
     const std::string type = m.String("type");
     if (type == "RotateAnimation") {
         motion.kind = MotionData::Kind::RotateAnimation;
-        motion.speed = m.Float("speed");
+        motion.speed = m.Float("speed", 0.0f, kMaxMotionSpeed);
         motion.offset = m.Float("offset", 0.0f);
         motion.from = m.Vec3("from");
         motion.to = m.Vec3("to");
     } else if (type == "SineMoveAnimation") {
         motion.kind = MotionData::Kind::SineMoveAnimation;
-        motion.speed = m.Float("speed");
-        motion.startPos = m.Vec3("startPos");
-        motion.endPos = m.Vec3("endPos");
+        motion.speed = m.Float("speed", 0.0f, kMaxMotionSpeed);
+        motion.startPos = m.Vec3("startPos", kMaxCoordinate);
+        motion.endPos = m.Vec3("endPos", kMaxCoordinate);
     } else if (type == "SimpleRotator") {
         motion.kind = MotionData::Kind::SimpleRotator;
         motion.rotationSpeed = m.Vec3("rotationSpeed");
     } else {
         m.Fail("type", "is \"" + type + "\"; expected RotateAnimation, SineMoveAnimation or SimpleRotator");
     }
-    if (motion.speed < 0.0f) m.Fail("speed", "must be >= 0");
     return motion;
 }
 }  // namespace
@@ -47,6 +55,12 @@ MotionData ReadMotion(const JsonFields& m) {
 std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
                             const std::string& file, const std::string& field) {
     const fs::path rel(relativePath);
+    // A NUL would cut the path short where the file is opened; no control character belongs in a path.
+    if (std::any_of(relativePath.begin(), relativePath.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        throw ConfigError(file + ": field '" + field +
+                          "' holds a control character (such as NUL) in the path " +
+                          ShortQuote(relativePath));
     if (relativePath.empty() || rel.is_absolute())
         throw ConfigError(file + ": field '" + field + "' must be a path inside the data folder, not \"" +
                           relativePath + "\"");
@@ -67,54 +81,56 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     LevelData level;
     level.file = relativePath;
     level.name = root.String("name");
-    level.managerPosition = root.Vec3("managerPosition", glm::vec3(0.0f));
+    level.managerPosition = root.Vec3("managerPosition", glm::vec3(0.0f), kMaxCoordinate);
     level.hard = root.Bool("hard", false);
-    level.act = root.Int("act", 0);
-    const auto& stages = root.Array("stages");
+    level.act = root.Int("act", 0, 0, kMaxAct);
+    const auto& stages = root.Array("stages", kMaxStages);
     if (stages.empty()) root.Fail("stages", "is empty; a level needs at least one stage");
     for (size_t i = 0; i < stages.size(); ++i) {
         JsonFields s = root.Element("stages", i);
         StageData stage;
-        stage.depth = s.Float("depth");
-        stage.height = s.Float("height", 0.0f);
-        stage.size = s.Vec2("size");
-        if (stage.size.x <= 0 || stage.size.y <= 0) s.Fail("size", "must be positive");
+        stage.depth = s.Float("depth", -kMaxCoordinate, kMaxCoordinate);
+        stage.height = s.Float("height", 0.0f, -kMaxCoordinate, kMaxCoordinate);
+        stage.size = ReadExtent(s, "size");
         stage.color = s.Color("color", stage.color);
-        const auto& sockets = s.Array("sockets");
+        const auto& sockets = s.Array("sockets", kMaxSocketsPerStage);
         for (size_t k = 0; k < sockets.size(); ++k) {
             JsonFields sk = s.Element("sockets", k);
-            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position")});
+            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate)});
         }
         if (s.Has("plugs")) {
-            const auto& carried = s.Array("plugs");
+            const auto& carried = s.Array("plugs", kMaxPlugs);
+            const size_t plugCount = root.Has("plugs") && root.Array("plugs").size() <= kMaxPlugs
+                                         ? root.Array("plugs").size()
+                                         : kMaxPlugs;
             for (size_t k = 0; k < carried.size(); ++k) {
-                if (!carried[k].is_number_integer() || carried[k].get<long>() < 0)
-                    s.Fail("plugs",
-                           "element " + std::to_string(k) + " must be an index into the level's plugs");
-                stage.plugs.push_back(carried[k].get<size_t>());
+                // Checked as unsigned first: a huge number read as signed would wrap.
+                if (!carried[k].is_number_unsigned() || carried[k].get<uint64_t>() >= plugCount)
+                    s.Fail("plugs", "element " + std::to_string(k) + " is " + ShortJson(carried[k]) +
+                                        "; it must be an index into the level's " +
+                                        std::to_string(plugCount) + " plugs");
+                stage.plugs.push_back(static_cast<size_t>(carried[k].get<uint64_t>()));
             }
         }
         if (s.Has("motion")) stage.motion = ReadMotion(s.Object("motion"));
         level.stages.push_back(std::move(stage));
     }
-    const auto& plugs = root.Array("plugs");
+    const auto& plugs = root.Array("plugs", kMaxPlugs);
     for (size_t i = 0; i < plugs.size(); ++i) {
         JsonFields p = root.Element("plugs", i);
         // A shelf with places stands its plugs itself, so a position may be left out there.
-        const bool placed = root.Has("tray") && root.Object("tray").Int("slots", 0) > 0;
-        const glm::vec3 position =
-            placed ? p.Vec3("position", glm::vec3(0.0f, -2.0f, -1.25f)) : p.Vec3("position");
-        PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f)};
+        const bool placed = root.Has("tray") && root.Object("tray").Int("slots", 0, 0, kMaxPlugs) > 0;
+        const glm::vec3 position = placed ? p.Vec3("position", glm::vec3(0.0f, -2.0f, -1.25f), kMaxCoordinate)
+                                          : p.Vec3("position", kMaxCoordinate);
+        PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
         level.plugs.push_back(plug);
     }
     if (root.Has("tray")) {
         JsonFields t = root.Object("tray");
-        level.tray.position = t.Vec3("position");
-        level.tray.size = t.Vec2("size");
-        level.tray.slots = t.Int("slots", 0);
-        if (level.tray.slots < 0) t.Fail("slots", "must be 0 (every plug on the shelf) or more");
-        if (level.tray.size.x <= 0 || level.tray.size.y <= 0) t.Fail("size", "must be positive");
+        level.tray.position = t.Vec3("position", kMaxCoordinate);
+        level.tray.size = ReadExtent(t, "size");
+        level.tray.slots = t.Int("slots", 0, 0, static_cast<int>(kMaxPlugs));
         level.trayAuthored = true;
     } else {
         level.tray = DefaultTray(level);

@@ -15,6 +15,22 @@
 
 namespace Socketfall {
 
+/// Limits of a level file, checked at load (see data/levels/README.md): beyond them a
+/// level would take too long to build or could never be played.
+inline constexpr size_t kMaxStages = 32;
+inline constexpr size_t kMaxSocketsPerStage = 32;
+inline constexpr size_t kMaxPlugs = 64;
+/// Largest distance from the origin of any position, world units.
+inline constexpr float kMaxCoordinate = 1000.0f;
+/// Largest width or height of a stage or the tray, world units.
+inline constexpr float kMaxExtent = 100.0f;
+/// Largest plug drag speed factor.
+inline constexpr float kMaxMoveSpeed = 100000.0f;
+/// Largest speed of a stage motion, cycles (or half-trips) per second.
+inline constexpr float kMaxMotionSpeed = 100.0f;
+/// Largest act number a level may name.
+inline constexpr int kMaxAct = 100;
+
 struct SocketData {
     ShapeType shape = ShapeType::Cube;
     /// Centre on the stage's face, stage-local x (right) and y (up), world units.

@@ -2,6 +2,8 @@
 
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
+
+#include <variant>
 #include "game/core/event_args.h"
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
@@ -52,20 +54,25 @@ void LevelManager::Initialize() {
     if (store.HasKey("LevelList")) {
         std::string error;
         Scene::LevelList parsed;
-        const bool ok = Scene::LevelList::FromJson(store.GetString("LevelList"), parsed, error);
-        if (ok && parsed.levels.empty()) error = "its \"levels\" array is empty";
-        if (ok && !parsed.levels.empty())
-            for (int32_t entry : parsed.levels)
-                if (entry < 0) error = "\"levels\" holds the negative index " + std::to_string(entry);
+        bool ok = std::holds_alternative<std::string>(*store.Find("LevelList"));
+        if (!ok) error = "it is not a string";
+        if (ok) ok = Scene::LevelList::FromJson(store.GetString("LevelList"), parsed, error);
+        const bool playable = levelType == LevelTypes::Scene || levelType == LevelTypes::Prefab;
+        if (ok && playable) error = parsed.Problem(c);
+        // A sound list written for a catalogue of another length is an update, not damage:
+        // it is rebuilt below without a word while the player is inside the catalogue.
+        const bool otherLength = static_cast<int32_t>(parsed.levels.size()) != c;
         if (!error.empty()) {
+            // One rule for every kind of damage: keep the old value aside, rebuild, say so once.
+            const Engine::StoredValue old = *store.Find("LevelList");
+            store.Set("LevelList.damaged", old);
             App().GetLog().Warning("stored \"LevelList\" is damaged (" + error +
-                                   "); rebuilding the natural order as at a first start");
+                                   "); its old value is kept aside as \"LevelList.damaged\" and the natural "
+                                   "order is rebuilt as at a first start");
             CreateLevelList();
         } else {
             levelList = std::move(parsed);
-            const bool playable = levelType == LevelTypes::Scene || levelType == LevelTypes::Prefab;
-            if (playable && static_cast<int32_t>(levelList.levels.size()) != c && levelId < c)
-                CreateLevelList();
+            if (playable && otherLength && levelId < c) CreateLevelList();
         }
     } else {
         App().GetLog().Info("Create level List");

@@ -125,7 +125,17 @@ ScriptablePooling LoadPoolData(const std::string& dataDir) {
     const auto doc = Socketfall::JsonFields::ParseFile(dir + "config/pool.json");
     Socketfall::JsonFields f(doc, file);
     ScriptablePooling data;
-    const auto& rows = f.Array("poolObjects");
+    const auto& rows = f.Array("poolObjects", static_cast<size_t>(kPoolIdCount));
+    // Every pool is filled from its own row; a missing one would fail at the first use.
+    if (rows.size() != static_cast<size_t>(kPoolIdCount)) {
+        std::string missing;
+        for (size_t i = rows.size(); i < static_cast<size_t>(kPoolIdCount); ++i)
+            missing +=
+                (missing.empty() ? "\"" : ", \"") + std::string(PoolIdName(static_cast<PoolID>(i))) + "\"";
+        f.Fail("poolObjects", "holds " + std::to_string(rows.size()) + " rows; it needs " +
+                                  std::to_string(kPoolIdCount) + ", one per pool in PoolID order (missing " +
+                                  missing + ")");
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         Socketfall::JsonFields row = f.Element("poolObjects", i);
         PoolObject pool;
@@ -140,8 +150,7 @@ ScriptablePooling LoadPoolData(const std::string& dataDir) {
         const std::string templ = row.String("template");
         pool.objectPrefab = FindPoolTemplate(templ);
         if (!pool.objectPrefab) row.Fail("template", "names \"" + templ + "\", which the game does not know");
-        pool.objectCount = row.Int("objectCount", 0);
-        if (pool.objectCount < 0) row.Fail("objectCount", "must not be negative");
+        pool.objectCount = row.Int("objectCount", 0, 0, kMaxPoolObjects);
         pool.goBackOnDisable = row.Bool("goBackOnDisable", true);
         data.poolObjects.push_back(std::move(pool));
     }

@@ -10,6 +10,9 @@
 
 namespace Corvanta::Managers::Pool {
 
+/// Most objects a pool may create at start-up (objectCount in pool.json).
+inline constexpr int kMaxPoolObjects = 1000;
+
 /// The pooled template of that name ("Poke", "Poof", "CurrencyIcon", ...), or null.
 std::shared_ptr<Engine::Template> FindPoolTemplate(std::string_view name);
 

@@ -3,6 +3,7 @@
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/template_library.h"
 #include "game/util/json_fields.h"
+#include "game/util/json_limits.h"
 
 namespace Socketfall {
 
@@ -37,23 +38,21 @@ void LoadSettings(GameConfig& config) {
                    "\"; expected one of None, Tap, HoldDown, Swipe, Swerve, HorizontalSwerve");
     config.settings.startFromGameScene = f.Bool("startFromGameScene", false);
     config.settings.ActivateDebugger = f.Bool("ActivateDebugger", false);
-    config.settings.failPanelAppearTime = f.Float("failPanelAppearTime");
-    config.settings.successPanelAppearTime = f.Float("successPanelAppearTime");
-    if (config.settings.failPanelAppearTime < 0) f.Fail("failPanelAppearTime", "must not be negative");
-    if (config.settings.successPanelAppearTime < 0) f.Fail("successPanelAppearTime", "must not be negative");
+    config.settings.failPanelAppearTime = f.Float("failPanelAppearTime", 0.0f, kMaxPanelDelay);
+    config.settings.successPanelAppearTime = f.Float("successPanelAppearTime", 0.0f, kMaxPanelDelay);
 }
 
 void LoadCurrencies(GameConfig& config) {
     const std::string file = "data/config/currencies.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/currencies.json");
     JsonFields f(doc, file);
-    const auto& list = f.Array("currencies");
+    const auto& list = f.Array("currencies", kMaxCurrencies);
     if (list.empty()) f.Fail("currencies", "is empty; the coins (currency 0) are required");
     for (size_t i = 0; i < list.size(); ++i) {
         JsonFields c = f.Element("currencies", i);
         Currencies::Currency currency;
         currency.currencySign = c.String("currencySign", "");
-        currency.currencyAmount = c.Int("currencyAmount", 0);
+        currency.currencyAmount = c.Int("currencyAmount", 0, 0, INT32_MAX);
         currency.resetOnLevelChange = c.Bool("resetOnLevelChange", false);
         if (c.Has("currencyImage"))
             currency.currencyImage = std::make_shared<Sprite>(Sprite{c.String("currencyImage"), ""});
@@ -67,7 +66,7 @@ void LoadAssets(GameConfig& config) {
     JsonFields f(doc, file);
     auto rows = [&](const char* key, auto&& add) {
         if (!f.Has(key)) return;
-        const auto& list = f.Array(key);
+        const auto& list = f.Array(key, kMaxAssetRows);
         for (size_t i = 0; i < list.size(); ++i) {
             JsonFields row = f.Element(key, i);
             const std::string k = row.String("key");
@@ -101,12 +100,10 @@ void LoadPalette(GameConfig& config) {
     const std::string file = "data/config/palette.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/palette.json");
     JsonFields f(doc, file);
-    config.paletteDelta = f.Float("delta");
-    if (config.paletteDelta < 0) f.Fail("delta", "must not be negative");
-    config.backgroundTransitionSpeed = f.Float("bgTransitionSpeed");
-    if (config.backgroundTransitionSpeed < 0) f.Fail("bgTransitionSpeed", "must not be negative");
+    config.paletteDelta = f.Float("delta", 0.0f, 1.0f);
+    config.backgroundTransitionSpeed = f.Float("bgTransitionSpeed", 0.0f, 1000.0f);
     auto palette = std::make_shared<ColorPalette>();
-    const auto& list = f.Array("colors");
+    const auto& list = f.Array("colors", kMaxPaletteColors);
     if (list.empty()) f.Fail("colors", "is empty; the background needs at least one colour set");
     for (size_t i = 0; i < list.size(); ++i) {
         JsonFields c = f.Element("colors", i);
@@ -116,12 +113,17 @@ void LoadPalette(GameConfig& config) {
     config.palette = palette;
 }
 
+// Mixer groups a sounds file may declare, and the playback rates a sound may use.
+constexpr size_t kMaxMixerGroups = 16;
+constexpr float kMinPitch = 0.1f;
+constexpr float kMaxPitch = 4.0f;
+
 void LoadSounds(GameConfig& config) {
     const std::string file = "data/config/sounds.json";
     const auto doc = JsonFields::ParseFile(config.dataDir + "config/sounds.json");
     JsonFields f(doc, file);
     JsonFields mixer = f.Object("mixer");
-    const auto& groups = mixer.Array("groups");
+    const auto& groups = mixer.Array("groups", kMaxMixerGroups);
     if (groups.empty()) mixer.Fail("groups", "is empty; the mixer needs at least one group");
     for (size_t i = 0; i < groups.size(); ++i) {
         JsonFields g = mixer.Element("groups", i);
@@ -142,7 +144,7 @@ void LoadSounds(GameConfig& config) {
 
     using Corvanta::Managers::Audio::AudioIDName;
     using Corvanta::Managers::Audio::kAudioIDCount;
-    const auto& list = f.Array("audioData");
+    const auto& list = f.Array("audioData", static_cast<size_t>(kAudioIDCount));
     config.sounds.audioData.clear();
     config.soundFiles.clear();
     if (list.size() < static_cast<size_t>(kAudioIDCount))
@@ -159,14 +161,12 @@ void LoadSounds(GameConfig& config) {
                 e.Fail("audioName", "is \"" + data.audioName + "\"; entry " + std::to_string(i) +
                                         " is the sound \"" + expected + "\"");
         }
-        data.volume = e.Float("volume");
-        data.minPitch = e.Float("minPitch");
-        data.maxPitch = e.Float("maxPitch");
-        data.pitchIncrementValue = e.Float("pitchIncrementValue");
+        data.volume = e.Float("volume", 0.0f, 1.0f);
+        data.minPitch = e.Float("minPitch", kMinPitch, kMaxPitch);
+        data.maxPitch = e.Float("maxPitch", kMinPitch, kMaxPitch);
+        data.pitchIncrementValue = e.Float("pitchIncrementValue", 0.0f, kMaxPitch);
         data.picthIncreaseMode = e.Bool("picthIncreaseMode");
         data.isMusic = e.Bool("isMusic");
-        if (data.volume < 0) e.Fail("volume", "must not be negative");
-        if (data.minPitch <= 0 || data.maxPitch <= 0) e.Fail("minPitch", "and maxPitch must be above 0");
         const std::string clip = e.String("clip");
         ResolveDataPath(config.dataDir, clip, file, "audioData[" + std::to_string(i) + "].clip");
         config.sounds.audioData.push_back(std::move(data));
@@ -190,14 +190,15 @@ void LoadCatalogue(GameConfig& config) {
     c.managerScene.scenePath = f.String("managerScene", "Scenes/ManagerScene.scene");
     c.useManagerSceneLightingSettings = f.Bool("useManagerSceneLightingSettings", true);
     c.isRandomAfterFinish = f.Bool("isRandomAfterFinish");
-    c.loopStartIndex = f.Int("loopStartIndex");
+    c.loopStartIndex = f.Int("loopStartIndex", 0, static_cast<int>(kMaxLevels) - 1);
 
     const char* listKey = c.levelType == LevelTypes::Scene ? "scenes" : "levelPrefabs";
-    const auto& list = f.Array(listKey);
+    const auto& list = f.Array(listKey, kMaxLevels);
     if (list.empty()) f.Fail(listKey, "is empty; the catalogue needs at least one level");
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string field = std::string(listKey) + "[" + std::to_string(i) + "]";
-        if (!list[i].is_string()) f.Fail(field, "must be the path of a level file, not " + list[i].dump());
+        if (!list[i].is_string())
+            f.Fail(field, "must be the path of a level file, not " + ShortJson(list[i]));
         const std::string path = list[i].get<std::string>();
         ResolveDataPath(config.dataDir, path, file, field);
         auto level = std::make_shared<const LevelData>(LevelData::Load(config.dataDir, path));

@@ -16,6 +16,14 @@
 
 namespace Socketfall {
 
+/// Limits of the config files, checked at load (see data/config/README.md).
+inline constexpr size_t kMaxLevels = 1000;
+inline constexpr size_t kMaxCurrencies = 16;
+inline constexpr size_t kMaxPaletteColors = 256;
+inline constexpr size_t kMaxAssetRows = 1000;
+/// Longest panel delay in game_settings.json, seconds.
+inline constexpr float kMaxPanelDelay = 60.0f;
+
 struct GameConfig {
     /// The data folder everything was read from, with a trailing separator.
     std::string dataDir;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -128,7 +129,8 @@ void GamePanel::LevelRestart(Events::EventArgs*) {
 
 void GamePanel::LevelLoaded(Events::EventArgs*) {
     if (Engine::GameObject* bottom = bottompanel.Get()) bottom->SetActive(true);
-    const int level = Engine::Application::Current().Store().GetInt("Level", 0);
+    // Widened: the stored level may be the largest int, and the shown numbers are one and two more.
+    const int64_t level = Engine::Application::Current().Store().GetInt("Level", 0);
     if (Engine::UI::Text* text = levelText.Get()) text->text = "Level " + std::to_string(level + 1);
     if (Engine::UI::Text* text = nextLevelText.Get()) text->text = std::to_string(level + 2);
     if (Engine::GameObject* button = settingsButton.Get()) button->SetActive(true);

@@ -1,5 +1,7 @@
 #include "game/ui/panel_manager.h"
 
+#include <cstdint>
+
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/storage/key_value_store.h"
@@ -12,7 +14,8 @@
 namespace Corvanta::Managers::Menu {
 
 namespace {
-int StoredLevel() {
+// Widened: the stored level may be the largest int, and the shown number is one more.
+int64_t StoredLevel() {
     return Engine::Application::Current().Store().GetInt("Level", 0);
 }
 }  // namespace

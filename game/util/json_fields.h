@@ -13,12 +13,19 @@
 
 namespace Socketfall {
 
+/// The range of a number read without a range of its own: ±one million.
+inline constexpr float kDefaultNumberLimit = 1e6f;
+/// Largest data file read (config or level), bytes.
+inline constexpr size_t kMaxDataFileBytes = 1 << 20;
+
 /// A JSON object together with where it came from, for error messages.
 class JsonFields {
 public:
     JsonFields(const nlohmann::json& object, std::string file, std::string path = "");
 
-    /// Reads and parses a whole file; throws ConfigError naming it when it can't.
+    /// Reads and parses a whole file; throws ConfigError naming it when it can't: missing,
+    /// not a regular file, larger than kMaxDataFileBytes, not JSON, nested deeper than
+    /// kMaxJsonDepth, or holding a number too large for a double.
     static nlohmann::json ParseFile(const std::string& file);
 
     bool Has(std::string_view key) const { return object_.contains(key); }
@@ -26,6 +33,8 @@ public:
     std::string String(std::string_view key, std::string fallback) const;
     bool Bool(std::string_view key) const;
     bool Bool(std::string_view key, bool fallback) const;
+    /// Every number has a range: outside [min, max] is refused naming the field. Without
+    /// one, whole numbers must fit in 32 bits and other numbers within ±kDefaultNumberLimit.
     int Int(std::string_view key) const;
     int Int(std::string_view key, int fallback) const;
     float Float(std::string_view key) const;
@@ -33,11 +42,21 @@ public:
     glm::vec2 Vec2(std::string_view key) const;
     glm::vec3 Vec3(std::string_view key) const;
     glm::vec3 Vec3(std::string_view key, glm::vec3 fallback) const;
+    int Int(std::string_view key, int min, int max) const;
+    int Int(std::string_view key, int fallback, int min, int max) const;
+    float Float(std::string_view key, float min, float max) const;
+    float Float(std::string_view key, float fallback, float min, float max) const;
+    /// Each component within [-limit, limit].
+    glm::vec2 Vec2(std::string_view key, float limit) const;
+    glm::vec3 Vec3(std::string_view key, float limit) const;
+    glm::vec3 Vec3(std::string_view key, glm::vec3 fallback, float limit) const;
     /// "#RRGGBB" or "#RRGGBBAA".
     glm::vec4 Color(std::string_view key) const;
     glm::vec4 Color(std::string_view key, glm::vec4 fallback) const;
     /// An array member; each element is handed out as a JsonFields with its index in the path.
     const nlohmann::json& Array(std::string_view key) const;
+    /// An array member of at most `maxSize` elements.
+    const nlohmann::json& Array(std::string_view key, size_t maxSize) const;
     JsonFields Element(std::string_view arrayKey, size_t index) const;
     JsonFields Object(std::string_view key) const;
 

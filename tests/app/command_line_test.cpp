@@ -41,6 +41,10 @@ TEST(CommandLineParsing, RejectsBadArgumentsWithOneLine) {
         {"--frame-time", "nan"},
         {"--quality", "medium"},
         {"--quality"},
+        {"--frame-time", "1e-300"},
+        {"--save-file", ""},
+        {"--data-dir", ""},
+        {"--events-log", ""},
     };
     for (const auto& args : bad) {
         try {

@@ -1,7 +1,11 @@
 // The socketfall executable driven as a tester would: real processes, real save files.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -9,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -39,6 +44,12 @@ ProcessRun Socketfall(const std::string& args, const std::string& environment = 
     return run;
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
@@ -56,10 +67,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    /// A copy of the shipped data to damage.
+    /// A copy of the shipped data to damage: the authored files and the sounds the build made.
     std::string CopyData() {
         const fs::path data = dir / "data";
         fs::copy(SOCKETFALL_DATA, data, fs::copy_options::recursive);
+        fs::copy(fs::path(SOCKETFALL_BUILD_DATA) / "sounds", data / "sounds", fs::copy_options::recursive);
         return data.string();
     }
     static void Replace(const fs::path& file, const std::string& from, const std::string& to) {
@@ -147,22 +159,90 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
          "data/config/game_settings.json: field 'failPanelAppearTime' must be a number"},
         {"config/levels.json", "\"levelPrefabs\": [", "\"levelPrefabs\": [], \"x\": [",
          "field 'levelPrefabs' is empty"},
+        // Numbers: each has a range, and one too large for a double names its field too.
+        {"levels/01.json", "\"depth\": 0.0", "\"depth\": 1e400",
+         "levels/01.json: field 'stages[0].depth' holds the number 1e400, too large for a number"},
+        {"levels/01.json", "-0.42", "1e39",
+         "data/levels/01.json: field 'plugs[0].position' must hold numbers between -1000 and 1000, not "
+         "1e+39"},
+        {"config/game_settings.json", "\"failPanelAppearTime\": 1.0", "\"failPanelAppearTime\": 1e39",
+         "field 'failPanelAppearTime' must hold numbers between 0 and 60"},
+        {"config/pool.json", "\"objectCount\": 4", "\"objectCount\": 2000000000",
+         "data/config/pool.json: field 'poolObjects[0].objectCount' must be between 0 and 1000, not "
+         "2000000000"},
+        {"levels/01.json", "\"depth\": 0.0", "\"plugs\": [18446744073709551615], \"depth\": 0.0",
+         "data/levels/01.json: field 'stages[0].plugs' element 0 is 18446744073709551615; it must be an "
+         "index "
+         "into the level's 2 plugs"},
+        {"levels/01.json", "\"depth\": 0.0",
+         "\"motion\": {\"type\": \"SimpleRotator\", \"rotationSpeed\": [0, 0, 1e39]}, \"depth\": 0.0",
+         "data/levels/01.json: field 'stages[0].motion.rotationSpeed' must hold numbers between -1e+06 and "
+         "1e+06"},
+        // Counts and nesting.
+        {"levels/01.json", "\"plugs\": [",
+         "\"plugs\": [" + Repeat("{\"shape\": \"Cube\", \"position\": [0, 0, 0]},", 70),
+         "data/levels/01.json: field 'plugs' holds 72 entries; at most 64 are allowed"},
+        {"levels/01.json", "\"Level 1\"", "\"Level 1\", \"x\": " + Repeat("[", 100000) + Repeat("]", 100000),
+         "levels/01.json: field 'x[0][0][0][0]"},
+        // Refusals that name the file, the field and what is wrong.
+        {"config/pool.json",
+         ",\n    {\"poolName\": \"Hammer\", \"template\": \"Hammer\", \"objectCount\": 1, "
+         "\"goBackOnDisable\": true}",
+         "",
+         "data/config/pool.json: field 'poolObjects' holds 5 rows; it needs 6, one per pool in PoolID order "
+         "(missing \"Hammer\")"},
+        {"config/levels.json", "\"levels/01.json\"", "\"levels\"", "levels: is a folder, not a data file"},
+        {"config/levels.json", "\"levels/01.json\"", "\"levels/01.json\\u0000x\"",
+         "field 'levelPrefabs[0]' holds a control character (such as NUL) in the path \"levels/01.json?x\""},
         {"config/sounds.json", "\"audioName\": \"Put\"", "\"audioName\": \"Pot\"",
          "data/config/sounds.json: field 'audioData[1].audioName' is \"Pot\"; entry 1 is the sound \"Put\""},
+        {"config/sounds.json", "\"volume\": 0.8", "\"volume\": 1e39",
+         "data/config/sounds.json: field 'audioData[0].volume' must hold numbers between 0 and 1, not 1e+39"},
         {"config/sounds.json", "\"musicMixerGroup\": \"music\"", "\"musicMixerGroup\": \"radio\"",
          "field 'musicMixerGroup' names the group \"radio\""},
         // The authored data alone, without the sounds the build synthesises.
-        {"config/sounds.json", "", "",
+        {"sounds", "", "",
          "data/config/sounds.json: field 'audioData[0].clip' names \"sounds/collect.wav\", which cannot be "
          "played"},
     };
     for (const auto& c : cases) {
         const std::string data = CopyData();
-        Replace(fs::path(data) / c.file, c.from, c.to);
+        if (c.file == "sounds")
+            fs::remove_all(fs::path(data) / c.file);
+        else
+            Replace(fs::path(data) / c.file, c.from, c.to);
         const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --data-dir " + data);
         EXPECT_EQ(run.exitCode, 1) << c.file;
-        EXPECT_TRUE(run.Has(c.expected)) << run.output;
-        EXPECT_EQ(Count(run.output, "\n"), 1u) << run.output;
+        EXPECT_TRUE(run.Has(c.expected)) << run.output.substr(0, 2000);
+        EXPECT_EQ(Count(run.output, "\n"), 1u) << run.output.substr(0, 2000);
+        EXPECT_LT(run.output.size(), 400u) << "a refusal quotes only a short prefix";
+        fs::remove_all(data);
+    }
+}
+
+TEST_F(SocketfallProcess, DataFilesThatAreNotRegularOrTooLargeAreRefusedNamingTheFile) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "is not a regular file"},
+        {"huge",
+         [](const fs::path& file) {
+             std::ofstream(file) << "{\"name\": \"" << std::string(2 << 20, 'x') << "\"}";
+         },
+         "is 2097164 bytes; data files may be at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = CopyData();
+        const fs::path level = fs::path(data) / "levels/01.json";
+        fs::remove(level);
+        c.make(level);
+        const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --data-dir " + data);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.Has(level.string() + ": " + c.expected)) << c.name << ": " << run.output;
         fs::remove_all(data);
     }
 }
@@ -272,4 +352,201 @@ TEST_F(SocketfallProcess, EmptySceneStartPathStartsTheHubOnce) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Count(run.output, "Create level List\n"), 1u);
     EXPECT_EQ(Count(run.output, "Initalized Level: Level 1\n"), 1u);
+}
+
+TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritten) {
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string expected;
+    };
+    const std::string missing = (dir / "missing" / "save.sqlite").string();
+    const std::vector<Case> cases = {
+        {"--headless --frames 5 --save-file ''", 2, "--save-file needs a path, not an empty value\nusage:"},
+        {"--headless --frames 5 --memory-store --data-dir ''", 2, "--data-dir needs a path"},
+        {"--print-save --save-file " + missing, 1, "there is no save file at '" + missing + "'"},
+        {"--save-file " + save + " --set-save Level=int:x", 2, "is not a valid int; use KEY=int:N"},
+        {"--save-file " + save + " --set-save Level=int:5 --set-save Vol=nope", 2, "\nusage: socketfall"},
+        {"--headless --frames 60 --memory-store --events-log /dev/full", 1,
+         "could not write the events log '/dev/full'"},
+        {"--headless --autoplay 1 --frame-time 1e-300 --memory-store", 2, "--frame-time must be"},
+    };
+    for (const Case& c : cases) {
+        const ProcessRun run = Socketfall(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
+        EXPECT_TRUE(run.Has(c.expected)) << c.args << "\n" << run.output;
+        EXPECT_LE(Count(run.output, "could not write the events log"), 1u) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    // The half-valid --set-save list applied nothing.
+    EXPECT_FALSE(fs::exists(save) && Socketfall("--print-save --save-file " + save).Has("Level"));
+}
+
+TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
+    struct Case {
+        std::string line, expected;
+    };
+    const std::vector<Case> cases = {
+        {"{\"window\": {\"width\": \"wide\", \"height\": 10}}", "line 1: \"window\" needs whole numbers"},
+        {"{\"window\": 5}", "line 1: \"window\" needs whole numbers"},
+        {"{\"frame\": 3, \"type\": \"down\", \"x\": 1e39, \"y\": 4}",
+         "line 1: needs numbers \"x\" and \"y\""},
+        {"{\"frame\": 3, \"type\": \"down\", \"x\": 1e400, \"y\": 4}",
+         "line 1: field 'x' holds the number 1e400"},
+        {"{\"frame\": 18446744073709551615, \"type\": \"down\", \"x\": 1, \"y\": 4}",
+         "line 1: needs a whole, non-negative \"frame\""},
+        {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "line 1: field 'x[0][0][0]"},
+    };
+    const fs::path replay = dir / "replay.jsonl";
+    for (const Case& c : cases) {
+        std::ofstream(replay) << c.line << "\n";
+        const ProcessRun run = Socketfall("--headless --frames 5 --memory-store --replay " + replay.string());
+        EXPECT_EQ(run.exitCode, 1) << c.line.substr(0, 80) << "\n" << run.output.substr(0, 400);
+        EXPECT_TRUE(run.Has("replay '" + replay.string() + "', " + c.expected)) << run.output.substr(0, 400);
+        EXPECT_LT(run.output.size(), 400u) << "a refusal quotes only a short prefix";
+    }
+    fs::remove(replay);
+    ASSERT_EQ(::mkfifo(replay.c_str(), 0644), 0);
+    const ProcessRun fifo = Socketfall("--headless --frames 5 --memory-store --replay " + replay.string());
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_TRUE(fifo.Has("it is not a regular file")) << fifo.output;
+}
+
+TEST_F(SocketfallProcess, AutoplayWithFramesLongerThanTheEngineStepStillFinishesItsLevels) {
+    // Headless, and in a window when there is a display to open one on (with the sound device
+    // and the leak check as for the other windowed run).
+    std::vector<std::pair<std::string, std::string>> modes = {{"--headless", ""}};
+    if (std::getenv("DISPLAY")) modes.push_back({"", "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0"});
+    for (const auto& [mode, env] : modes) {
+        for (const char* frameTime : {"10", "100"}) {
+            const ProcessRun run =
+                Socketfall(mode + " --memory-store --seed 1 --autoplay 1 --frame-time " + frameTime, env);
+            EXPECT_EQ(run.exitCode, 0) << mode << " " << frameTime << "\n" << run.output;
+            EXPECT_TRUE(run.Has("level 1 won")) << mode << " " << frameTime << "\n" << run.output;
+            EXPECT_TRUE(run.Has("autoplay: 1/1 won")) << mode << " " << frameTime << "\n" << run.output;
+        }
+    }
+}
+
+TEST_F(SocketfallProcess, ASecondCopyOnTheSameSaveSaysItIsInUseAndExits) {
+    const std::string command = std::string(SOCKETFALL_EXE) + " --headless --frames 2000000 --save-file " +
+                                save + " >/dev/null 2>&1 & echo $!";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    long pid = 0;
+    ASSERT_EQ(fscanf(pipe, "%ld", &pid), 1);
+    pclose(pipe);
+    // The first copy holds the save once it has written the play order.
+    for (int i = 0; i < 200 && !Socketfall("--print-save --save-file " + save).Has("LevelList"); ++i)
+        ::usleep(20000);
+    const ProcessRun second = Socketfall("--headless --frames 5 --save-file " + save);
+    const ProcessRun edit = Socketfall("--save-file " + save + " --set-save Level=int:50");
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    for (const ProcessRun& run : {second, edit}) {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.output, "socketfall: save file '" + save +
+                                  "' is in use by another copy of the game; close "
+                                  "that copy first\n");
+    }
+    EXPECT_FALSE(Socketfall("--print-save --save-file " + save).Has("\"Level\""));
+}
+
+TEST_F(SocketfallProcess, ZeroPanelDelaysContinueToTheNextLevelSafely) {
+    for (const std::string key : {"successPanelAppearTime", "failPanelAppearTime"}) {
+        const std::string data = CopyData();
+        const fs::path settings = fs::path(data) / "config/game_settings.json";
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        const auto at = s.find("\"" + key + "\": ");
+        ASSERT_NE(at, std::string::npos);
+        const auto end = s.find_first_of(",\n}", at + key.size() + 4);
+        s.replace(at, end - at, "\"" + key + "\": 0");
+        std::ofstream(settings) << s;
+        const ProcessRun run =
+            Socketfall("--headless --memory-store --seed 1 --autoplay 2 --data-dir " + data);
+        EXPECT_EQ(run.exitCode, 0) << key << "\n" << run.output;
+        EXPECT_TRUE(run.Has("autoplay: 2/2 won")) << key << "\n" << run.output;
+        fs::remove_all(data);
+    }
+}
+
+TEST_F(SocketfallProcess, LevelAndCoinsStopAtTheirLargestValueInsteadOfWrapping) {
+    struct Case {
+        std::string start;
+        int levels;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Level=int:2147483647", 1, "\"Level\":{\"int\":2147483647}"},
+        {"Currency0=int:2147483640", 3, "\"Currency0\":{\"int\":2147483647}"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(save);
+        ASSERT_EQ(Socketfall("--save-file " + save + " --set-save " + c.start).exitCode, 0);
+        const ProcessRun run =
+            Socketfall("--headless --seed 1 --autoplay " + std::to_string(c.levels) + " --save-file " + save);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+        EXPECT_TRUE(printed.Has(c.expected)) << c.start << "\n" << printed.output;
+    }
+}
+
+TEST_F(SocketfallProcess, DamagedStoredValuesAreRepairedWithOneLineAndKeptAside) {
+    struct Case {
+        std::string key, assignment, problem, aside;
+    };
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    const std::vector<Case> cases = {
+        {"Level", "Level=string:seven", "it holds the string \"seven\", not an int",
+         "{\"string\":\"seven\"}"},
+        {"Level", "Level=int:-4", "below 0", "{\"int\":-4}"},
+        {"Currency0", "Currency0=float:2.5", "it holds the float 2.5", "{\"float\":2.5}"},
+        {"LevelList", "LevelList=int:3", "it is not a string", "{\"int\":3}"},
+        {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,100]}", "holds 100, outside", "100]"},
+        {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,6]}", "holds 6 twice", "6,6]"},
+        {"LevelList", "LevelList=string:{\"levels\":[-1,1,2,3,4,5,6,7]}", "holds -1, outside", "[-1,"},
+        {"LevelList", "LevelList=string:{\"levels\":[18446744073709551615]}",
+         "holds 18446744073709551615, which is not a 32-bit integer", "615]"},
+        {"LevelList", "LevelList=string:" + deep, "nests arrays and objects deeper than", "[[[["},
+    };
+    for (const Case& c : cases) {
+        fs::remove(save);
+        ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Currency1=int:5 --set-save '" +
+                             c.assignment + "'")
+                      .exitCode,
+                  0);
+        const ProcessRun run = Socketfall("--headless --frames 30 --seed 1 --save-file " + save);
+        EXPECT_EQ(run.exitCode, 0) << c.assignment.substr(0, 80) << "\n" << run.output.substr(0, 2000);
+        const std::string line = "stored \"" + c.key + "\" is damaged (";
+        EXPECT_EQ(Count(run.output, line), 1u) << run.output.substr(0, 2000);
+        EXPECT_TRUE(run.Has(c.problem)) << run.output.substr(0, 2000);
+        EXPECT_LT(run.output.size(), 2000u) << "messages quote only a short prefix";
+        const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+        EXPECT_TRUE(printed.Has("\"" + c.key + ".damaged\":")) << printed.output.substr(0, 500);
+        EXPECT_TRUE(printed.Has(c.aside)) << printed.output.substr(0, 500);
+        EXPECT_TRUE(printed.Has("\"Currency1\":{\"int\":5}")) << "the rest of the save is untouched";
+        // The repaired save starts without a word.
+        EXPECT_FALSE(Socketfall("--headless --frames 5 --save-file " + save).Has("damaged ("));
+    }
+}
+
+TEST_F(SocketfallProcess, RowsTheSaveCannotDecodeAreNamedInTheLogAndKeptAside) {
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Currency0=int:70").exitCode, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO kv VALUES ('Level', 0, 'five')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const ProcessRun run = Socketfall("--headless --frames 30 --seed 1 --save-file " + save);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Count(run.output,
+                    "entry 'Level' is damaged (it is tagged int but its value is not an integer); its "
+                    "old value is kept aside as 'Level.damaged'"),
+              1u)
+        << run.output;
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_TRUE(printed.Has("\"Level.damaged\":{\"string\":\"type 0, value 'five'\"}")) << printed.output;
+    EXPECT_TRUE(printed.Has("\"Currency0\":{\"int\":70}")) << printed.output;
 }

@@ -71,6 +71,7 @@ public:
     void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
     void DeleteAll() override { inner_.DeleteAll(); }
     std::vector<Engine::StoredEntry> Entries() const override { return inner_.Entries(); }
+    void Atomically(const std::function<void()>& body) override { inner_.Atomically(body); }
 
     int Writes(const std::string& key) const {
         auto it = writes_.find(key);

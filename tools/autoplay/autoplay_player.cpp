@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -76,13 +77,19 @@ void AutoplayPlayer::Unhook() {
     hooked_ = false;
 }
 
+long AutoplayPlayer::FrameBudget(double seconds, double frameTime, double maxStep) {
+    const double frames = std::ceil(seconds / std::min(frameTime, maxStep));
+    return frames < static_cast<double>(std::numeric_limits<long>::max()) ? static_cast<long>(frames)
+                                                                          : std::numeric_limits<long>::max();
+}
+
 std::string AutoplayPlayer::Summary() const {
     return "autoplay: " + std::to_string(won_) + "/" + std::to_string(levels_) + " won";
 }
 
 void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     auto* level = dynamic_cast<Events::IntArgs*>(args);
-    shownLevel_ = (level ? level->value : 0) + 1;
+    shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
     startFrame_ = app_.GetTime().frameCount;
     startTime_ = app_.GetTime().time;
     pins_ = 0;
@@ -133,9 +140,9 @@ void AutoplayPlayer::Finish(bool won) {
     pins_ = SeatedPins();
     lastSeconds_ = 120.0f - TimeLeft();
     char line[160];
-    std::snprintf(line, sizeof line, "level %d %s time_left=%.1f pins=%d frames=%ld", shownLevel_,
-                  won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
-                  app_.GetTime().frameCount - startFrame_);
+    std::snprintf(line, sizeof line, "level %lld %s time_left=%.1f pins=%d frames=%ld",
+                  static_cast<long long>(shownLevel_), won ? "won" : "lost", static_cast<double>(TimeLeft()),
+                  pins_, app_.GetTime().frameCount - startFrame_);
     print_(boosters_ ? std::string(line) + " coins=" + std::to_string(Coins()) : std::string(line));
     ++played_;
     if (won) ++won_;

@@ -48,6 +48,11 @@ public:
     /// Frames a person lingers over a missed spot before letting go.
     static constexpr int kHumanMissHoldFrames = 6;
 
+    /// Frames that cover `seconds` of game time at `frameTime` a frame. The engine advances at
+    /// most `maxStep` a frame however long the frame is, so a longer frame counts as `maxStep`;
+    /// the count stops at the largest long rather than wrapping round.
+    static long FrameBudget(double seconds, double frameTime, double maxStep);
+
     /// Plays `levels` levels on `app` through `input`; each result line goes to `print`.
     AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
                    std::function<void(const std::string&)> print, AutoplayPace pace = AutoplayPace::Fast);
@@ -124,7 +129,7 @@ private:
     bool hooked_ = false;
     Phase phase_ = Phase::WaitingForLevel;
     std::optional<Drag> drag_;
-    int shownLevel_ = 0;
+    int64_t shownLevel_ = 0;
     long startFrame_ = 0;
     double startTime_ = 0.0;
     int pins_ = 0;

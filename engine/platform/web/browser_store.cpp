@@ -99,6 +99,19 @@ public:
 
     std::vector<StoredEntry> Entries() const override { return memory_.Entries(); }
 
+    // Undone on a throw, in memory and in the page's storage. The page's storage has no
+    // transactions of its own, so a tab closed in the middle may keep part of the writes.
+    void Atomically(const std::function<void()>& body) override {
+        const std::vector<StoredEntry> before = memory_.Entries();
+        try {
+            body();
+        } catch (...) {
+            for (const StoredEntry& entry : memory_.Entries()) DeleteKey(entry.key);
+            for (const StoredEntry& entry : before) Set(entry.key, entry.value);
+            throw;
+        }
+    }
+
 private:
     std::string Name(std::string_view key) const { return prefix_ + StoredText::Escape(key); }
 

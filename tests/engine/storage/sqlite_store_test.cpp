@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
@@ -125,34 +127,129 @@ TEST_F(SqliteStoreTest, CreatesMissingParentFolders) {
     EXPECT_EQ(SqliteStore(nested).GetInt("Level"), 2);
 }
 
-TEST_F(SqliteStoreTest, DamagedRowsAreSkippedWithAWarningAndTheRestLoads) {
+TEST_F(SqliteStoreTest, DamagedRowsAreKeptAsideWithAWarningAndTheRestLoads) {
     {
         SqliteStore store(savePath);
         store.SetInt("Currency0", 40);
         store.SetString("LevelList", "[0,1]");
+        store.SetString("IntAsText.damaged", "an older damaged value");
     }
     RawQuery(savePath,
              "INSERT INTO kv VALUES ('UnknownTag', 7, 1), ('TagNotNumber', 'int', 1), "
              "('IntAsText', 0, 'five'), ('IntTooWide', 0, 5000000000), ('FloatAsInt', 1, 3), "
              "('FloatTooWide', 1, 1e300), ('StringAsBlob', 2, x'00ff'), ('NullValue', 2, NULL)");
 
-    SqliteStore store(savePath);
-    EXPECT_EQ(store.Entries(), (std::vector<StoredEntry>{{"Currency0", StoredValue{int32_t{40}}},
-                                                         {"LevelList", StoredValue{std::string("[0,1]")}}}));
-    ASSERT_EQ(store.Warnings().size(), 8u);
-    std::string all;
-    for (const std::string& warning : store.Warnings()) {
-        EXPECT_NE(warning.find(savePath.string()), std::string::npos) << warning;
-        all += warning + "\n";
+    const std::vector<StoredEntry> expected = {
+        {"Currency0", StoredValue{int32_t{40}}},
+        {"FloatAsInt.damaged", StoredValue{std::string("type 1, value 3")}},
+        {"FloatTooWide.damaged", StoredValue{std::string("type 1, value 1.0e+300")}},
+        {"IntAsText.damaged", StoredValue{std::string("type 0, value 'five'")}},
+        {"IntTooWide.damaged", StoredValue{std::string("type 0, value 5000000000")}},
+        {"LevelList", StoredValue{std::string("[0,1]")}},
+        {"NullValue.damaged", StoredValue{std::string("type 2, value NULL")}},
+        {"StringAsBlob.damaged", StoredValue{std::string("type 2, value X'00FF'")}},
+        {"TagNotNumber.damaged", StoredValue{std::string("type 'int', value 1")}},
+        {"UnknownTag.damaged", StoredValue{std::string("type 7, value 1")}},
+    };
+    {
+        SqliteStore store(savePath);
+        EXPECT_EQ(Describe(store.Entries()), Describe(expected));
+        ASSERT_EQ(store.Warnings().size(), 8u);
+        std::string all;
+        for (const std::string& warning : store.Warnings()) {
+            EXPECT_NE(warning.find(savePath.string()), std::string::npos) << warning;
+            all += warning + "\n";
+        }
+        for (const char* key : {"UnknownTag", "TagNotNumber", "IntAsText", "IntTooWide", "FloatAsInt",
+                                "FloatTooWide", "StringAsBlob", "NullValue"}) {
+            EXPECT_NE(all.find(std::string("entry '") + key + "' is damaged"), std::string::npos)
+                << key << " missing from\n"
+                << all;
+            EXPECT_NE(all.find(std::string("kept aside as '") + key + ".damaged'"), std::string::npos) << all;
+        }
     }
-    for (const char* key : {"UnknownTag", "TagNotNumber", "IntAsText", "IntTooWide", "FloatAsInt",
-                            "FloatTooWide", "StringAsBlob", "NullValue"}) {
-        EXPECT_NE(all.find(std::string("'") + key + "'"), std::string::npos) << key << " missing from\n"
-                                                                             << all;
-    }
+    // Moved on disk, not only in memory: the next open is healthy and finds the same values.
+    SqliteStore reopened(savePath);
+    EXPECT_TRUE(reopened.Warnings().empty());
+    EXPECT_EQ(Describe(reopened.Entries()), Describe(expected));
+}
 
-    store.SetFloat("FloatAsInt", 1.5f);
-    EXPECT_EQ(SqliteStore(savePath).Warnings().size(), 7u);
+TEST_F(SqliteStoreTest, ASecondWriterOnTheSameSaveIsRefusedInOneLine) {
+    SqliteStore first(savePath);
+    first.SetInt("Level", 3);
+    try {
+        SqliteStore second(savePath);
+        FAIL() << "two writers opened one save";
+    } catch (const SaveInUseError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'" + savePath.string() + "' is in use by another copy of the game"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+    // A reader may look while the game plays.
+    EXPECT_EQ(SqliteStore(savePath, SqliteStore::Access::ReadOnly).GetInt("Level"), 3);
+    first.SetInt("Level", 4);
+}
+
+TEST_F(SqliteStoreTest, ADiskThatTakesNoWritesAtStartIsNamedAsSuch) {
+    // A child process whose file size limit is 0 sees every write to a file fail, as on a full disk.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        try {
+            SqliteStore store(savePath);
+            _exit(2);
+        } catch (const StorageError& error) {
+            const std::string message = error.what();
+            const bool named = message.find("'" + savePath.string() + "'") != std::string::npos &&
+                               message.find("full") != std::string::npos &&
+                               message.find('\n') == std::string::npos;
+            _exit(named ? 0 : 3);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: opened, 3: the message does not name the file and a full disk";
+}
+
+TEST_F(SqliteStoreTest, ReadOnlyAccessNeverCreatesOrChangesAnything) {
+    const fs::path nested = dir.File("missing") / "save.sqlite";
+    EXPECT_THROW(SqliteStore(nested, SqliteStore::Access::ReadOnly), StorageError);
+    EXPECT_FALSE(fs::exists(nested.parent_path()));
+    {
+        SqliteStore store(savePath);
+        store.SetInt("Level", 2);
+    }
+    RawQuery(savePath, "INSERT INTO kv VALUES ('Bad', 7, 1)");
+    SqliteStore reader(savePath, SqliteStore::Access::ReadOnly);
+    EXPECT_EQ(reader.GetInt("Level"), 2);
+    EXPECT_EQ(reader.Warnings().size(), 1u);
+    EXPECT_THROW(reader.SetInt("Level", 5), StorageError);
+    EXPECT_EQ(RawQuery(savePath, "SELECT count(*) FROM kv WHERE key = 'Bad'"), "1");
+}
+
+TEST_F(SqliteStoreTest, AtomicallyLandsEveryWriteOrNone) {
+    SqliteStore store(savePath);
+    store.SetInt("Level", 1);
+    store.Atomically([&] {
+        store.SetInt("Level", 2);
+        store.SetInt("Currency0", 9);
+    });
+    EXPECT_THROW(store.Atomically([&] {
+        store.SetInt("Level", 3);
+        store.DeleteKey("Currency0");
+        store.SetFloat("Bad", std::numeric_limits<float>::infinity());
+    }),
+                 std::invalid_argument);
+    EXPECT_EQ(store.GetInt("Level"), 2);
+    EXPECT_EQ(store.GetInt("Currency0"), 9);
+    EXPECT_EQ(RawQuery(savePath, "SELECT value FROM kv WHERE key = 'Level'"), "2");
+    EXPECT_EQ(RawQuery(savePath, "SELECT value FROM kv WHERE key = 'Currency0'"), "9");
 }
 
 TEST_F(SqliteStoreTest, FailedWriteThrowsNamingTheFileAndKeepsTheOldValue) {
@@ -211,6 +308,14 @@ const BadSaveCase kBadSaves[] = {
          return path;
      },
      "is damaged"},
+    {"WriteVersionByteDamaged",
+     [](const fs::path& path) {
+         MakeHealthySave(path);
+         // Byte 18 says which writers may change the file; above 2 SQLite opens it read-only.
+         WriteBytes(path, 18, "\x07");
+         return path;
+     },
+     "cannot be written"},
     {"ForeignKvTable",
      [](const fs::path& path) {
          RawQuery(path, "CREATE TABLE kv(name TEXT, data BLOB)");

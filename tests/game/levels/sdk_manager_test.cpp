@@ -1,3 +1,4 @@
+#include "engine/services/haptics.h"
 #include "engine/services/publisher_sdk.h"
 #include "game/core/event_runner.h"
 #include "game/levels/level_list.h"
@@ -18,7 +19,7 @@ protected:
         Corvanta::Managers::Events::LevelLoadedArgs args(1, 5, false, true, true);
         Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
     }
-    const std::vector<Engine::PublisherSdk::Report>& Reports() {
+    const std::deque<Engine::PublisherSdk::Report>& Reports() {
         return Engine::System<Engine::PublisherSdk>().Reports();
     }
 };
@@ -61,3 +62,16 @@ TEST_F(SdkBridge, SecondInitializeRegistersNothing) {
 }
 
 }  // namespace
+
+// A long session must not grow in memory: the stand-ins keep recent history and totals.
+TEST_F(SdkBridge, ReportAndPulseHistoriesStayBoundedWhileTotalsCount) {
+    const size_t many = Engine::PublisherSdk::kReportHistory + 300;
+    for (size_t i = 0; i < many; ++i) EventRunner::LevelFail();
+    auto& haptics = Engine::Haptics::Current();
+    for (size_t i = 0; i < many; ++i) haptics.Play(Engine::Haptics::Pulse::Light);
+    EXPECT_EQ(Reports().size(), Engine::PublisherSdk::kReportHistory);
+    EXPECT_EQ(Engine::PublisherSdk::Current().ReportCount(), many);
+    EXPECT_EQ(Reports().back().kind, Kind::LevelFailed);
+    EXPECT_EQ(haptics.Records().size(), Engine::Haptics::kHistory);
+    EXPECT_GE(haptics.Count(Engine::Haptics::Pulse::Light), many);
+}

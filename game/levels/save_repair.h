@@ -1,0 +1,16 @@
+#pragma once
+// The game's own keys in the save, checked once at start: a value of the wrong type or out
+// of range is moved aside under "<key>.damaged" with one log line, never read as 0 in silence.
+
+#include "engine/core/log.h"
+#include "engine/storage/key_value_store.h"
+
+namespace Socketfall {
+
+/// Checks "Level" (an int, not negative), "Currency<N>" and the sound/music/vibration
+/// switches (ints). Each damaged value is kept aside under "<key>.damaged" and its key
+/// removed, so the game starts that value afresh; one warning line per key names it.
+/// Returns how many keys were repaired.
+int RepairStoredProgress(Engine::KeyValueStore& store, Engine::Log& log);
+
+}  // namespace Socketfall
