@@ -348,11 +348,23 @@ void SqliteStore::LoadRows() {
         if (std::optional<StoredValue> value = DecodeRow(select.get(), problem)) {
             cache_.Set(key, std::move(*value));
         } else if (access_ == Access::ReadOnly) {
-            warnings_.push_back("save file " + Quoted(path_) + ": entry '" + key + "' is damaged (" +
-                                problem + ")");
+            std::string warning = "save file " + Quoted(path_);
+            warning += ": entry '";
+            warning += key;
+            warning += "' is damaged (";
+            warning += problem;
+            warning += ")";
+            warnings_.push_back(std::move(warning));
         } else {
-            warnings_.push_back("save file " + Quoted(path_) + ": entry '" + key + "' is damaged (" +
-                                problem + "); its old value is kept aside as '" + key + ".damaged'");
+            std::string warning = "save file " + Quoted(path_);
+            warning += ": entry '";
+            warning += key;
+            warning += "' is damaged (";
+            warning += problem;
+            warning += "); its old value is kept aside as '";
+            warning += key;
+            warning += ".damaged'";
+            warnings_.push_back(std::move(warning));
             damaged.emplace_back(sqlite3_value_dup(sqlite3_column_value(select.get(), 0)),
                                  sqlite3_value_free);
         }

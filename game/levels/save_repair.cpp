@@ -47,8 +47,13 @@ int RepairStoredProgress(Engine::KeyValueStore& store, Engine::Log& log) {
             store.Set(aside, entry.value);
             store.DeleteKey(entry.key);
         });
-        log.Warning("stored \"" + entry.key + "\" is damaged (" + problem +
-                    "); its old value is kept aside as \"" + aside + "\" and the game starts it afresh");
+        std::string line = "stored \"" + entry.key;
+        line += "\" is damaged (";
+        line += problem;
+        line += "); its old value is kept aside as \"";
+        line += aside;
+        line += "\" and the game starts it afresh";
+        log.Warning(line);
         ++repaired;
     }
     return repaired;

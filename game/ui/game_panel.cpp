@@ -73,8 +73,9 @@ Engine::Routine CurrencyUI::MoneyChangeRoutine(int32_t nextAmount) {
     float t = 0.0f;
     while (t < 1.0f) {
         const float share = std::clamp(t, 0.0f, 1.0f);
-        currencyAmount =
-            static_cast<int32_t>(float(currencyAmount) + float(nextAmount - currencyAmount) * share);
+        // In 64 bits: a gap near the int limits neither overflows nor rounds past the target.
+        const int64_t gap = int64_t{nextAmount} - int64_t{currencyAmount};
+        currencyAmount = static_cast<int32_t>(currencyAmount + static_cast<int64_t>(double(gap) * share));
         ShowAmount(currencyAmount);
         t += 2.0f * time.deltaTime;
         co_await Engine::NextFrame();

@@ -59,7 +59,7 @@ std::string JsonFields::String(std::string_view key) const {
     return v.get<std::string>();
 }
 std::string JsonFields::String(std::string_view key, std::string fallback) const {
-    return Has(key) ? String(key) : fallback;
+    return Has(key) ? String(key) : std::move(fallback);
 }
 
 bool JsonFields::Bool(std::string_view key) const {
@@ -110,7 +110,7 @@ glm::vec<N, float> ReadVector(const JsonFields& fields, const nlohmann::json& v,
     if (!v.is_array() || v.size() != N ||
         !std::all_of(v.begin(), v.end(), [](auto& e) { return e.is_number(); }))
         fields.Fail(key, "must be an array of " + std::to_string(N) + " numbers, not " + ShortJson(v));
-    glm::vec<N, float> out;
+    glm::vec<N, float> out(0.0f);
     for (int i = 0; i < N; ++i)
         out[i] = RangedFloat(fields, key, v[static_cast<size_t>(i)], -limit, limit, "a number");
     return out;

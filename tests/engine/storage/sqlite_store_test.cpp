@@ -110,14 +110,16 @@ TEST_F(SqliteStoreTest, WritesNeverCheckpointThemselvesAndCheckpointKeepsEveryth
 // A game that never ends a level or pauses still keeps its log, and so the
 // file beside the save, bounded.
 TEST_F(SqliteStoreTest, TheLogIsFoldedInOnceItPassesItsLimitWithoutACheckpointCall) {
-    SqliteStore store(savePath);
-    int most = 0;
-    for (int i = 0; i < SqliteStore::kLogPagesLimit + 50; ++i) {
-        store.SetInt("Currency0", i);
-        most = std::max(most, store.LogPages());
+    {
+        SqliteStore store(savePath);
+        int most = 0;
+        for (int i = 0; i < SqliteStore::kLogPagesLimit + 50; ++i) {
+            store.SetInt("Currency0", i);
+            most = std::max(most, store.LogPages());
+        }
+        EXPECT_LE(most, SqliteStore::kLogPagesLimit + 1);
+        EXPECT_LT(store.LogPages(), 100);
     }
-    EXPECT_LE(most, SqliteStore::kLogPagesLimit + 1);
-    EXPECT_LT(store.LogPages(), 100);
     EXPECT_EQ(SqliteStore(savePath).GetInt("Currency0"), SqliteStore::kLogPagesLimit + 49);
 }
 

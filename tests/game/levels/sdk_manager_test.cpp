@@ -67,10 +67,10 @@ TEST_F(SdkBridge, SecondInitializeRegistersNothing) {
 TEST_F(SdkBridge, ReportAndPulseHistoriesStayBoundedWhileTotalsCount) {
     const size_t many = Engine::PublisherSdk::kReportHistory + 300;
     for (size_t i = 0; i < many; ++i) EventRunner::LevelFail();
-    auto& haptics = Engine::Haptics::Current();
+    auto& haptics = Engine::System<Engine::Haptics>();
     for (size_t i = 0; i < many; ++i) haptics.Play(Engine::Haptics::Pulse::Light);
     EXPECT_EQ(Reports().size(), Engine::PublisherSdk::kReportHistory);
-    EXPECT_EQ(Engine::PublisherSdk::Current().ReportCount(), many);
+    EXPECT_EQ(Engine::System<Engine::PublisherSdk>().ReportCount(), many);
     EXPECT_EQ(Reports().back().kind, Kind::LevelFailed);
     EXPECT_EQ(haptics.Records().size(), Engine::Haptics::kHistory);
     EXPECT_GE(haptics.Count(Engine::Haptics::Pulse::Light), many);
