@@ -56,7 +56,9 @@ void TimeController::Update() {
     // Once the level has ended nothing starts or runs the clock again: a press
     // after a win, or time running out behind the win panel, must not fail it.
     if (input && input->GetMouseButtonDown(0)) {
-        if (!clicked && !ended_) LevelStart(nullptr);
+        // A first press that bought a freeze (a quick tap clicks before this
+        // runs) leaves the clock to start when the freeze ends.
+        if (!clicked && !ended_ && !freezemomment) LevelStart(nullptr);
         clicked = true;
     }
     if (freezemomment)

@@ -136,6 +136,32 @@ TEST_F(BoosterTest, TheFreezeButtonStaysLockedForTheWholeFreezeAndTheVignetteRis
     EXPECT_NEAR(volume->freezeAmount, 0.0f, 0.01f) << "faded out in 0.45 s";
 }
 
+// A quick tap (down and up within one frame, as a mouse click often is) and a
+// tap held over frames must both leave the clock standing under the freeze.
+class FirstPressFreeze : public BoosterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstPressFreeze, AFreezeBoughtWithTheAttemptsFirstPressHoldsTheClockUntilItEnds) {
+    Start(Stack(1), 100);
+    WaitForIris();
+    const glm::vec2 at = Engine::UI::RectOf(Freeze().GetGameObject()).Center();
+    Pointer(Engine::EventType::PointerDown, at);
+    if (GetParam()) Step();
+    Pointer(Engine::EventType::PointerUp, at);
+    Step();
+    ASSERT_EQ(raised[EventTypes::TimeFreeze], 1);
+    StepSeconds(1.0);
+    const float held = Countdown().currentTime;
+    EXPECT_GT(held, 119.9f);
+    StepSeconds(2.0);
+    EXPECT_FLOAT_EQ(Countdown().currentTime, held) << "the clock stands still under the freeze";
+    StepSeconds(4.0);
+    EXPECT_LT(Countdown().currentTime, held) << "the clock runs once the freeze has ended";
+    EXPECT_GT(Countdown().currentTime, 117.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, FirstPressFreeze, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "HeldOverFrames" : "WithinOneFrame"; });
+
 TEST_F(BoosterTest, AnUnfreezeWithoutAFreezeLogsAndLeavesTheVignetteAtZero) {
     Start(Stack(1), 0);
     WaitForIris();
