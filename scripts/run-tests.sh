@@ -26,5 +26,9 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
     xvfb_pid=""
   done
 fi
-export LP_NUM_THREADS="${LP_NUM_THREADS:-$(nproc)}"
+# Mesa's software rasteriser draws on the test's own thread: its worker threads,
+# still winding down when a windowed test exits, can crash LeakSanitizer's
+# end-of-run scan (seen as "Tracer caught signal 11" on a loaded machine).
+# ctest already runs the tests side by side, so nothing is lost.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --no-tests=error
