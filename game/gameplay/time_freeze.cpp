@@ -80,23 +80,14 @@ void FreezeVolumeController::OnSceneLoadComplete() {
 }
 
 void FreezeVolumeController::Freeze(Events::EventArgs*) {
-    Engine::Handle<FreezeVolumeController> self(this);
-    Engine::TweenFloat(
-        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
-        [self] { return self ? self->freezeAmount : 0.0f; },
-        [self](float v) {
-            if (!self) return;
-            self->freezeAmount = v;
-            self->ChangeVignetteValue(v);
-        },
-        kPeak, kLeg)
-        .SetId(kTweenId)
-        .OnComplete([self] {
-            if (self) self->Breathe();
-        });
+    GlideTo(kPeak, true);
 }
 
 void FreezeVolumeController::Breathe() {
+    GlideTo(kLow, false);
+}
+
+void FreezeVolumeController::GlideTo(float target, bool thenBreathe) {
     Engine::Handle<FreezeVolumeController> self(this);
     Engine::TweenFloat(
         Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
@@ -106,10 +97,14 @@ void FreezeVolumeController::Breathe() {
             self->freezeAmount = v;
             self->ChangeVignetteValue(v);
         },
-        kLow, kLeg)
+        target, kLeg)
         .SetId(kTweenId)
-        .OnComplete([self] {
-            if (self) self->Freeze(nullptr);
+        .OnComplete([self, thenBreathe] {
+            if (!self) return;
+            if (thenBreathe)
+                self->Breathe();
+            else
+                self->Freeze(nullptr);
         });
 }
 

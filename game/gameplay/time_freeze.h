@@ -62,6 +62,8 @@ public:
     void OnSceneLoadComplete() override;
     void Freeze(Corvanta::Managers::Events::EventArgs* args);
     void Breathe();
+    /// Glides the vignette to `target` over one leg, then rises again or breathes out.
+    void GlideTo(float target, bool thenBreathe);
     void Unfreeze(Corvanta::Managers::Events::EventArgs* args);
     /// Writes the intensity when the volume has a vignette; otherwise nothing.
     void ChangeVignetteValue(float newValue);
