@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -11,22 +13,6 @@
 
 #include "engine/audio/mixer.h"
 #include "game/scenes/game_config.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -68,9 +54,9 @@ void MixerBlock(benchmark::State& state) {
         // The cut-off keeps moving, as during a fade.
         cutoff = cutoff > 5000.0f ? 100.0f : cutoff * 1.01f;
         mixer.SetFloat("MusicLowpass", cutoff);
-        const long before = gAllocations.load(std::memory_order_relaxed);
+        const long before = Bench::Allocations();
         mixer.Render(out, 480);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += Bench::Allocations() - before;
         benchmark::DoNotOptimize(out);
     }
     state.counters["voices"] = mixer.PlayingVoices();

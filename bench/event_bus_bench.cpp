@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
+
 #include <boost/signals2/signal.hpp>
 
 #include <atomic>
@@ -15,22 +17,6 @@
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "game/core/event_manager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Corvanta::Managers::Events;
 
@@ -65,13 +51,13 @@ struct BusFixture {
 
 void ReportAllocations(benchmark::State& state, long before) {
     state.counters["allocs_per_raise"] = benchmark::Counter(
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_BusRaise(benchmark::State& state) {
     BusFixture f(static_cast<int>(state.range(0)));
     IntArgs args(1);
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) f.bus.InvokeEvent(EventTypes::CheckPins, &args);
     ReportAllocations(state, before);
 }
@@ -80,7 +66,7 @@ BENCHMARK(BM_BusRaise)->Arg(0)->Arg(1)->Arg(8);
 void BM_FastChain(benchmark::State& state) {
     BusFixture f(static_cast<int>(state.range(0)));
     Vector3Args args(1, 2, 3);
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) f.bus.RunOnStationary(&args);
     ReportAllocations(state, before);
 }
@@ -91,7 +77,7 @@ void BM_PlainFunctionLoop(benchmark::State& state) {
     std::vector<std::function<void(EventArgs*)>> handlers;
     for (Listener* l : f.listeners) handlers.emplace_back([l](EventArgs* a) { l->OnEvent(a); });
     IntArgs args(1);
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state)
         for (auto& h : handlers) h(&args);
     ReportAllocations(state, before);
@@ -103,7 +89,7 @@ void BM_BoostSignals2(benchmark::State& state) {
     boost::signals2::signal<void(EventArgs*)> signal;
     for (Listener* l : f.listeners) signal.connect([l](EventArgs* a) { l->OnEvent(a); });
     IntArgs args(1);
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) signal(&args);
     ReportAllocations(state, before);
 }

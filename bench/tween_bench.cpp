@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,33 +15,6 @@
 #include <tweeny/tweeny.h>
 
 #include "engine/tween/tween_manager.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -59,13 +34,13 @@ void BM_AdvanceRunningTweens(benchmark::State& state) {
     std::vector<float> values(kTweens, 0.0f);
     StartFloatTweens(tweens, values);
     tweens.Update(1.0f / 60.0f, 1.0f / 60.0f);
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         tweens.Update(1.0f / 60.0f, 1.0f / 60.0f);
         benchmark::DoNotOptimize(values.data());
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(Bench::Allocations() - before) / frames;
     state.counters["ns_per_tween"] =
         benchmark::Counter(frames * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -86,13 +61,13 @@ void BM_AdvanceTweenyTweens(benchmark::State& state) {
             return false;
         });
     }
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         for (auto& t : tweens) t.step(16);
         benchmark::DoNotOptimize(values.data());
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(Bench::Allocations() - before) / frames;
     state.counters["ns_per_tween"] =
         benchmark::Counter(frames * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -109,7 +84,7 @@ void BM_AdvancePackedFloor(benchmark::State& state) {
         float* v = &values[static_cast<size_t>(i)];
         setters.emplace_back([v](float x) { *v = x; });
     }
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         for (size_t i = 0; i < static_cast<size_t>(kTweens); ++i) {
             float e = elapsed[i] + 1.0f / 60.0f;
@@ -122,7 +97,7 @@ void BM_AdvancePackedFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(values.data());
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(Bench::Allocations() - before) / frames;
     state.counters["ns_per_tween"] =
         benchmark::Counter(frames * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -135,14 +110,14 @@ void BM_StartAndKillTweens(benchmark::State& state) {
     StartFloatTweens(tweens, values);
     tweens.KillAll();
     tweens.Update(0.0f, 0.0f);
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         StartFloatTweens(tweens, values);
         tweens.KillAll();
         tweens.Update(0.0f, 0.0f);
     }
     const double started = static_cast<double>(state.iterations()) * kTweens;
-    state.counters["allocs_per_tween"] = static_cast<double>(gAllocations.load() - before) / started;
+    state.counters["allocs_per_tween"] = static_cast<double>(Bench::Allocations() - before) / started;
     state.counters["ns_per_tween"] =
         benchmark::Counter(started, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
