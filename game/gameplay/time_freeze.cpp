@@ -80,38 +80,27 @@ void FreezeVolumeController::OnSceneLoadComplete() {
 }
 
 void FreezeVolumeController::Freeze(Events::EventArgs*) {
-    GlideTo(kPeak, true);
+    Engine::Handle<FreezeVolumeController> self(this);
+    Glide(kPeak, kLeg).SetId(kTweenId).OnComplete([self] {
+        if (self) self->Breathe();
+    });
 }
 
 void FreezeVolumeController::Breathe() {
-    GlideTo(kLow, false);
-}
-
-void FreezeVolumeController::GlideTo(float target, bool thenBreathe) {
     Engine::Handle<FreezeVolumeController> self(this);
-    Engine::TweenFloat(
-        Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
-        [self] { return self ? self->freezeAmount : 0.0f; },
-        [self](float v) {
-            if (!self) return;
-            self->freezeAmount = v;
-            self->ChangeVignetteValue(v);
-        },
-        target, kLeg)
-        .SetId(kTweenId)
-        .OnComplete([self, thenBreathe] {
-            if (!self) return;
-            if (thenBreathe)
-                self->Breathe();
-            else
-                self->Freeze(nullptr);
-        });
+    Glide(kLow, kLeg).SetId(kTweenId).OnComplete([self] {
+        if (self) self->Freeze(nullptr);
+    });
 }
 
 void FreezeVolumeController::Unfreeze(Events::EventArgs*) {
     Engine::System<Engine::TweenSystem>().Kill(std::string_view(kTweenId), false);
+    Glide(0.0f, kFadeOut);
+}
+
+Engine::TweenHandle FreezeVolumeController::Glide(float target, float seconds) {
     Engine::Handle<FreezeVolumeController> self(this);
-    Engine::TweenFloat(
+    return Engine::TweenFloat(
         Engine::System<Engine::TweenSystem>(), GetGameObject().Id(),
         [self] { return self ? self->freezeAmount : 0.0f; },
         [self](float v) {
@@ -119,7 +108,7 @@ void FreezeVolumeController::Unfreeze(Events::EventArgs*) {
             self->freezeAmount = v;
             self->ChangeVignetteValue(v);
         },
-        0.0f, kFadeOut);
+        target, seconds);
 }
 
 void FreezeVolumeController::ChangeVignetteValue(float newValue) {

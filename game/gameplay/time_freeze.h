@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/scene/scene_effects.h"
+#include "engine/tween/tween_handle.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "game/core/event_args.h"
@@ -62,8 +63,8 @@ public:
     void OnSceneLoadComplete() override;
     void Freeze(Corvanta::Managers::Events::EventArgs* args);
     void Breathe();
-    /// Glides the vignette to `target` over one leg, then rises again or breathes out.
-    void GlideTo(float target, bool thenBreathe);
+    /// Starts the vignette's glide to `target` over `seconds`.
+    Engine::TweenHandle Glide(float target, float seconds);
     void Unfreeze(Corvanta::Managers::Events::EventArgs* args);
     /// Writes the intensity when the volume has a vignette; otherwise nothing.
     void ChangeVignetteValue(float newValue);
