@@ -37,7 +37,7 @@ public:
     /// The level is in play and accepts input; set on LevelStart, cleared on LevelFail, kept after a win.
     bool gamestate = false;
 
-    /// The spec's GamePanel, FailPanel and SuccessPanel properties (a method cannot share its type's name).
+    /// The HUD, fail and win panels, read-only (a Get prefix, as a method cannot share its type's name).
     Menu::GamePanel* GetGamePanel() const { return gamePanel.Get(); }
     PanelManager* GetFailPanel() const { return failPanel.Get(); }
     PanelManager* GetSuccessPanel() const { return successPanel.Get(); }
