@@ -316,7 +316,8 @@ float WrapEndless(float position, float delay, float span) {
     if (t < span) {
         local = t;
     } else if (span > 0.0f) {
-        loop = static_cast<int>(std::floor(t / span));
+        // t / span >= 0, where truncating is flooring (and cheaper without SSE4.1).
+        loop = static_cast<int>(t / span);
         local = t - static_cast<float>(loop) * span;
     }
     float p = span > 0.0f ? local / span : 1.0f;
