@@ -1,8 +1,17 @@
 #include "engine/audio/audio_clip.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define SF_MAP_SOUND_FILES 1
+#endif
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -42,9 +51,79 @@ float PcmSample(const uint8_t* p, int bits) {
     }
 }
 
+// 16-bit samples in a buffer of their own, shared by every copy of the clip.
+void SetPcm16(AudioClip& clip, std::vector<int16_t> values) {
+    auto owned = std::make_shared<const std::vector<int16_t>>(std::move(values));
+    clip.pcm16 = owned->data();
+    clip.pcm16Count = owned->size();
+    clip.pcm16Owner = std::move(owned);
+}
+
+// A file's bytes, mapped read-only or read into memory.
+struct FileBytes {
+    std::shared_ptr<const void> owner;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+#ifdef SF_MAP_SOUND_FILES
+struct Mapping {
+    void* base = nullptr;
+    size_t size = 0;
+    Mapping(void* b, size_t s) : base(b), size(s) {}
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() { munmap(base, size); }
+};
+
+// Pages of a mapping come in as they are first read, so a long piece of music
+// only takes the memory of what has played so far.
+bool MapFile(const std::string& path, FileBytes& file) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    void* base = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        base = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (base == MAP_FAILED) return false;
+    const auto size = static_cast<size_t>(info.st_size);
+    // Read ahead now, so the audio thread finds the pages in memory instead of waiting on the disk.
+    madvise(base, size, MADV_WILLNEED);
+    file.owner = std::make_shared<const Mapping>(base, size);
+    file.data = static_cast<const uint8_t*>(base);
+    file.size = size;
+    return true;
+}
+#endif
+
+FileBytes ReadFile(const std::string& path) {
+    FileBytes file;
+#ifdef SF_MAP_SOUND_FILES
+    if (MapFile(path, file)) return file;
+#endif
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw AudioError("sound '" + path + "': cannot be opened");
+    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size())))
+        throw AudioError("sound '" + path + "': cannot be read");
+    file.data = bytes->data();
+    file.size = bytes->size();
+    file.owner = std::move(bytes);
+    return file;
+}
+
 }  // namespace
 
-AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name) {
+std::vector<float> AudioClip::ToFloat() const {
+    std::vector<float> out(SampleCount());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Sample(i);
+    return out;
+}
+
+AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
+                    std::shared_ptr<const void> owner) {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
         Fail(name, "is not a RIFF WAVE file");
     uint16_t format = 0, channels = 0, bits = 0;
@@ -85,14 +164,30 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name) {
     clip.channels = channels;
     const size_t bytes = bits / 8u;
     const size_t count = sampleBytes / bytes / channels * channels;
-    clip.samples.resize(count);
     if (pcm && bits == 16) {
-        // The shipped clips' format: one pass, no per-sample dispatch.
-        for (size_t i = 0; i < count; ++i)
-            clip.samples[i] =
-                static_cast<float>(static_cast<int16_t>(Le16(samples + 2 * i))) * (1.0f / 32768.0f);
+        // The shipped clips' format: played straight from the file's bytes
+        // when they stay alive and are laid out as this machine reads them.
+        const bool inPlace = owner && std::endian::native == std::endian::little &&
+                             reinterpret_cast<uintptr_t>(samples) % alignof(int16_t) == 0;
+        if (inPlace) {
+            clip.pcm16 = reinterpret_cast<const int16_t*>(samples);
+            clip.pcm16Count = count;
+            clip.pcm16Owner = std::move(owner);
+            return clip;
+        }
+        std::vector<int16_t> values(count);
+        for (size_t i = 0; i < count; ++i) values[i] = static_cast<int16_t>(Le16(samples + 2 * i));
+        SetPcm16(clip, std::move(values));
         return clip;
     }
+    if (pcm && bits == 8) {
+        // (p - 128) / 128 is (p - 128) * 256 / 32768: the same levels in 16 bits.
+        std::vector<int16_t> values(count);
+        for (size_t i = 0; i < count; ++i) values[i] = static_cast<int16_t>((int(samples[i]) - 128) * 256);
+        SetPcm16(clip, std::move(values));
+        return clip;
+    }
+    clip.samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = samples + i * bytes;
         if (flt) {
@@ -112,28 +207,25 @@ AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
     short* decoded = nullptr;
     const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &decoded);
     if (frames < 0 || !decoded) Fail(name, "is not a readable Ogg Vorbis stream");
-    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+    std::shared_ptr<short> owned(decoded, &std::free);
     if (channels != 1 && channels != 2)
         Fail(name, "has " + std::to_string(channels) + " channels; only mono and stereo are played");
     AudioClip clip;
     clip.name = name;
     clip.sampleRate = rate;
     clip.channels = channels;
-    clip.samples.resize(static_cast<size_t>(frames) * channels);
-    for (size_t i = 0; i < clip.samples.size(); ++i) clip.samples[i] = decoded[i] / 32768.0f;
+    // The decoder's own 16-bit buffer is what the mixer plays.
+    clip.pcm16 = owned.get();
+    clip.pcm16Count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    clip.pcm16Owner = std::move(owned);
     return clip;
 }
 
 std::shared_ptr<const AudioClip> LoadClip(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw AudioError("sound '" + path + "': cannot be opened");
-    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        throw AudioError("sound '" + path + "': cannot be read");
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-        return std::make_shared<const AudioClip>(DecodeOgg(bytes.data(), bytes.size(), path));
-    return std::make_shared<const AudioClip>(DecodeWav(bytes.data(), bytes.size(), path));
+    FileBytes file = ReadFile(path);
+    if (file.size >= 4 && std::memcmp(file.data, "OggS", 4) == 0)
+        return std::make_shared<const AudioClip>(DecodeOgg(file.data, file.size, path));
+    return std::make_shared<const AudioClip>(DecodeWav(file.data, file.size, path, std::move(file.owner)));
 }
 
 bool WriteWavFile(const std::string& path, const float* interleaved, size_t frames, int channels,

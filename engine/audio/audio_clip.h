@@ -1,6 +1,8 @@
 #pragma once
-// Decoded sounds: every clip is decoded once, when the game starts, into
-// float samples the mixer reads directly.
+// Sounds ready to mix: every clip is read once, when the game starts. A 16-bit
+// file is played from its own bytes (mapped, where the system can, so only the
+// part that has played takes memory); other formats are decoded into samples
+// the mixer reads directly.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +23,24 @@ struct AudioClip {
     int sampleRate = 48000;
     /// 1 (mono, played on both sides) or 2 (interleaved left, right).
     int channels = 1;
-    /// Interleaved samples in -1..1.
+    /// Interleaved samples in -1..1: clips made in code, and files of 24 or 32 bits.
     std::vector<float> samples;
+    /// Or, for 8- and 16-bit files and Ogg Vorbis, interleaved 16-bit samples
+    /// (the level is value / 32768): half the memory of floats, the same sound.
+    /// When set, `samples` is unused. They live in `pcm16Owner`: a decoded
+    /// buffer, or the file's own bytes.
+    const int16_t* pcm16 = nullptr;
+    size_t pcm16Count = 0;
+    std::shared_ptr<const void> pcm16Owner;
 
-    size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    size_t SampleCount() const { return pcm16 ? pcm16Count : samples.size(); }
+    size_t Frames() const { return channels > 0 ? SampleCount() / static_cast<size_t>(channels) : 0; }
+    /// Sample `i` (interleaved) in -1..1, whichever way the clip holds it.
+    float Sample(size_t i) const {
+        return pcm16 ? static_cast<float>(pcm16[i]) * (1.0f / 32768.0f) : samples[i];
+    }
+    /// Every sample in -1..1 (a copy, for tools and checks).
+    std::vector<float> ToFloat() const;
     /// Seconds at pitch 1.
     double Length() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
 };
@@ -36,12 +52,15 @@ public:
 };
 
 /// Decodes a RIFF WAVE image: PCM 8/16/24/32-bit or 32-bit float, mono or stereo.
-/// Throws AudioError naming `name`.
-AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name);
+/// 16-bit samples are played in place when `owner` keeps `data` alive (the clip
+/// then shares it); otherwise they are copied. Throws AudioError naming `name`.
+AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
+                    std::shared_ptr<const void> owner = nullptr);
 /// Decodes an Ogg Vorbis image (mono or stereo) with stb_vorbis. Throws AudioError naming `name`.
 AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name);
 /// Reads and decodes a ".wav" or ".ogg" file (chosen by its contents, not its name).
-/// Throws AudioError naming the file.
+/// A 16-bit WAVE file is mapped read-only where the system can, and played from
+/// the mapping. Throws AudioError naming the file.
 std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
 
 /// Writes interleaved samples (-1..1) as a RIFF WAVE file of 16-bit PCM (`bits` 16, rounded and

@@ -159,12 +159,30 @@ struct Mixer::Impl {
         float gain = v.gain;
         float gainStep = (target - gain) / frames;
         if (v.stopping) gainStep = -std::max(stopStep, gain / frames);
-        const float* s = clip.samples.data();
+        double pos = v.position;
+        const bool playing =
+            clip.pcm16
+                ? Resample(clip.pcm16, clip, v.loop, g.bus, frames, pos, v.step, gain, gainStep)
+                : Resample(clip.samples.data(), clip, v.loop, g.bus, frames, pos, v.step, gain, gainStep);
+        if (!playing) return false;
+        const size_t length = clip.Frames();
+        v.position = pos;
+        v.gain = v.stopping ? gain : target;
+        if (v.stopping && gain <= 0.0f) return false;
+        if (!v.loop && static_cast<size_t>(pos) >= length) return false;
+        return true;
+    }
+
+    static float Level(float s) { return s; }
+    static float Level(int16_t s) { return static_cast<float>(s) * (1.0f / 32768.0f); }
+
+    // Reads `frames` of the clip from `pos` (by `step`, interpolating) into `bus`;
+    // false when a clip that does not loop ran out before the block was full.
+    template <typename Sample>
+    static bool Resample(const Sample* s, const AudioClip& clip, bool loop, float* bus, int frames,
+                         double& pos, const double step, float& gain, const float gainStep) {
         const size_t length = clip.Frames();
         const bool stereo = clip.channels == 2;
-        float* bus = g.bus;
-        double pos = v.position;
-        const double step = v.step;
         for (int i = 0; i < frames;) {
             // A run of frames whose two neighbours both lie inside the clip
             // needs no end or loop checks: the usual case, kept tight.
@@ -176,9 +194,10 @@ struct Mixer::Impl {
                     for (; i < end; ++i) {
                         const size_t i0 = static_cast<size_t>(pos);
                         const float frac = static_cast<float>(pos - static_cast<double>(i0));
-                        const float* p = s + 2 * i0;
-                        bus[2 * i] += (p[0] + (p[2] - p[0]) * frac) * gain;
-                        bus[2 * i + 1] += (p[1] + (p[3] - p[1]) * frac) * gain;
+                        const Sample* p = s + 2 * i0;
+                        const float l0 = Level(p[0]), r0 = Level(p[1]);
+                        bus[2 * i] += (l0 + (Level(p[2]) - l0) * frac) * gain;
+                        bus[2 * i + 1] += (r0 + (Level(p[3]) - r0) * frac) * gain;
                         gain = std::max(0.0f, gain + gainStep);
                         pos += step;
                     }
@@ -186,7 +205,8 @@ struct Mixer::Impl {
                     for (; i < end; ++i) {
                         const size_t i0 = static_cast<size_t>(pos);
                         const float frac = static_cast<float>(pos - static_cast<double>(i0));
-                        const float m = s[i0] + (s[i0 + 1] - s[i0]) * frac;
+                        const float m0 = Level(s[i0]);
+                        const float m = m0 + (Level(s[i0 + 1]) - m0) * frac;
                         bus[2 * i] += m * gain;
                         bus[2 * i + 1] += m * gain;
                         gain = std::max(0.0f, gain + gainStep);
@@ -197,7 +217,7 @@ struct Mixer::Impl {
             }
             size_t i0 = static_cast<size_t>(pos);
             if (i0 >= length) {
-                if (!v.loop) return false;
+                if (!loop) return false;
                 pos = std::fmod(pos, static_cast<double>(length));
                 i0 = static_cast<size_t>(pos);
             }
@@ -207,14 +227,14 @@ struct Mixer::Impl {
             if (tail) i1 = 0;
             float l, r;
             if (stereo) {
-                const float l0 = s[2 * i0], r0 = s[2 * i0 + 1];
-                const float l1 = tail && !v.loop ? 0.0f : s[2 * i1];
-                const float r1 = tail && !v.loop ? 0.0f : s[2 * i1 + 1];
+                const float l0 = Level(s[2 * i0]), r0 = Level(s[2 * i0 + 1]);
+                const float l1 = tail && !loop ? 0.0f : Level(s[2 * i1]);
+                const float r1 = tail && !loop ? 0.0f : Level(s[2 * i1 + 1]);
                 l = l0 + (l1 - l0) * frac;
                 r = r0 + (r1 - r0) * frac;
             } else {
-                const float m0 = s[i0];
-                const float m1 = tail && !v.loop ? 0.0f : s[i1];
+                const float m0 = Level(s[i0]);
+                const float m1 = tail && !loop ? 0.0f : Level(s[i1]);
                 l = r = m0 + (m1 - m0) * frac;
             }
             bus[2 * i] += l * gain;
@@ -223,10 +243,6 @@ struct Mixer::Impl {
             pos += step;
             ++i;
         }
-        v.position = pos;
-        v.gain = v.stopping ? gain : target;
-        if (v.stopping && gain <= 0.0f) return false;
-        if (!v.loop && static_cast<size_t>(pos) >= length) return false;
         return true;
     }
 

@@ -104,7 +104,7 @@ struct PhysicsWorld::Impl {
 
     HullCache hulls;
     OwnerFilter ownerFilter;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -116,6 +116,17 @@ struct PhysicsWorld::Impl {
     ContactTracker tracker;
     std::vector<BeganPair> began;
     std::vector<PhysicsEvent> events;
+
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair
+    // algorithms, about 4 MB written through when the world is made; a level
+    // has a few hundred pairs at most. Past its pool Bullet allocates each one
+    // on its own, so a bigger scene still works.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
 
     Impl() {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));

@@ -105,7 +105,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     font->capHeight_ =
         stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) ? static_cast<float>(y1) : 0.7f * font->ascent_;
     font->baseScale_ = font->faces_[0]->scale;
-    font->atlas_.assign(static_cast<size_t>(font->atlasSize_) * font->atlasSize_, 0);
+    font->atlas_.assign(static_cast<size_t>(font->atlasWidth_) * font->atlasHeight_, 0);
     return font;
 }
 
@@ -175,18 +175,31 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
     unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
                                                kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
-        if (shelfX_ + w + 1 > atlasSize_) {
+        if (shelfX_ + w + 1 > atlasWidth_) {
             shelfX_ = 0;
             shelfY_ += shelfHeight_ + 1;
             shelfHeight_ = 0;
         }
+        // Most screens need a few rows of glyphs: the atlas grows by doubling
+        // (new rows at the bottom), and the glyphs already in it keep their
+        // texels. Halving a power-of-two coordinate is exact, so they sample
+        // exactly as before.
+        while (shelfY_ + h + 1 > atlasHeight_ && atlasHeight_ < atlasWidth_) {
+            atlasHeight_ *= 2;
+            atlas_.resize(static_cast<size_t>(atlasWidth_) * atlasHeight_, 0);
+            for (auto& [code, known] : glyphs_) {
+                known.uvMin.y *= 0.5f;
+                known.uvMax.y *= 0.5f;
+            }
+        }
         // A full atlas draws further new glyphs as blanks rather than failing the frame.
-        if (shelfY_ + h + 1 <= atlasSize_) {
+        if (shelfY_ + h + 1 <= atlasHeight_) {
             for (int row = 0; row < h; ++row) {
-                std::memcpy(&atlas_[static_cast<size_t>(shelfY_ + row) * atlasSize_ + shelfX_],
+                std::memcpy(&atlas_[static_cast<size_t>(shelfY_ + row) * atlasWidth_ + shelfX_],
                             &sdf[static_cast<size_t>(row) * w], static_cast<size_t>(w));
             }
-            const float inv = 1.0f / static_cast<float>(atlasSize_);
+            const glm::vec2 inv(1.0f / static_cast<float>(atlasWidth_),
+                                1.0f / static_cast<float>(atlasHeight_));
             glyph.uvMin = glm::vec2(static_cast<float>(shelfX_), static_cast<float>(shelfY_)) * inv;
             glyph.uvMax = glm::vec2(static_cast<float>(shelfX_ + w), static_cast<float>(shelfY_ + h)) * inv;
             glyph.offset = glm::vec2(static_cast<float>(xoff), static_cast<float>(yoff));

@@ -55,8 +55,12 @@ public:
     void Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align,
                 std::vector<Quad>& out);
 
-    /// Atlas side length in texels (square, one byte per texel, top row first).
-    int AtlasSize() const { return atlasSize_; }
+    /// Atlas size in texels (one byte per texel, top row first). It starts a
+    /// few glyph rows tall and doubles its height as glyphs need room, up to a
+    /// square; glyph texture coordinates follow, so laid-out quads from before
+    /// a growth are stale (lay out again when AtlasHeight changes).
+    int AtlasWidth() const { return atlasWidth_; }
+    int AtlasHeight() const { return atlasHeight_; }
     const std::vector<uint8_t>& AtlasPixels() const { return atlas_; }
     /// Bumped whenever glyphs are added; the renderer re-uploads when it changes.
     uint32_t AtlasRevision() const { return atlasRevision_; }
@@ -83,7 +87,8 @@ private:
     std::vector<std::unique_ptr<FaceInfo>> faces_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
-    int atlasSize_ = 1024;
+    int atlasWidth_ = 1024;
+    int atlasHeight_ = 64;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     uint32_t atlasRevision_ = 0;
     float baseScale_ = 0.0f;

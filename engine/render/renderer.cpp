@@ -303,6 +303,12 @@ bool Renderer::Initialize(GlLoaderFunction loader, std::string& error, const Ren
         return false;
     }
     if (!r.BuildPrograms(error)) return false;
+    // Every program is built: the driver may drop its shader compiler (Mesa
+    // frees the built-in function library, about 6 MB). Not in WebGL's table,
+    // so looked up on its own and skipped where missing.
+    using ReleaseShaderCompilerFn = void (*)();
+    if (auto release = reinterpret_cast<ReleaseShaderCompilerFn>(loader("glReleaseShaderCompiler")))
+        release();
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);

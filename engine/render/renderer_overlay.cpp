@@ -87,31 +87,41 @@ void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height
         const UiVertex d{{lo.x, hi.y}, glm::vec2(lo.x, hi.y) - centre, color, shape, {uvLo.x, uvHi.y, mode}};
         uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
     };
-    for (const UiItem& item : frame.ui.Items()) {
-        if (item.kind == UiItem::Kind::Text) {
-            if (!font || item.text.empty()) continue;
-            glyphQuads.clear();
-            font->Layout(item.text, item.pixelSize, item.position, item.align, glyphQuads);
-            for (const Font::Quad& q : glyphQuads) {
-                addQuad(q.min, q.max, (q.min + q.max) * 0.5f, item.color, glm::vec4(0.0f), q.uvMin, q.uvMax,
-                        1.0f);
+    auto build = [&] {
+        for (const UiItem& item : frame.ui.Items()) {
+            if (item.kind == UiItem::Kind::Text) {
+                if (!font || item.text.empty()) continue;
+                glyphQuads.clear();
+                font->Layout(item.text, item.pixelSize, item.position, item.align, glyphQuads);
+                for (const Font::Quad& q : glyphQuads) {
+                    addQuad(q.min, q.max, (q.min + q.max) * 0.5f, item.color, glm::vec4(0.0f), q.uvMin,
+                            q.uvMax, 1.0f);
+                }
+                continue;
             }
-            continue;
-        }
-        if (item.kind == UiItem::Kind::Hole) {
-            const glm::vec2 half = glm::max(item.size * 0.5f, glm::vec2(0.0f));
+            if (item.kind == UiItem::Kind::Hole) {
+                const glm::vec2 half = glm::max(item.size * 0.5f, glm::vec2(0.0f));
+                const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
+                addQuad(item.coverLowerLeft, item.coverLowerLeft + item.coverSize, item.position, item.color,
+                        glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 2.0f);
+                continue;
+            }
+            const glm::vec2 half = item.size * 0.5f;
+            const glm::vec2 centre = item.kind == UiItem::Kind::Circle ? item.position : item.position + half;
             const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
-            addQuad(item.coverLowerLeft, item.coverLowerLeft + item.coverSize, item.position, item.color,
-                    glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 2.0f);
-            continue;
+            // Grow the quad so anti-aliasing and soft edges are not cut off.
+            const glm::vec2 grow(item.softness + 1.5f);
+            addQuad(centre - half - grow, centre + half + grow, centre, item.color,
+                    glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 0.0f);
         }
-        const glm::vec2 half = item.size * 0.5f;
-        const glm::vec2 centre = item.kind == UiItem::Kind::Circle ? item.position : item.position + half;
-        const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
-        // Grow the quad so anti-aliasing and soft edges are not cut off.
-        const glm::vec2 grow(item.softness + 1.5f);
-        addQuad(centre - half - grow, centre + half + grow, centre, item.color,
-                glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 0.0f);
+    };
+    const int atlasHeight = font ? font->AtlasHeight() : 0;
+    build();
+    // A glyph added this frame may have grown the atlas, moving the texture
+    // coordinates of the text laid out before it: lay the frame out again.
+    if (font && font->AtlasHeight() != atlasHeight) {
+        uiVertices.clear();
+        build();
     }
     if (uiVertices.empty()) return;
 
@@ -119,7 +129,7 @@ void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height
         if (!atlasTexture) glGenTextures(1, &atlasTexture);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasSize(), font->AtlasSize(), 0, GL_RED,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED,
                      GL_UNSIGNED_BYTE, font->AtlasPixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -118,7 +118,8 @@ public:
         attributes.majorVersion = 2;
         attributes.minorVersion = 0;
         attributes.alpha = EM_FALSE;
-        attributes.depth = EM_TRUE;
+        // The scene has depth in the renderer's own targets; the canvas needs none.
+        attributes.depth = EM_FALSE;
         attributes.stencil = EM_FALSE;
         attributes.antialias = EM_TRUE;
         attributes.premultipliedAlpha = EM_FALSE;

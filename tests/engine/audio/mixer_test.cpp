@@ -243,8 +243,41 @@ TEST(Clips, WavFilesRoundTripIn16BitAndFloat) {
         EXPECT_EQ(back->sampleRate, 48000);
         double worst = 0.0;
         for (size_t i = 0; i < clip->samples.size(); ++i)
-            worst = std::fmax(worst, std::fabs(back->samples[i] - clip->samples[i]));
+            worst = std::fmax(worst, std::fabs(back->Sample(i) - clip->samples[i]));
         EXPECT_LT(worst, bits == 16 ? 1.0 / 32000 : 1e-7);
+    }
+}
+
+// A 16-bit file is played from its own samples; mixed, it must come out
+// exactly as the same clip held as floats: one shot and a pitched loop across
+// its seam, mono and stereo.
+TEST(Clips, A16BitClipMixesExactlyAsItsFloatCopy) {
+    const std::string dir = ::testing::TempDir();
+    for (int channels : {1, 2}) {
+        auto tone = Sine(440.0, 0.2);
+        std::vector<float> interleaved;
+        for (size_t i = 0; i < tone->samples.size(); ++i)
+            for (int c = 0; c < channels; ++c) interleaved.push_back(tone->samples[i] * (c ? -0.5f : 1.0f));
+        const std::string path = dir + "/pcm16_" + std::to_string(channels) + ".wav";
+        ASSERT_TRUE(WriteWavFile(path, interleaved.data(), tone->Frames(), channels, 48000, 16));
+        const auto wav = LoadClip(path);
+        ASSERT_NE(wav->pcm16, nullptr) << "kept as 16-bit samples";
+        ASSERT_EQ(wav->Frames(), tone->Frames());
+        AudioClip floats = *wav;
+        floats.pcm16 = nullptr;
+        floats.samples = wav->ToFloat();
+        for (bool loop : {false, true}) {
+            std::vector<float> outs[2];
+            for (int k = 0; k < 2; ++k) {
+                Mixer mixer(TwoGroups());
+                const SourceId source = mixer.CreateSource();
+                mixer.SetSourcePitch(source, loop ? 1.37f : 1.0f);
+                mixer.Play(source, k ? floats : *wav, 1.0f, loop);
+                outs[k] = Render(mixer, 0.5);
+            }
+            EXPECT_EQ(outs[0], outs[1]) << channels << " channel(s), loop " << loop;
+            EXPECT_GT(Peak(outs[0]), 0.3);
+        }
     }
 }
 
@@ -266,8 +299,8 @@ TEST(Clips, TheRecorderWritesAStereoFloatWaveOfWhatItWasGiven) {
     EXPECT_EQ(clip->channels, 2);
     EXPECT_EQ(clip->sampleRate, 48000);
     ASSERT_EQ(clip->Frames(), 960u);
-    EXPECT_EQ(clip->samples[1918], 0.25f);
-    EXPECT_EQ(clip->samples[1919], -0.5f);
+    EXPECT_EQ(clip->Sample(1918), 0.25f);
+    EXPECT_EQ(clip->Sample(1919), -0.5f);
 }
 
 TEST(Clips, OggVorbisDecodesThroughStbVorbis) {
@@ -278,8 +311,8 @@ TEST(Clips, OggVorbisDecodesThroughStbVorbis) {
     EXPECT_EQ(clip->channels, 1);
     EXPECT_EQ(clip->sampleRate, 48000);
     EXPECT_NEAR(clip->Length(), 0.25, 0.01);
-    EXPECT_NEAR(ToneFrequency(clip->samples), 440.0, 1.0);
-    EXPECT_NEAR(Peak(clip->samples), 0.5, 0.05);
+    EXPECT_NEAR(ToneFrequency(clip->ToFloat()), 440.0, 1.0);
+    EXPECT_NEAR(Peak(clip->ToFloat()), 0.5, 0.05);
 }
 
 TEST(Clips, BadFilesAreRefusedNamingTheFile) {

@@ -60,6 +60,40 @@ TEST_F(FontTest, LayoutHonoursAlignmentAndFillsTheAtlas) {
     font->Layout("iH", 30.0f, {0.0f, 0.0f}, TextAlign::Left, left);
     EXPECT_EQ(font->AtlasRevision(), revision) << "known glyphs are not rasterised again";
 }
+
+// The atlas starts small and doubles as glyphs need room: a glyph laid out
+// before the growth keeps its texels, and its coordinates point at them still.
+TEST_F(FontTest, TheAtlasGrowsAndKnownGlyphsKeepTheirTexels) {
+    std::vector<Font::Quad> quads;
+    font->Layout("A", 30.0f, {0.0f, 0.0f}, TextAlign::Left, quads);
+    ASSERT_EQ(quads.size(), 1u);
+    const int height = font->AtlasHeight();
+    const int width = font->AtlasWidth();
+    auto texels = [&](const Font::Quad& q) {
+        const int h = font->AtlasHeight();
+        const int x0 = static_cast<int>(q.uvMin.x * width), x1 = static_cast<int>(q.uvMax.x * width);
+        const int y0 = static_cast<int>(q.uvMax.y * h), y1 = static_cast<int>(q.uvMin.y * h);
+        std::vector<uint8_t> out;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                out.push_back(font->AtlasPixels()[static_cast<size_t>(y) * width + x]);
+        return std::make_pair(glm::vec4(q.uvMin.x * width, q.uvMin.y * h, q.uvMax.x * width, q.uvMax.y * h),
+                              out);
+    };
+    const auto before = texels(quads[0]);
+    std::vector<Font::Quad> many;
+    font->Layout("abcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 30.0f, {0.0f, 0.0f},
+                 TextAlign::Left, many);
+    EXPECT_GT(font->AtlasHeight(), height) << "more rows than the first size holds";
+    EXPECT_EQ(font->AtlasPixels().size(), static_cast<size_t>(width) * font->AtlasHeight());
+    quads.clear();
+    font->Layout("A", 30.0f, {0.0f, 0.0f}, TextAlign::Left, quads);
+    ASSERT_EQ(quads.size(), 1u);
+    const auto after = texels(quads[0]);
+    EXPECT_EQ(after.first, before.first) << "the same texel rectangle";
+    EXPECT_EQ(after.second, before.second) << "with the same distance field";
+    for (const Font::Quad& q : many) EXPECT_LE(q.uvMin.y, 1.0f);
+}
 #endif
 
 }  // namespace

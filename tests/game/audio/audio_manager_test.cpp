@@ -73,7 +73,7 @@ TEST_F(Listening, SoundVolumeAt0DbPlaysTheClipAtItsOwnLevelAndAtMinus80IsSilent)
     Listen(10);
     const auto& put = Entry(AudioID::Put);
     // The table's volume acts twice: on the source and as the one-shot's scale.
-    const double expected = Db(Rms(put.clip->samples) * put.volume * put.volume);
+    const double expected = Db(Rms(put.clip->ToFloat()) * put.volume * put.volume);
     const size_t clipFrames = put.clip->Frames();
 
     Audio().PlayAudio(AudioID::Put);

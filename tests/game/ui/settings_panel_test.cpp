@@ -158,7 +158,7 @@ TEST_F(Pause, SwitchingSoundAndMusicOffStoresZerosAndTheMixerFallsSilentInHalfAS
     Audio().PlayAudio(AudioID::Put);
     const auto on = Listen(20);
     EXPECT_NEAR(Db(Rms(Channel(on, 0, 0, put.clip->Frames()))),
-                Db(Rms(put.clip->samples) * put.volume * put.volume), 1.0)
+                Db(Rms(put.clip->ToFloat()) * put.volume * put.volume), 1.0)
         << "the effect at its own level again, the music still off";
 }
 
