@@ -110,8 +110,9 @@ struct BodyDef {
     /// on it, a stage and its own socket triggers). 0 meets everything.
     uint64_t ownerKey = 0;
     /// Collision layers as bits: the layers the body is on, and the layers it
-    /// meets. Two bodies pair only when each is on a layer the other meets;
-    /// the broadphase drops every other pair before any contact is computed.
+    /// meets. Two bodies touch, or a trigger senses a body, only when each is
+    /// on a layer the other meets; for any other pair no contact is computed,
+    /// and the motion of every other body stays exactly as if it had been.
     /// By default a body is on layer bit 0 and meets every layer.
     uint32_t collisionLayer = 1u;
     uint32_t collisionMask = ~0u;
