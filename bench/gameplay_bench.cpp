@@ -216,6 +216,9 @@ void BM_RestingPlugsStep(benchmark::State& state) {
     for (auto _ : state) run.Frame();
     state.counters["median_us"] = Percentile(run.physicsSamples, 0.5) * 1e6;
     state.counters["bodies"] = static_cast<double>(run.physics->World().BodyCount());
+    const Engine::PhysicsWorld::PairCounts pairs = run.physics->World().LastStepPairs();
+    state.counters["pairs"] = static_cast<double>(pairs.overlapping);
+    state.counters["computed_pairs"] = static_cast<double>(pairs.computed);
 }
 BENCHMARK(BM_RestingPlugsStep)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

@@ -51,8 +51,9 @@ run_bench() {  # run_bench EXE FILTER OUT [extra args]
 }
 
 # --- physics + logic per idle frame, level 8 scaled x8; growth per body between x1 and x8
+# Repetitions interleaved at random: a load that comes and goes slows the plugs and their floor alike.
 run_bench gameplay_bench 'BM_IdleFrameScaled|BM_RestingPlugsStep' "$out/gameplay.json" \
-  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+  --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 t1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' real_time)
 t8=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/8/min_time:1.000_median' real_time)
 b1=$(json "$out/gameplay.json" 'BM_IdleFrameScaled/1/min_time:1.000_median' bodies)

@@ -109,6 +109,13 @@ struct BodyDef {
     /// their pairs before any contact is computed (a plug and the trigger riding
     /// on it, a stage and its own socket triggers). 0 meets everything.
     uint64_t ownerKey = 0;
+    /// Collision layers as bits: the layers the body is on, and the layers it
+    /// meets. Two bodies touch, or a trigger senses a body, only when each is
+    /// on a layer the other meets; for any other pair no contact is computed,
+    /// and the motion of every other body stays exactly as if it had been.
+    /// By default a body is on layer bit 0 and meets every layer.
+    uint32_t collisionLayer = 1u;
+    uint32_t collisionMask = ~0u;
     /// Initial world position of the body origin (metres).
     glm::vec3 position{0.0f};
     /// Initial world rotation.

@@ -90,6 +90,8 @@ void Collider::CreateBody() {
     def.friction = friction;
     def.restitution = bounciness;
     def.userId = UserIdOf(*this);
+    def.collisionLayer = collisionLayer;
+    def.collisionMask = collisionMask;
     // A collider and the colliders below the same Rigidbody are one thing: a
     // plug's look trigger rides on the plug, a socket trigger on its stage.
     if (const Rigidbody* owner = AttachedRigidbody()) def.ownerKey = UserIdOf(owner->GetGameObject());

@@ -3,6 +3,7 @@
 // the component is active and enabled.
 
 #include <cstddef>
+#include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -41,6 +42,12 @@ public:
     float friction = 0.6f;
     /// Bounciness 0..1; pairs combine by multiplying.
     float bounciness = 0.0f;
+    /// Collision layers as bits: the layers this collider is on and the
+    /// layers it meets (BodyDef::collisionLayer). Two colliders touch, and a
+    /// trigger senses a collider, only when each is on a layer the other
+    /// meets. Read when the body is made; call Rebuild after changing them.
+    uint32_t collisionLayer = 1u;
+    uint32_t collisionMask = ~0u;
 
     /// The Rigidbody on this object or the nearest parent with an enabled one, or nullptr.
     Rigidbody* AttachedRigidbody() const;

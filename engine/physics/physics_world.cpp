@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +64,8 @@ struct Body {
     std::unique_ptr<btRigidBody> rigidBody;
     uint64_t userId = 0;
     uint64_t ownerKey = 0;
+    uint32_t collisionLayer = 1u;
+    uint32_t collisionMask = ~0u;
     float mass = 0.0f;
     float linearDrag = 0.0f;
     float angularDrag = 0.0f;
@@ -94,6 +97,65 @@ struct OwnerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's dispatcher, counting what each step's narrowphase is handed.
+struct CountingDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorld::PairCounts counts;
+};
+
+bool LayersMeet(const Body& a, const Body& b) {
+    return (a.collisionLayer & b.collisionMask) != 0 && (b.collisionLayer & a.collisionMask) != 0;
+}
+
+// Stands in for the contact algorithm of a pair whose layers keep it apart:
+// no narrowphase at all, only the empty manifold a convex pair would have
+// made at the same moment. Bullet solves contacts in the order of its
+// manifold list, which shifts whenever a manifold comes or goes; holding this
+// one keeps every other contact, and so the motion of every body, exactly as
+// it was while the pair was still computed.
+class ApartPair : public btCollisionAlgorithm {
+public:
+    ApartPair(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObject* a,
+              const btCollisionObject* b)
+        : btCollisionAlgorithm(info), manifold_(m_dispatcher->getNewManifold(a, b)) {}
+    ~ApartPair() override { m_dispatcher->releaseManifold(manifold_); }
+    ApartPair(const ApartPair&) = delete;
+    ApartPair& operator=(const ApartPair&) = delete;
+
+    void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
+                          const btDispatcherInfo&, btManifoldResult*) override {}
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return btScalar(1);
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override { manifolds.push_back(manifold_); }
+
+private:
+    btPersistentManifold* manifold_;
+};
+
+// Bullet's narrowphase for every broadphase pair, except pairs whose layers
+// keep them apart: those stay in the broadphase (see ApartPair) and cost
+// nothing more.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const auto* bodyA = static_cast<const Body*>(a->getUserPointer());
+    const auto* bodyB = static_cast<const Body*>(b->getUserPointer());
+    PhysicsWorld::PairCounts& counts = static_cast<CountingDispatcher&>(dispatcher).counts;
+    ++counts.overlapping;
+    if (!bodyA || !bodyB || LayersMeet(*bodyA, *bodyB)) {
+        ++counts.computed;
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
+    btCollisionAlgorithmConstructionInfo construction;
+    construction.m_dispatcher1 = &dispatcher;
+    void* memory = dispatcher.allocateCollisionAlgorithm(sizeof(ApartPair));
+    pair.m_algorithm = new (memory) ApartPair(construction, a, b);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -105,7 +167,7 @@ struct PhysicsWorld::Impl {
     HullCache hulls;
     OwnerFilter ownerFilter;
     btDefaultCollisionConfiguration config{PoolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    CountingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -131,6 +193,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&ownerFilter);
+        dispatcher.setNearCallback(&NearCallback);
     }
 
     ~Impl() {
@@ -273,6 +336,7 @@ glm::vec3 PhysicsWorld::GetGravity() const {
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     impl_->ApplyDrag(dt);
+    impl_->dispatcher.counts = {};
     // maxSubSteps = 0 is Bullet's "exactly one step of timeStep" mode.
     impl_->world.stepSimulation(dt, 0, dt);
     // Bullet refreshes bounds only at the start of a step; raycasts between steps
@@ -291,12 +355,18 @@ const std::vector<PhysicsEvent>& PhysicsWorld::Events() const {
     return impl_->events;
 }
 
+PhysicsWorld::PairCounts PhysicsWorld::LastStepPairs() const {
+    return impl_->dispatcher.counts;
+}
+
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     ValidateDef(def);
     auto body = std::make_unique<Body>();
     body->shapes = BuildCollisionShapes(def.shape, def.shapeOffset, impl_->hulls);
     body->userId = def.userId;
     body->ownerKey = def.ownerKey;
+    body->collisionLayer = def.collisionLayer;
+    body->collisionMask = def.collisionMask;
     body->mass = def.mass;
     body->linearDrag = def.linearDrag;
     body->angularDrag = def.angularDrag;

@@ -40,6 +40,16 @@ public:
     /// Valid until the next Step.
     const std::vector<PhysicsEvent>& Events() const;
 
+    /// Body pairs the last Step looked at.
+    struct PairCounts {
+        /// Pairs whose bounds overlapped and whose motion types and owners let them meet.
+        size_t overlapping = 0;
+        /// Those of them whose layers meet: the pairs whose contacts were computed.
+        size_t computed = 0;
+    };
+    /// Pair counts of the last Step (zero before the first).
+    PairCounts LastStepPairs() const;
+
     /// Creates a body from `def`. Throws std::invalid_argument for degenerate shapes
     /// or a negative/non-finite mass.
     BodyId CreateBody(const BodyDef& def);

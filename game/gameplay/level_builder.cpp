@@ -17,6 +17,7 @@
 #include "engine/render/mesh_factory.h"
 #include "engine/scene/mesh_renderer.h"
 #include "game/art/plug_meshes.h"
+#include "game/gameplay/collision_layers.h"
 #include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
@@ -245,6 +246,9 @@ PlugMover& BuildPlug(Engine::GameObject& parent, const PlugData& data, size_t in
         auto& collider = look.AddComponent<Engine::MeshCollider>();
         collider.isTrigger = true;
         collider.points = looks.hulls[i];
+        // What it could sense, the plug's own hull meets (collision_layers.h).
+        collider.collisionLayer = CollisionLayers::kLook;
+        collider.collisionMask = CollisionLayers::kLookMeets;
         // Authored as the style controller leaves it at start: only its own look shows.
         look.SetActive(shape == data.shape);
         style.Styles.push_back({shape, &look});

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@ uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
 // a socket, a stage released to fall, a plug slotted (kinematic, collider off).
 class ScriptedLevel {
 public:
-    explicit ScriptedLevel(float firstPlugX) {
+    /// With `riderMask`, each plug carries a trigger of its own shape that
+    /// meets the layers of that mask and is moved onto the plug every step.
+    explicit ScriptedLevel(float firstPlugX, std::optional<uint32_t> riderMask = std::nullopt) {
         world_.CreateBody(Ground(1));
         BodyDef stageDef = Box({3.0f, 0.25f, 1.0f}, {0.0f, 2.0f, 0.0f}, 4.0f, 2);
         stageDef.kinematic = true;
@@ -45,7 +48,18 @@ public:
             plugDef.linearDrag = 0.5f;
             plugDef.freezeRotation = {i % 2 == 0, false, i % 2 == 0};
             plugDef.userId = 10 + i;
+            plugDef.ownerKey = 10 + i;
             plugs_.push_back(world_.CreateBody(plugDef));
+            if (riderMask) {
+                BodyDef riderDef = plugDef;
+                riderDef.mass = 0.0f;
+                riderDef.kinematic = true;
+                riderDef.isTrigger = true;
+                riderDef.userId = 20 + i;
+                riderDef.collisionLayer = 2u;
+                riderDef.collisionMask = *riderMask;
+                riders_.push_back(world_.CreateBody(riderDef));
+            }
         }
     }
 
@@ -58,7 +72,12 @@ public:
             world_.SetCollisionEnabled(plugs_[2], false);
         }
         if (step == 120) world_.AddForce(plugs_[3], {0.0f, 300.0f, 0.0f});
+        for (size_t i = 0; i < riders_.size(); ++i) {
+            world_.SetPosition(riders_[i], world_.GetPosition(plugs_[i]));
+            world_.SetRotation(riders_[i], world_.GetRotation(plugs_[i]));
+        }
         world_.Step(kStep);
+        computedPairs_ += world_.LastStepPairs().computed;
         for (const PhysicsEvent& e : world_.Events()) {
             eventHash_ = Fnv1a(eventHash_, &e.userIdA, sizeof e.userIdA);
             eventHash_ = Fnv1a(eventHash_, &e.userIdB, sizeof e.userIdB);
@@ -78,13 +97,16 @@ public:
     }
 
     uint64_t EventHash() const { return eventHash_; }
+    size_t ComputedPairs() const { return computedPairs_; }
     float StageHeight() const { return world_.GetPosition(stage_).y; }
 
 private:
     PhysicsWorld world_;
     BodyId stage_;
     std::vector<BodyId> plugs_;
+    std::vector<BodyId> riders_;
     uint64_t eventHash_ = 0xcbf29ce484222325ull;
+    size_t computedPairs_ = 0;
 };
 
 TEST(PhysicsDeterminismTest, SameScriptGivesBitIdenticalPosesAndEvents) {
@@ -101,6 +123,22 @@ TEST(PhysicsDeterminismTest, SameScriptGivesBitIdenticalPosesAndEvents) {
     EXPECT_EQ(first.EventHash(), second.EventHash());
     EXPECT_LT(first.StageHeight(), 1.0f) << "the released stage should have fallen";
     EXPECT_NE(first.PoseHash(), nudged.PoseHash()) << "the hash does not see a 1 mm difference";
+}
+
+// Bullet solves contacts in the order of its manifold list, so a pair that
+// is merely left out can reorder everyone else's contacts and move them by a
+// few ulps. Triggers whose layers meet nothing must leave the plugs exactly
+// where triggers that meet everything leave them, at far fewer computed pairs.
+TEST(PhysicsDeterminismTest, PairsKeptApartByLayersLeaveEveryOtherMotionBitIdentical) {
+    ScriptedLevel sensing(-2.5f, ~0u);
+    ScriptedLevel apart(-2.5f, 0u);
+    for (int step = 0; step < 200; ++step) {
+        sensing.Step(step);
+        apart.Step(step);
+        ASSERT_EQ(sensing.PoseHash(), apart.PoseHash()) << "diverged at step " << step;
+    }
+    EXPECT_NE(sensing.EventHash(), apart.EventHash()) << "the sensing riders should have entered something";
+    EXPECT_LT(apart.ComputedPairs(), sensing.ComputedPairs());
 }
 
 }  // namespace

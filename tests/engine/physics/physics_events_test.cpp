@@ -273,3 +273,64 @@ TEST(OwnerFilterTest, SolidsOfOneOwnerOverlapWithoutContact) {
 
 }  // namespace
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// Collision layers: a trigger senses, and a solid stops, only what it and the
+// other body each meet; a pair kept apart is counted but never computed.
+TEST(LayerFilterTest, PairsMeetOnlyWhenEachIsOnALayerTheOtherMeets) {
+    struct Case {
+        const char* name;
+        uint32_t triggerLayer;
+        uint32_t triggerMask;
+        uint32_t plugLayer;
+        uint32_t plugMask;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"defaults", 1u, ~0u, 1u, ~0u, true},
+        {"trigger meets nothing", 2u, 0u, 1u, ~0u, false},
+        {"plug does not meet the trigger's layer", 2u, ~0u, 1u, 1u, false},
+        {"each meets the other's layer only", 2u, 1u, 1u, 2u, true},
+        {"a body on no layer", 0u, ~0u, 1u, ~0u, false},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        BodyDef trigger;
+        trigger.shape = ShapeDef::Sphere(0.5f);
+        trigger.mass = 0.0f;
+        trigger.kinematic = true;
+        trigger.isTrigger = true;
+        trigger.userId = kSocketId;
+        trigger.collisionLayer = c.triggerLayer;
+        trigger.collisionMask = c.triggerMask;
+        world.CreateBody(trigger);
+        // The same layers on a solid: the falling plug lands on it or drops through.
+        BodyDef floor = Box({1.0f, 0.1f, 1.0f}, {0.0f, -1.0f, 0.0f}, 0.0f, 2);
+        floor.kinematic = true;
+        floor.collisionLayer = c.triggerLayer;
+        floor.collisionMask = c.triggerMask;
+        world.CreateBody(floor);
+        BodyDef plugDef = Box({0.1f, 0.1f, 0.1f}, kInside, 1.0f, kPlugId);
+        plugDef.collisionLayer = c.plugLayer;
+        plugDef.collisionMask = c.plugMask;
+        const BodyId plug = world.CreateBody(plugDef);
+
+        int entries = 0;
+        int landings = 0;
+        for (int i = 0; i < 60; ++i) {
+            world.Step(kStep);
+            entries += CountEvents(world, PhysicsEventKind::TriggerEnter, kSocketId, kPlugId);
+            landings += CountEvents(world, PhysicsEventKind::ContactBegin, 2, kPlugId);
+        }
+        EXPECT_EQ(entries, c.meet ? 1 : 0) << c.name;
+        EXPECT_EQ(landings, c.meet ? 1 : 0) << c.name;
+        EXPECT_EQ(world.GetPosition(plug).y > -1.0f, c.meet) << c.name;
+        const PhysicsWorld::PairCounts pairs = world.LastStepPairs();
+        EXPECT_EQ(pairs.computed, c.meet ? pairs.overlapping : 0u) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace Engine

@@ -3,6 +3,8 @@
 #include "tests/game/gameplay/play_fixture.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "game/audio/audio_manager.h"
 #include "game/pool/pooling_manager.h"
@@ -118,6 +120,35 @@ TEST_F(SocketTest, AClosedSocketIgnoresALaterPinOfItsShape) {
     EXPECT_TRUE(Free(*spare));
     EXPECT_EQ(Haptics().Count(Haptics::Pulse::Failure), 0u);
     EXPECT_EQ(raised[EventTypes::CheckPins], 1);
+}
+
+// Each look carries its shape's collider at the pin's pose, but the pin's own
+// hull is what the shelf, other pins and sockets meet: the step computes no
+// pair for a look, and a pin on a look-less shelf is no different.
+TEST_F(SocketTest, APinsLookCarriesAColliderButTheStepComputesNoPairForIt) {
+    Start(OneStage(
+        {{ShapeType::Cube, {-0.9f, 0.0f}}},
+        {OnShelf(ShapeType::Cube, -0.4f), OnShelf(ShapeType::Star, 0.3f), OnShelf(ShapeType::Plus, 1.0f)}));
+    StepSeconds(0.5);
+    std::vector<Engine::MeshCollider*> looks;
+    for (PlugMover* plug : Plugs())
+        for (const PlugStylecontroller::StyleData& style : plug->GetComponent<PlugStylecontroller>()->Styles)
+            if (style.ShapeObject->ActiveSelf())
+                looks.push_back(style.ShapeObject->GetComponent<Engine::MeshCollider>());
+    ASSERT_EQ(looks.size(), 3u);
+    for (Engine::MeshCollider* look : looks) {
+        ASSERT_NE(look, nullptr);
+        EXPECT_TRUE(look->IsActiveAndEnabled());
+        EXPECT_FALSE(look->Body().IsNone());
+    }
+    const Engine::PhysicsWorld& world = app->System<Engine::PhysicsSystem>().World();
+    const Engine::PhysicsWorld::PairCounts withLooks = world.LastStepPairs();
+    for (Engine::MeshCollider* look : looks) look->SetEnabled(false);
+    Step(2);
+    const Engine::PhysicsWorld::PairCounts withoutLooks = world.LastStepPairs();
+    EXPECT_GT(withLooks.overlapping, withoutLooks.overlapping)
+        << "the looks lie on the shelf beside other pins";
+    EXPECT_EQ(withLooks.computed, withoutLooks.computed);
 }
 
 }  // namespace
