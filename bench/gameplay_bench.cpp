@@ -115,7 +115,12 @@ struct PlayRun {
         appConfig.seed = 1;
         appConfig.consoleLog = false;
         app = std::make_unique<Engine::Application>(appConfig);
-        app->SetStore(std::make_unique<Engine::MemoryStore>());
+        auto store = std::make_unique<Engine::MemoryStore>();
+        // Level 8 is played as the eighth level, as a player meets it: the first
+        // level's tutorial hand (which searches the scene for a move every
+        // frame) is not out.
+        if (!withBot) store->SetInt("Level", 7);
+        app->SetStore(std::move(store));
         // The clocks' PhysicsStep hooks run just before and after the physics system's.
         app->AddSystem(std::make_unique<StepClock<true>>(&stepStartedAt, &physicsSamples));
         Engine::AddEngineSystems(*app);
