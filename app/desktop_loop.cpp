@@ -121,8 +121,10 @@ void DesktopWindow::Frame(double seconds) {
     if (!hidden_) platform_->SwapBuffers();
     const double now = Engine::RealTimeSeconds();
     if (firstPresented_ == 0.0) firstPresented_ = now;
-    // The first frame in which the level's meshes were drawn, not just the backdrop.
-    if (firstFullFrame_ == 0.0 && renderer_->LastStats().triangles > 0) firstFullFrame_ = now;
+    // The first frame in which the level's meshes and the HUD's text were
+    // drawn, not just the backdrop.
+    const Engine::RenderStats& stats = renderer_->LastStats();
+    if (firstFullFrame_ == 0.0 && stats.triangles > 0 && stats.textGlyphs > 0) firstFullFrame_ = now;
 }
 
 void DesktopWindow::Run(long frames) {

@@ -34,8 +34,8 @@ public:
     void Run(long frames);
     /// Seconds on the process clock when the first frame (the splash colour) was presented (0 before).
     double FirstPresentedAt() const { return firstPresented_; }
-    /// Seconds on the process clock when the first frame showing the scene's
-    /// meshes was presented (0 before).
+    /// Seconds on the process clock when the first frame showing both the
+    /// scene's meshes and the HUD's text was presented (0 before).
     double FirstFullFrameAt() const { return firstFullFrame_; }
     /// The last frame as top-down RGBA.
     Engine::Image Capture();

@@ -56,6 +56,8 @@ public:
 
 private:
     const CommandLine& cl_;
+    // Before config_: LoadConfig writes it while config_ is made.
+    double soundDecodeSeconds_ = 0.0;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
     bool eventsLogFailed_ = false;
@@ -65,7 +67,6 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputReplay> replay_;
     std::unique_ptr<LayoutLog> layoutLog_;
-    double soundDecodeSeconds_ = 0.0;
 };
 
 /// The data folder: --data-dir, else the data installed beside the executable.
