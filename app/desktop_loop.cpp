@@ -83,9 +83,14 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     if (!renderer_->Initialize(platform_->GlLoader(), error, config)) return false;
     std::string fontError;
     if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError)) {
-        std::string iconError;
+        // Rasterising a glyph's distance field takes milliseconds: the build
+        // bakes the game's characters for these two faces, and only other
+        // characters are rasterised when first drawn.
+        std::string iconError, bakedError;
         if (!font->AddFallback(DataDirectory(cl) + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
             std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
+        else if (!font->LoadBakedGlyphs(DataDirectory(cl) + "fonts/glyphs.sdf", bakedError))
+            std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", bakedError.c_str());
         renderer_->SetFont(font);
     } else
         std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
