@@ -73,6 +73,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
         platform_->SwapBuffers();
         firstPresented_ = Engine::RealTimeSeconds();
     }
+    session.DecodeSoundsMeanwhile();
     // A screenshot keeps the full look unless told otherwise, so the picture
     // is the same on every machine; a window fits the look to the renderer.
     const Engine::RenderQuality quality =
@@ -97,6 +98,10 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     auto& sceneRenderer = session.App().System<Engine::SceneRenderer>();
     sceneRenderer.SetRenderer(renderer_.get());
     sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);
+    // The splash stands in for the game until the level is in place: a frame
+    // without it is not worth drawing (its shaders alone cost tens of
+    // milliseconds on a software rasteriser).
+    sceneRenderer.holdFramesWithoutMeshes = firstPresented_ > 0.0;
 
     Engine::Platform* raw = platform_.get();
     Engine::Application* app = &session.App();
@@ -120,9 +125,14 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
 }
 
 void DesktopWindow::Frame(double seconds) {
+    auto& sceneRenderer = session_->App().System<Engine::SceneRenderer>();
+    // A splash held this long gives way to whatever the game draws.
+    if (++frames_ > kMaxSplashFrames) sceneRenderer.holdFramesWithoutMeshes = false;
     session_->BeforeFrame();
     session_->App().Step(seconds);
     session_->AfterFrame();
+    drewLastFrame_ = sceneRenderer.LastFrameDrawn();
+    if (!drewLastFrame_) return;
     if (!hidden_) platform_->SwapBuffers();
     const double now = Engine::RealTimeSeconds();
     if (firstPresented_ == 0.0) firstPresented_ = now;
@@ -142,7 +152,8 @@ void DesktopWindow::Run(long frames) {
         if (app.IsQuitting()) break;
         const int fps = app.GetTime().targetFrameRate;
         // Sleep, don't spin: a phone's battery and a laptop's fan both notice.
-        if (fps > 0) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
+        // A frame that was not drawn is not waited for.
+        if (fps > 0 && drewLastFrame_) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -27,19 +28,11 @@ std::string DataDirectory(const CommandLine& cl) {
     return Engine::ExecutableDirectory() + "data/";
 }
 
-namespace {
-std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, double& decodeSeconds) {
-    GameConfig config = GameConfig::Load(DataDirectory(cl));
-    const double start = Engine::RealTimeSeconds();
-    // The template's samples play none of the game's sounds.
-    if (cl.sample.empty()) config.DecodeSounds();
-    decodeSeconds = Engine::RealTimeSeconds() - start;
-    return std::make_shared<const GameConfig>(std::move(config));
-}
-}  // namespace
-
 GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
-    : cl_(cl), config_(LoadConfig(cl, soundDecodeSeconds_)) {
+    : cl_(cl),
+      config_(std::make_shared<GameConfig>(GameConfig::Load(DataDirectory(cl)))),
+      // The template's samples play none of the game's sounds.
+      soundsPending_(cl.sample.empty()) {
     Engine::ApplicationConfig appConfig;
     appConfig.seeded = cl.seed.has_value();
     appConfig.seed = cl.seed.value_or(0);
@@ -84,6 +77,33 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     app_->System<Engine::Haptics>().SetDevice(&Engine::Vibrate);
 }
 
+void GameSession::DecodeSounds() {
+    const double start = Engine::RealTimeSeconds();
+    config_->DecodeSounds();
+    soundDecodeSeconds_ = Engine::RealTimeSeconds() - start;
+}
+
+// Decoding the music is most of the data's start-up cost. It runs beside the
+// GL driver's shader work (beside the driver's own loading, while the window
+// opens, it slowed that by as much as it saved). The game itself still runs
+// on one thread: nothing of it reads the sound table before Start.
+void GameSession::DecodeSoundsMeanwhile() {
+    if (!soundsPending_ || soundsDecoded_.valid()) return;
+    try {
+        soundsDecoded_ = std::async(std::launch::async, [this] { DecodeSounds(); });
+    } catch (const std::system_error&) {
+        // No threads here (a browser page): Start() decodes them.
+    }
+}
+
+void GameSession::WaitForSounds() {
+    if (soundsDecoded_.valid())
+        soundsDecoded_.get();
+    else if (soundsPending_)
+        DecodeSounds();
+    soundsPending_ = false;
+}
+
 void GameSession::StartSound(bool device) {
     auto* audio = &app_->System<Engine::Audio::AudioSystem>();
     std::string error;
@@ -109,6 +129,7 @@ void GameSession::AfterFrame() {
 }
 
 void GameSession::Start() {
+    WaitForSounds();
     if (!cl_.recordInput.empty())
         recorder_ = std::make_unique<InputRecorder>(cl_.recordInput, *app_, *input_);
     if (!cl_.replay.empty()) replay_ = std::make_unique<InputReplay>(cl_.replay, *app_, *input_);

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -25,12 +26,18 @@ class GameSession {
 public:
     /// Reads the data (throws ConfigError), makes the application with `store`
     /// and adds every engine system in frame order (AddEngineSystems). Nothing
-    /// is loaded until Start().
+    /// is loaded until Start(); the sounds are decoded by then.
     GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
     ~GameSession();
 
+    /// Starts decoding the sound table on a thread of its own, beside what the
+    /// caller does next (a window loading its GL driver and shaders); Start()
+    /// waits for it. Without it, or on a platform without threads, Start()
+    /// decodes them itself. Main thread only; at most once.
+    void DecodeSoundsMeanwhile();
     /// Loads the first scene of the chosen start path; opens the input
     /// recording, replay and layout log asked for (the window size is known by now).
+    /// Throws ConfigError when a sound file cannot be decoded.
     void Start();
     /// Call before each frame: a replay queues the coming frame's pointer events.
     void BeforeFrame();
@@ -43,7 +50,7 @@ public:
     /// the frame clock when no device plays). Throws std::runtime_error when
     /// the recording cannot be written.
     void StartSound(bool device);
-    /// Seconds spent decoding the sound table at start-up.
+    /// Seconds spent decoding the sound table at start-up (0 before Start).
     double SoundDecodeSeconds() const { return soundDecodeSeconds_; }
     Engine::Application& App() { return *app_; }
     Engine::Input& Input() { return *input_; }
@@ -55,10 +62,16 @@ public:
     }
 
 private:
+    void DecodeSounds();
+    void WaitForSounds();
+
     const CommandLine& cl_;
-    // Before config_: LoadConfig writes it while config_ is made.
     double soundDecodeSeconds_ = 0.0;
-    std::shared_ptr<const GameConfig> config_;
+    /// Only the decoding writes to it, and only until WaitForSounds; read-only after.
+    std::shared_ptr<GameConfig> config_;
+    bool soundsPending_ = false;
+    /// After config_: a decoding still running when the session goes is waited for first.
+    std::future<void> soundsDecoded_;
     std::ofstream eventsLog_;
     bool eventsLogFailed_ = false;
     std::vector<std::function<void(Corvanta::Managers::Events::EventTypes)>> listeners_;
