@@ -19,7 +19,8 @@ const char* UsageText() {
            "                  [--audio-out FILE.wav] [--quality low|high] [--report-startup]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
-           "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete ...\n";
+           "       socketfall [--save-file PATH] --set-save KEY=int:N|float:X|string:TEXT|delete [--set-save "
+           "...]\n";
 }
 
 namespace {

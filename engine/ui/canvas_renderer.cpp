@@ -72,13 +72,24 @@ void DrawImage(const Image& image, const Frame& frame, const Frame& parent, UiLi
     const glm::vec4 color = Tinted(image.color, tint, alpha);
     if (image.invert) {
         const ScreenRect cover = parent.Rect();
-        const float diameter = std::min(r.size.x, r.size.y);
-        // A hole that encloses the whole cover paints nothing: skip the full-screen quad.
+        const float softness = std::max(image.holeSoftness * unit, 1.0f);
         const glm::vec2 far =
             glm::max(glm::abs(cover.lowerLeft - r.Center()), glm::abs(cover.UpperRight() - r.Center()));
-        if (glm::length(far) + 2.0f < diameter * 0.5f) return;
+        if (image.rectangularHole) {
+            const float radius = std::min(image.cornerRadius * unit, std::min(r.size.x, r.size.y) * 0.5f);
+            // A hole that holds the whole cover, fade included, paints nothing: the
+            // cover's farthest corner lies that deep inside the rounded box.
+            const glm::vec2 q = far - r.size * 0.5f + radius;
+            const float depth = glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+            if (depth < -softness) return;
+            list.AddHole(r.Center(), r.size, radius, color, cover.lowerLeft, cover.size, softness);
+            return;
+        }
+        const float diameter = std::min(r.size.x, r.size.y);
+        // A hole that encloses the whole cover paints nothing: skip the full-screen quad.
+        if (glm::length(far) + 2.0f * softness < diameter * 0.5f) return;
         list.AddHole(r.Center(), glm::vec2(diameter), diameter * 0.5f, color, cover.lowerLeft, cover.size,
-                     1.0f);
+                     softness);
         return;
     }
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);

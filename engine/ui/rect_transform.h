@@ -87,6 +87,11 @@ public:
     /// Paint everything of the parent's rectangle except this shape (the iris
     /// of a screen transition); the shape is a circle of the smaller side.
     bool invert = false;
+    /// With `invert`: the hole is this rectangle with `cornerRadius` corners
+    /// instead of a circle (frost that creeps in from every edge).
+    bool rectangularHole = false;
+    /// With `invert`: pixels over which the paint fades into the hole (0: a crisp edge).
+    float holeSoftness = 0.0f;
     /// Presses on it are taken by the UI (kept from the world behind).
     bool raycastTarget = false;
 };

@@ -159,7 +159,7 @@ void BuildUpgrades(Engine::Scene& scene, const SampleContext& context) {
     menu.gamePanel = &hud;
     hub.menuManager = &menu;
     GameObject& coins = Ui::Element(hudObject, "CurrencyParent",
-                                    {{0.0f, 1.0f}, {0.0f, 0.5f}, {28.0f, -150.0f}, {264.0f, 104.0f}});
+                                    {{0.0f, 1.0f}, {0.0f, 0.5f}, {28.0f, -210.0f}, {264.0f, 104.0f}});
     GameObject& counter = coins.AdoptChild(Ui::MakeCurrencyCounter());
     hud.currencyPanels.emplace_back(counter.GetComponent<Menu::CurrencyUI>());
     counter.GetComponent<Menu::CurrencyUI>()->Initialize(nullptr, "",

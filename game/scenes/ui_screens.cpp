@@ -92,9 +92,20 @@ BoosterLook BoosterButton(GameObject& slot, const char* name, glm::vec4 color, c
 // vignette rises and breathes.
 void BuildFreezeLook(GameObject& hud) {
     GameObject& frost = Stretched(hud, "FreezeOverlay");
-    auto& rim = Element(frost, "Frost", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1250.0f, 2050.0f}});
-    auto& ice = Panel(rim, {0.80f, 0.93f, 1.0f, 0.42f}, 0.0f);
+    // The ice paints the screen's rim outside a rounded hole a little inside
+    // the edges, fading into it, so the board stays clear.
+    struct {
+        float inset = 70.0f;
+        float cornerRadius = 260.0f;
+        float softness = 150.0f;
+        glm::vec4 color{0.74f, 0.91f, 1.0f, 0.78f};
+    } look;
+    GameObject& rim = Stretched(frost, "Frost");
+    rim.GetComponent<Engine::UI::RectTransform>()->size = glm::vec2(-2.0f * look.inset);
+    auto& ice = Panel(rim, look.color, look.cornerRadius);
     ice.invert = true;
+    ice.rectangularHole = true;
+    ice.holeSoftness = look.softness;
     auto& group = frost.AddComponent<Engine::UI::CanvasGroup>();
     group.SetAlpha(0.0f);
     group.interactable = group.blocksRaycasts = false;
@@ -115,7 +126,6 @@ void BuildFreezeLook(GameObject& hud) {
     anim.AddState("Close", fade(0.0f, 0.45f));
     anim.AddBoolTransition("OpenFreeze", true, "Open");
     anim.AddBoolTransition("OpenFreeze", false, "Close");
-    (void)rim;
     frost.AddComponent<FreezeEffectController>().freezeanim = &anim;
 }
 

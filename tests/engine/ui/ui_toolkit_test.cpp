@@ -120,6 +120,27 @@ TEST_F(UiToolkit, ImagesDrawTheirFillAndTheIrisPaintsAroundItsHole) {
     EXPECT_EQ(hole.kind, UiItem::Kind::Hole);
     EXPECT_EQ(hole.size, glm::vec2(100.0f)) << "a circle of the smaller side";
     EXPECT_EQ(hole.coverSize, glm::vec2(500.0f, 1000.0f)) << "the rest of the screen is covered";
+
+    // The freeze's frost: a rounded rectangular hole just inside the screen, fading into it.
+    iris.SetActive(false);
+    GameObject& frost = Element(nullptr, "Frost", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {});
+    frost.GetComponent<UI::RectTransform>()->Stretch();
+    frost.GetComponent<UI::RectTransform>()->size = glm::vec2(-60.0f);
+    auto& ice = frost.AddComponent<UI::Image>();
+    ice.invert = ice.rectangularHole = true;
+    ice.cornerRadius = 900.0f;
+    ice.holeSoftness = 40.0f;
+    list.Clear();
+    UI::DrawCanvas(list);
+    ASSERT_EQ(list.Items().size(), 2u);
+    const UiItem& rim = list.Items()[1];
+    EXPECT_EQ(rim.size, glm::vec2(440.0f, 940.0f)) << "the hole is the element's rectangle";
+    EXPECT_FLOAT_EQ(rim.radius, 220.0f) << "corners no rounder than half the shorter side";
+    EXPECT_FLOAT_EQ(rim.softness, 40.0f);
+    frost.GetComponent<UI::RectTransform>()->size = glm::vec2(1000.0f);
+    list.Clear();
+    UI::DrawCanvas(list);
+    EXPECT_EQ(list.Items().size(), 1u) << "a hole holding the whole screen paints nothing";
 }
 
 TEST_F(UiToolkit, AButtonClicksOnReleaseInsideAndKeepsThePressFromWhatIsBehind) {
