@@ -74,9 +74,12 @@ TEST(WindowStart, TheFirstFrameDrawnAfterTheSplashShowsTheLevelAndTheHud) {
     cl.memoryStore = true;
     cl.seed = 1;
     cl.dataDir = SOCKETFALL_BUILD_DATA;
-    // Never closed, like the suite's other window: the driver's allocations stay reachable.
-    auto* session = new Socketfall::GameSession(cl, std::make_unique<Engine::MemoryStore>());
-    auto* window = new Socketfall::DesktopWindow();
+    // Never closed and kept reachable, like the suite's other window: the
+    // driver's allocations are still reachable when the leak check runs.
+    static Socketfall::GameSession* session = nullptr;
+    static Socketfall::DesktopWindow* window = nullptr;
+    session = new Socketfall::GameSession(cl, std::make_unique<Engine::MemoryStore>());
+    window = new Socketfall::DesktopWindow();
     std::string reason;
     if (!window->Open(*session, cl, false, reason))
         GTEST_SKIP() << "no GL window could be opened here: " << reason;
