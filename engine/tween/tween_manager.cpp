@@ -4,13 +4,17 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/handler_failure.h"
 #include "engine/core/object.h"
+#include "engine/tween/ease_inline.h"
 
 namespace Engine {
 
 using namespace TweenInternal;
+
+static_assert(sizeof(ActiveEntry) == 32, "two entries to a cache line");
 
 namespace {
 
@@ -58,7 +62,7 @@ glm::vec4 Read(const Record& r) {
 inline void Write(Record& r, const glm::vec4& v) {
     switch (r.access.index()) {
         case 1:
-            if (auto& a = std::get<1>(r.access); a.set) a.set(v.x);
+            if (auto& set = *r.floatSet; set) set(v.x);
             break;
         case 2:
             if (auto& a = std::get<2>(r.access); a.set) a.set(Narrow<glm::vec2>(v));
@@ -114,7 +118,11 @@ uint32_t TweenManager::Allocate(Kind kind) {
         free_.pop_back();
     } else {
         slot = recordCount_++;
-        if ((slot >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
+        if ((slot >> kChunkBits) >= chunks_.size()) {
+            chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
+            floatSetChunks_.push_back(std::make_unique<std::function<void(float)>[]>(kChunkSize));
+            for (uint32_t k = 0; k < kChunkSize; ++k) chunks_.back()[k].floatSet = &floatSetChunks_.back()[k];
+        }
         // Grown in steps so that Free never allocates after warm-up.
         if (free_.capacity() < recordCount_) free_.reserve(static_cast<size_t>(recordCount_) * 2);
     }
@@ -122,7 +130,7 @@ uint32_t TweenManager::Allocate(Kind kind) {
     r.kind = kind;
     r.inUse = true;
     r.killed = r.paused = r.started = r.completeFired = r.completing = false;
-    r.realTime = r.relative = r.useCurve = r.hasIntId = false;
+    r.realTime = r.relative = r.useCurve = r.hasIntId = r.packed = false;
     r.loopType = LoopType::Restart;
     r.ease = kind == Kind::Sequence || kind == Kind::Punch ? Ease::Linear : kDefaultEase;
     r.loops = 1;
@@ -138,7 +146,10 @@ uint32_t TweenManager::Allocate(Kind kind) {
     r.target = ObjectId{};
     r.span = r.lastStart = 0.0f;
     r.currentLoop = 0;
-    active_.push_back(slot);
+    r.entry = static_cast<uint32_t>(active_.size());
+    ActiveEntry entry;
+    entry.slot = slot;
+    active_.push_back(entry);
     return slot;
 }
 
@@ -146,7 +157,13 @@ template <class T>
 uint32_t TweenManager::AllocateValue(Kind kind, std::function<T()>&& getter,
                                      std::function<void(T)>&& setter) {
     const uint32_t slot = Allocate(kind);
-    At(slot).access.template emplace<Accessor<T>>(Accessor<T>{std::move(setter), std::move(getter)});
+    Record& r = At(slot);
+    if constexpr (std::is_same_v<T, float>) {
+        *r.floatSet = std::move(setter);
+        r.access.template emplace<Accessor<T>>(Accessor<T>{nullptr, std::move(getter)});
+    } else {
+        r.access.template emplace<Accessor<T>>(Accessor<T>{std::move(setter), std::move(getter)});
+    }
     return slot;
 }
 
@@ -158,25 +175,30 @@ void TweenManager::Free(uint32_t slot) {
     r.items.clear();
     r.stringId.clear();
     r.access.emplace<std::monostate>();
+    *r.floatSet = nullptr;
     r.onStart = nullptr;
     r.onUpdate = nullptr;
     r.onComplete = nullptr;
     r.onKill = nullptr;
     r.inUse = false;
+    r.packed = false;
     r.generation = NextGeneration(r.generation);
     free_.push_back(slot);
 }
 
 void TweenManager::Recycle() {
     size_t kept = 0;
-    for (uint32_t slot : active_) {
+    for (size_t i = 0; i < active_.size(); ++i) {
+        const uint32_t slot = active_[i].slot;
         Record& r = At(slot);
         if (!r.inUse || r.parent != kNoSlot) continue;  // nested ones are freed with their sequence
         if (r.killed) {
             Free(slot);
             continue;
         }
-        active_[kept++] = slot;
+        r.entry = static_cast<uint32_t>(kept);
+        if (kept != i) active_[kept] = active_[i];
+        ++kept;
     }
     active_.resize(kept);
     deadInActive_ = 0;
@@ -189,19 +211,21 @@ void TweenManager::MaybeRecycle() {
 }
 
 TweenManager::Record* TweenManager::Resolve(const TweenHandleBase& handle) {
-    if (handle.owner_ != id_ || handle.tween_.IsNone() || handle.Slot() >= recordCount_) return nullptr;
-    Record& r = At(handle.Slot());
-    return r.inUse && !r.killed && r.generation == handle.tween_.generation ? &r : nullptr;
+    Record* r = const_cast<Record*>(std::as_const(*this).Resolve(handle));
+    if (r) Unpack(*r);
+    return r;
 }
 
 const TweenManager::Record* TweenManager::Resolve(const TweenHandleBase& handle) const {
-    return const_cast<TweenManager*>(this)->Resolve(handle);
+    if (handle.owner_ != id_ || handle.tween_.IsNone() || handle.Slot() >= recordCount_) return nullptr;
+    const Record& r = At(handle.Slot());
+    return r.inUse && !r.killed && r.generation == handle.tween_.generation ? &r : nullptr;
 }
 
 int TweenManager::ActiveCount() const {
     int count = 0;
-    for (uint32_t slot : active_) {
-        const Record& r = At(slot);
+    for (const ActiveEntry& entry : active_) {
+        const Record& r = At(entry.slot);
         if (r.inUse && !r.killed && r.parent == kNoSlot) ++count;
     }
     return count;
@@ -254,9 +278,76 @@ Sequence TweenManager::CreateSequence() {
 // ---- advancing -----------------------------------------------------------
 
 bool TweenManager::TargetAlive(const Record& r) {
-    if (r.target.IsNone()) return true;
+    return TargetAlive(r.target);
+}
+
+bool TweenManager::TargetAlive(ObjectId target) {
+    if (target.IsNone()) return true;
     const ObjectRegistry& registry = registry_ ? *registry_ : CurrentRegistry();
-    return registry.IsAlive(r.target);
+    return registry.IsAlive(target);
+}
+
+namespace {
+// Endless loops would lose float precision after hours; wrap by whole there-and-back pairs.
+float WrapEndless(float position, float delay, float span) {
+    const float period = 2.0f * span;
+    const float over = position - delay;
+    return over >= period ? delay + std::fmod(over, period) : position;
+}
+}  // namespace
+
+// The frame of Advance and Apply for a running plain float tween, computed the same way
+// (same operations in the same order, so the values are the same to the last bit).
+[[gnu::always_inline]] inline bool TweenManager::StepPacked(size_t i, float scaledDt, float unscaledDt) {
+    ActiveEntry& e = active_[i];
+    if ((e.flags & ActiveEntry::kHasTarget) != 0 && !TargetAlive(At(e.slot).target)) {
+        Unpack(e);
+        return false;
+    }
+    const float position = e.position + ((e.flags & ActiveEntry::kRealTime) != 0 ? unscaledDt : scaledDt);
+    const float span = e.duration;
+    const float t = std::max(position - e.delay, 0.0f);
+    if (t >= e.endAt) {
+        Unpack(e);  // the last frame: completion is the general path's
+        return false;
+    }
+    int loop = 0;
+    float local = span;
+    if (t < span) {
+        local = t;
+    } else if (span > 0.0f) {
+        // t / span >= 0, where truncating is flooring (and cheaper without SSE4.1).
+        loop = static_cast<int>(t / span);
+        local = t - static_cast<float>(loop) * span;
+    }
+    float p = span > 0.0f ? local / span : 1.0f;
+    if ((e.flags & ActiveEntry::kYoyo) != 0 && (loop & 1) != 0) p = 1.0f - p;
+    const float overshoot = (e.flags & ActiveEntry::kOvershoots) != 0 ? At(e.slot).overshoot : 0.0f;
+    const float eased = EvaluateEaseInline(static_cast<Ease>(e.ease), p, overshoot);
+    const float value = e.start * (1.0f - eased) + e.end * eased;
+    e.position = position;
+    const uint32_t slot = e.slot;
+    const std::function<void(float)>& set = FloatSetter(slot);  // in a chunk, which stays put
+    bool ended = false;
+    // RunContained, spelled out so that the frame loop stays one function.
+    try {
+        set(value);
+        // The setter reached this tween through a handle (killed it, gave it an OnUpdate, ...),
+        // which unpacked it: the rest of the frame is the general path's.
+        if (!active_[i].packed) [[unlikely]]
+            ended = Finish(At(slot), false);
+    } catch (const HandlerFailure& failure) {
+        ReportHandlerFailure(failure);
+    }
+    // `e` may be gone: a tween created by the setter can have grown the list.
+    ActiveEntry& entry = active_[i];
+    if (!entry.packed) [[unlikely]] {
+        AfterStep(At(slot), ended);
+        return true;
+    }
+    if ((entry.flags & ActiveEntry::kEndless) != 0 && span > 0.0f)
+        entry.position = WrapEndless(entry.position, entry.delay, span);
+    return true;
 }
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
@@ -267,7 +358,8 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         // Tweens created by callbacks land past `count` and first move next frame.
         const size_t count = active_.size();
         for (size_t i = 0; i < count; ++i) {
-            Record& r = At(active_[i]);
+            if (active_[i].packed && StepPacked(i, scaledDt, unscaledDt)) continue;
+            Record& r = At(active_[i].slot);
             if (!r.inUse || r.killed || r.parent != kNoSlot || r.paused) continue;
             if (!TargetAlive(r)) {
                 Drop(r);
@@ -278,20 +370,49 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
             // OnComplete has fired, so the tween ends on the next frame).
             bool ended = false;
             RunContained([&] { ended = Advance(r, r.position, false); });
-            if (ended) {
-                if (!r.killed) MarkKilled(r);
-                continue;
-            }
-            const float span = LoopSpan(r);
-            if (r.loops < 0 && span > 0.0f && !r.killed) {
-                // Endless loops would lose float precision after hours; wrap by whole there-and-back pairs.
-                const float period = 2.0f * span;
-                const float over = r.position - r.delay;
-                if (over >= period) r.position = r.delay + std::fmod(over, period);
-            }
+            AfterStep(r, ended);
         }
     }
     if (busy_ == 0 && deadInActive_ > 0) Recycle();
+}
+
+void TweenManager::AfterStep(Record& r, bool ended) {
+    if (ended) {
+        if (!r.killed) MarkKilled(r);
+        return;
+    }
+    const float span = LoopSpan(r);
+    if (r.loops < 0 && span > 0.0f && !r.killed) r.position = WrapEndless(r.position, r.delay, span);
+    TryPack(r);
+}
+
+void TweenManager::TryPack(Record& r) {
+    if (r.kind != Kind::Value || !r.started || r.packed || r.killed || r.paused || r.useCurve ||
+        r.completing || r.completeFired || r.parent != kNoSlot || r.onUpdate)
+        return;
+    if (r.access.index() != 1 || !*r.floatSet) return;
+    ActiveEntry& e = active_[r.entry];
+    e.packed = r.packed = true;
+    const bool overshoots = r.ease == Ease::InBack || r.ease == Ease::OutBack || r.ease == Ease::InOutBack;
+    e.flags = static_cast<uint8_t>(
+        (r.realTime ? ActiveEntry::kRealTime : 0) | (r.loopType == LoopType::Yoyo ? ActiveEntry::kYoyo : 0) |
+        (r.loops < 0 ? ActiveEntry::kEndless : 0) | (r.target.IsNone() ? 0 : ActiveEntry::kHasTarget) |
+        (overshoots ? ActiveEntry::kOvershoots : 0));
+    e.ease = static_cast<uint8_t>(r.ease);
+    // The same product the general path compares against.
+    e.endAt =
+        r.loops >= 0 ? r.duration * static_cast<float>(r.loops) : std::numeric_limits<float>::infinity();
+    e.position = r.position;
+    e.delay = r.delay;
+    e.duration = r.duration;
+    e.start = r.start.x;
+    e.end = r.end.x;
+}
+
+void TweenManager::Unpack(ActiveEntry& entry) {
+    Record& r = At(entry.slot);
+    r.position = entry.position;
+    r.packed = entry.packed = false;
 }
 
 bool TweenManager::StartRecord(Record& r) {
@@ -373,6 +494,10 @@ bool TweenManager::Advance(Record& r, float position, bool toEnd) {
         if (mirrored) p = 1.0f - p;
         Apply(r, p);
     }
+    return Finish(r, atEnd);
+}
+
+bool TweenManager::Finish(Record& r, bool atEnd) {
     if (r.killed) return true;
     if (r.onUpdate) {
         r.onUpdate();
@@ -393,6 +518,7 @@ bool TweenManager::Advance(Record& r, float position, bool toEnd) {
 
 void TweenManager::Drop(Record& r) {
     if (r.killed) return;
+    Unpack(r);
     r.killed = true;
     if (r.parent == kNoSlot) ++deadInActive_;
     for (const SequenceItem& item : r.items)
@@ -400,6 +526,7 @@ void TweenManager::Drop(Record& r) {
 }
 
 void TweenManager::MarkKilled(Record& r) {
+    Unpack(r);
     r.killed = true;
     if (r.parent == kNoSlot) ++deadInActive_;
     // Marked first: a child's OnKill that touches this sequence finds it dead, so `items` cannot change.
@@ -417,6 +544,7 @@ void TweenManager::MarkKilled(Record& r) {
 
 void TweenManager::KillRecord(Record& r, bool complete) {
     if (r.killed || r.completing) return;
+    Unpack(r);
     if (complete) {
         if (!TargetAlive(r)) {
             Drop(r);
@@ -441,7 +569,7 @@ int TweenManager::KillMatching(Match match, bool complete) {
     int killed = 0;
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        Record& r = At(active_[i]);
+        Record& r = At(active_[i].slot);
         if (!r.inUse || r.killed || r.parent != kNoSlot || !match(r)) continue;
         KillRecord(r, complete);
         ++killed;
@@ -473,16 +601,21 @@ TweenManager::Record* TweenManager::Lookup(const TweenHandleBase& handle) {
     return manager ? manager->Resolve(handle) : nullptr;
 }
 
+const TweenManager::Record* TweenManager::Peek(const TweenHandleBase& handle) {
+    const TweenManager* manager = handle.Owner();
+    return manager ? manager->Resolve(handle) : nullptr;
+}
+
 TweenManager* TweenHandleBase::Owner() const {
     return Managers().Find(owner_);
 }
 
 bool TweenHandleBase::IsActive() const {
-    return TweenManager::Lookup(*this) != nullptr;
+    return TweenManager::Peek(*this) != nullptr;
 }
 
 bool TweenHandleBase::IsPlaying() const {
-    const auto* r = TweenManager::Lookup(*this);
+    const auto* r = TweenManager::Peek(*this);
     return r && !r->paused;
 }
 
@@ -503,12 +636,12 @@ void TweenHandleBase::Play() const {
 }
 
 float TweenHandleBase::Elapsed() const {
-    const auto* r = TweenManager::Lookup(*this);
-    return r ? std::max(r->position - r->delay, 0.0f) : 0.0f;
+    const auto* r = TweenManager::Peek(*this);
+    return r ? std::max(Owner()->Clock(*r) - r->delay, 0.0f) : 0.0f;
 }
 
 float TweenHandleBase::Duration() const {
-    const auto* r = TweenManager::Lookup(*this);
+    const auto* r = TweenManager::Peek(*this);
     if (!r) return 0.0f;
     if (r->loops < 0) return std::numeric_limits<float>::infinity();
     return LoopSpan(*r) * static_cast<float>(r->loops);

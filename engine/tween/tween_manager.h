@@ -92,12 +92,19 @@ private:
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
 
     Record& At(uint32_t slot) { return chunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+    std::function<void(float)>& FloatSetter(uint32_t slot) {
+        return floatSetChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)];
+    }
     const Record& At(uint32_t slot) const { return chunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
     /// The record behind a handle, or nullptr when the handle is dead.
     Record* Resolve(const TweenHandleBase& handle);
     const Record* Resolve(const TweenHandleBase& handle) const;
-    /// Resolve through the handle's own manager.
+    /// Resolve through the handle's own manager. Unpacks the record, so the caller may read and change it.
     static Record* Lookup(const TweenHandleBase& handle);
+    /// The record behind a handle for reading fields a packed frame leaves alone (not `position`).
+    static const Record* Peek(const TweenHandleBase& handle);
+    /// The tween's clock (position), wherever it lives.
+    float Clock(const Record& r) const { return r.packed ? active_[r.entry].position : r.position; }
     uint32_t Allocate(TweenInternal::Kind kind);
     template <class T>
     uint32_t AllocateValue(TweenInternal::Kind kind, std::function<T()>&& getter,
@@ -105,6 +112,18 @@ private:
     TweenHandle MakeHandle(uint32_t slot) { return TweenHandle(id_, TweenId{slot + 1, At(slot).generation}); }
 
     bool TargetAlive(const Record& r);
+    bool TargetAlive(ObjectId target);
+    /// One frame of the packed tween at `active_[i]`. False when the frame needs the
+    /// general path: the tween is unpacked and nothing of it has changed yet.
+    bool StepPacked(size_t i, float scaledDt, float unscaledDt);
+    /// What Update does after a tween advanced: ends it, wraps endless clocks, packs it when it can be.
+    void AfterStep(Record& r, bool ended);
+    void TryPack(Record& r);
+    /// Brings the record up to date and takes it off the packed path (no-op when it is not packed).
+    void Unpack(Record& r) {
+        if (r.packed) Unpack(active_[r.entry]);
+    }
+    void Unpack(TweenInternal::ActiveEntry& entry);
     /// Drops a tween whose target is gone: no callbacks, no more getter/setter calls.
     void Drop(Record& r);
     void KillRecord(Record& r, bool complete);
@@ -113,6 +132,9 @@ private:
     /// `toEnd` to the end of its last loop, starting it if needed. Returns true
     /// when it is at its end or was killed by one of its callbacks.
     bool Advance(Record& r, float position, bool toEnd);
+    /// The rest of a frame after the value was written: OnUpdate, and at the end OnComplete.
+    /// Returns true when the tween is at its end or was killed by one of its callbacks.
+    bool Finish(Record& r, bool atEnd);
     /// Reads the start value and runs OnStart; false if OnStart killed the tween.
     bool StartRecord(Record& r);
     /// Writes the value at linear progress `progress` (0..1) of one loop.
@@ -135,10 +157,12 @@ private:
     /// Records live in fixed chunks that never move, so a callback may create
     /// tweens while the record that runs it is being advanced.
     std::vector<std::unique_ptr<Record[]>> chunks_;
+    /// The setters of float tweens, by slot, in chunks beside the records' (Record::floatSet).
+    std::vector<std::unique_ptr<std::function<void(float)>[]>> floatSetChunks_;
     uint32_t recordCount_ = 0;
     std::vector<uint32_t> free_;
-    /// Top-level records in creation order (plus stale entries until Recycle).
-    std::vector<uint32_t> active_;
+    /// Top-level records in creation order (plus stale entries until Recycle); the order tweens advance in.
+    std::vector<TweenInternal::ActiveEntry> active_;
     int busy_ = 0;
     int deadInActive_ = 0;
 };

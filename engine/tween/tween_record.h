@@ -21,6 +21,8 @@ namespace Engine::TweenInternal {
 inline constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 
 /// Reads and writes the animated property; small captures stay inside std::function (no heap).
+/// A float tween's setter is kept apart, in the manager's table of float setters (Record::floatSet),
+/// so the frame loop over packed tweens reads setters from one dense array.
 template <class T>
 struct Accessor {
     // The setter runs every frame and the getter once, so the setter comes first (same cache line as the
@@ -60,12 +62,18 @@ struct Record {
     bool relative = false;
     bool useCurve = false;
     bool hasIntId = false;
+    /// Running on the packed path: its entry in the top-level list holds the live clock (see ActiveEntry).
+    bool packed = false;
     LoopType loopType = LoopType::Restart;
     Ease ease = kDefaultEase;
     int loops = 1;
     int intId = 0;
     /// Record slot of the sequence driving this tween, or kNoSlot.
     uint32_t parent = kNoSlot;
+    /// Index of its entry in the top-level list (stale once it joined a sequence).
+    uint32_t entry = kNoSlot;
+    /// This slot's place in the table of float setters (fixed for the life of the manager).
+    std::function<void(float)>* floatSet = nullptr;
     float overshoot = kDefaultOvershoot;
     /// Seconds waited before the start value is read.
     float delay = 0.0f;
@@ -102,6 +110,37 @@ struct Record {
     float lastStart = 0.0f;
     /// Loop the timeline was in at the last advance.
     int currentLoop = 0;
+};
+
+/// One entry of the manager's top-level list, in creation order. A running float
+/// tween with nothing but a setter to call each frame (no curve, no OnUpdate, not
+/// in a sequence) is "packed": its entry carries copies of what a frame needs, so
+/// that Update walks these entries in one tight loop and never touches the record
+/// until something out of the ordinary happens (the last frame, a dead target, a
+/// handle call). While packed, `position` here is the tween's clock and the
+/// record's is stale; every other field is a copy of the record's. Anything that
+/// reads or changes the record first unpacks it (TweenManager::Unpack).
+/// Two entries share a cache line; the rare inputs (a target, a Back ease's overshoot) stay in the record.
+struct ActiveEntry {
+    /// Bits of `flags`.
+    static constexpr uint8_t kRealTime = 1;
+    static constexpr uint8_t kYoyo = 2;
+    static constexpr uint8_t kEndless = 4;
+    static constexpr uint8_t kHasTarget = 8;
+    static constexpr uint8_t kOvershoots = 16;
+
+    float position = 0.0f;
+    float delay = 0.0f;
+    float duration = 0.0f;
+    float start = 0.0f;
+    float end = 0.0f;
+    /// Clock past the delay where the last loop ends (duration × loops); infinite for endless loops.
+    float endAt = 0.0f;
+    uint32_t slot = kNoSlot;
+    bool packed = false;
+    uint8_t flags = 0;
+    /// The Ease, narrowed.
+    uint8_t ease = 0;
 };
 
 /// Seconds of one loop.
