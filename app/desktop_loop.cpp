@@ -83,15 +83,24 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     if (!renderer_->Initialize(platform_->GlLoader(), error, config)) return false;
     std::string fontError;
     if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError)) {
-        std::string iconError;
+        // Rasterising a glyph's distance field takes milliseconds: the build
+        // bakes the game's characters for these two faces, and only other
+        // characters are rasterised when first drawn.
+        std::string iconError, bakedError;
         if (!font->AddFallback(DataDirectory(cl) + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
             std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
+        else if (!font->LoadBakedGlyphs(DataDirectory(cl) + "fonts/glyphs.sdf", bakedError))
+            std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", bakedError.c_str());
         renderer_->SetFont(font);
     } else
         std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
     auto& sceneRenderer = session.App().System<Engine::SceneRenderer>();
     sceneRenderer.SetRenderer(renderer_.get());
     sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);
+    // The splash stands in for the game until the level is in place: a frame
+    // without it is not worth drawing (its shaders alone cost tens of
+    // milliseconds on a software rasteriser).
+    sceneRenderer.holdFramesWithoutMeshes = firstPresented_ > 0.0;
 
     Engine::Platform* raw = platform_.get();
     Engine::Application* app = &session.App();
@@ -115,14 +124,21 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
 }
 
 void DesktopWindow::Frame(double seconds) {
+    auto& sceneRenderer = session_->App().System<Engine::SceneRenderer>();
+    // A splash held this long gives way to whatever the game draws.
+    if (++frames_ > kMaxSplashFrames) sceneRenderer.holdFramesWithoutMeshes = false;
     session_->BeforeFrame();
     session_->App().Step(seconds);
     session_->AfterFrame();
+    drewLastFrame_ = sceneRenderer.LastFrameDrawn();
+    if (!drewLastFrame_) return;
     if (!hidden_) platform_->SwapBuffers();
     const double now = Engine::RealTimeSeconds();
     if (firstPresented_ == 0.0) firstPresented_ = now;
-    // The first frame in which the level's meshes were drawn, not just the backdrop.
-    if (firstFullFrame_ == 0.0 && renderer_->LastStats().triangles > 0) firstFullFrame_ = now;
+    // The first frame in which the level's meshes and the HUD's text were
+    // drawn, not just the backdrop.
+    const Engine::RenderStats& stats = renderer_->LastStats();
+    if (firstFullFrame_ == 0.0 && stats.triangles > 0 && stats.textGlyphs > 0) firstFullFrame_ = now;
 }
 
 void DesktopWindow::Run(long frames) {
@@ -135,7 +151,8 @@ void DesktopWindow::Run(long frames) {
         if (app.IsQuitting()) break;
         const int fps = app.GetTime().targetFrameRate;
         // Sleep, don't spin: a phone's battery and a laptop's fan both notice.
-        if (fps > 0) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
+        // A frame that was not drawn is not waited for.
+        if (fps > 0 && drewLastFrame_) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
     }
 }
 

@@ -28,21 +28,31 @@ public:
     /// session's first scene. False with a reason in `error`.
     bool Open(GameSession& session, const CommandLine& cl, bool hidden, std::string& error);
     /// Steps one frame of `seconds` real time and presents it unless hidden.
+    /// While the splash shows, a frame without any mesh (the level is not in
+    /// place yet) is stepped but neither drawn nor presented, for at most
+    /// kMaxSplashFrames frames.
     void Frame(double seconds);
     /// Frames in real time, paced to the target frame rate, until the window
     /// closes or `frames` have run (negative: no limit).
     void Run(long frames);
     /// Seconds on the process clock when the first frame (the splash colour) was presented (0 before).
     double FirstPresentedAt() const { return firstPresented_; }
-    /// Seconds on the process clock when the first frame showing the scene's
-    /// meshes was presented (0 before).
+    /// Seconds on the process clock when the first frame showing both the
+    /// scene's meshes and the HUD's text was presented (0 before).
     double FirstFullFrameAt() const { return firstFullFrame_; }
+    /// True when the last Frame was drawn (and presented unless hidden).
+    bool DrewLastFrame() const { return drewLastFrame_; }
     /// The last frame as top-down RGBA.
     Engine::Image Capture();
+
+    /// Frames the splash may stay up for while the scene has no mesh to draw.
+    static constexpr long kMaxSplashFrames = 30;
 
 private:
     GameSession* session_ = nullptr;
     bool hidden_ = false;
+    long frames_ = 0;
+    bool drewLastFrame_ = false;
     double firstPresented_ = 0.0;
     double firstFullFrame_ = 0.0;
     std::unique_ptr<Engine::Platform> platform_;

@@ -25,7 +25,8 @@ class GameSession {
 public:
     /// Reads the data (throws ConfigError), makes the application with `store`
     /// and adds every engine system in frame order (AddEngineSystems). Nothing
-    /// is loaded until Start().
+    /// is loaded until Start(). The sounds are decoded here (throws ConfigError
+    /// when a sound file cannot be decoded).
     GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
     ~GameSession();
 
@@ -56,6 +57,8 @@ public:
 
 private:
     const CommandLine& cl_;
+    /// Before config_: the decoding writes it while config_ is made.
+    double soundDecodeSeconds_ = 0.0;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
     bool eventsLogFailed_ = false;
@@ -65,7 +68,6 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputReplay> replay_;
     std::unique_ptr<LayoutLog> layoutLog_;
-    double soundDecodeSeconds_ = 0.0;
 };
 
 /// The data folder: --data-dir, else the data installed beside the executable.

@@ -27,14 +27,23 @@ struct Font::FaceInfo {
 };
 
 namespace {
+// One read of the whole file: a byte-by-byte stream copy costs milliseconds on start-up's path.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const std::streamoff size = file.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(out.data()), size));
+}
+
 std::unique_ptr<Font::FaceInfo> LoadFace(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    auto face = std::make_unique<Font::FaceInfo>();
+    if (!ReadWholeFile(path, face->data)) {
         error = "cannot open font file '" + path + "'";
         return nullptr;
     }
-    auto face = std::make_unique<Font::FaceInfo>();
-    face->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     const unsigned char* data = face->data.data();
     const int offset = face->data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
@@ -171,10 +180,22 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
     if (it != glyphs_.end()) return it->second;
     Glyph glyph;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    const FaceInfo& face = FaceFor(codepoint);
-    unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
-                                               kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
+    unsigned char* sdf = nullptr;
+    const unsigned char* pixels = nullptr;
+    const auto baked = baked_.find(codepoint);
+    if (baked != baked_.end()) {
+        w = baked->second.width;
+        h = baked->second.height;
+        xoff = baked->second.xoff;
+        yoff = baked->second.yoff;
+        pixels = baked->second.pixels.data();
+    } else {
+        const FaceInfo& face = FaceFor(codepoint);
+        sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding, kOnEdge,
+                                    kDistanceScale, &w, &h, &xoff, &yoff);
+        pixels = sdf;
+    }
+    if (pixels && w > 0 && h > 0) {
         if (shelfX_ + w + 1 > atlasWidth_) {
             shelfX_ = 0;
             shelfY_ += shelfHeight_ + 1;
@@ -196,7 +217,7 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
         if (shelfY_ + h + 1 <= atlasHeight_) {
             for (int row = 0; row < h; ++row) {
                 std::memcpy(&atlas_[static_cast<size_t>(shelfY_ + row) * atlasWidth_ + shelfX_],
-                            &sdf[static_cast<size_t>(row) * w], static_cast<size_t>(w));
+                            &pixels[static_cast<size_t>(row) * w], static_cast<size_t>(w));
             }
             const glm::vec2 inv(1.0f / static_cast<float>(atlasWidth_),
                                 1.0f / static_cast<float>(atlasHeight_));
@@ -211,7 +232,143 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
         }
     }
     if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    if (baked != baked_.end()) baked_.erase(baked);
     return glyphs_.emplace(codepoint, glyph).first->second;
+}
+
+namespace {
+
+// A baked glyph file: the magic, the key of the faces and settings, the
+// glyph count, then per glyph its codepoint, width, height, x and y offset
+// (little-endian 32-bit) and width x height distance bytes, top row first.
+constexpr char kBakedMagic[8] = {'S', 'F', 'G', 'L', 'Y', 'P', 'H', '1'};
+constexpr uint32_t kMaxBakedGlyphs = 1u << 16;
+
+void Fnv1a(uint64_t& hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+}
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+}
+
+// Reads little-endian fields from a file's bytes; every read past the end fails.
+class BakedReader {
+public:
+    explicit BakedReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool Bytes(size_t count, const uint8_t*& at) {
+        if (bytes_.size() - pos_ < count) return false;
+        at = bytes_.data() + pos_;
+        pos_ += count;
+        return true;
+    }
+    bool U32(uint32_t& v) {
+        const uint8_t* at = nullptr;
+        if (!Bytes(4, at)) return false;
+        v = uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+        return true;
+    }
+    bool AtEnd() const { return pos_ == bytes_.size(); }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+uint64_t Font::BakeKey() const {
+    uint64_t hash = 14695981039346656037ull;
+    const float base = kBasePixels, scale = kDistanceScale;
+    const int padding = kPadding, edge = kOnEdge;
+    for (const float* field : {&base, &scale}) Fnv1a(hash, field, sizeof(float));
+    for (const int* field : {&padding, &edge}) Fnv1a(hash, field, sizeof(int));
+    for (const auto& face : faces_) {
+        const uint64_t size = face->data.size();
+        Fnv1a(hash, &size, sizeof size);
+        Fnv1a(hash, face->data.data(), face->data.size());
+    }
+    return hash;
+}
+
+bool Font::BakeGlyphs(std::u32string_view codepoints, const std::string& path, std::string& error) const {
+    std::string out(kBakedMagic, sizeof kBakedMagic);
+    const uint64_t key = BakeKey();
+    PutU32(out, static_cast<uint32_t>(key));
+    PutU32(out, static_cast<uint32_t>(key >> 32));
+    PutU32(out, static_cast<uint32_t>(codepoints.size()));
+    for (const char32_t codepoint : codepoints) {
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        const FaceInfo& face = FaceFor(codepoint);
+        unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint),
+                                                   kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+        if (!sdf) w = h = xoff = yoff = 0;
+        for (const int v : {static_cast<int>(codepoint), w, h, xoff, yoff})
+            PutU32(out, static_cast<uint32_t>(v));
+        if (sdf)
+            out.append(reinterpret_cast<const char*>(sdf), static_cast<size_t>(w) * static_cast<size_t>(h));
+        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush()) {
+        error = "cannot write baked glyphs to '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+bool Font::LoadBakedGlyphs(const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        error = "cannot open baked glyphs '" + path + "'";
+        return false;
+    }
+    BakedReader in(bytes);
+    const uint8_t* magic = nullptr;
+    uint32_t keyLow = 0, keyHigh = 0, count = 0;
+    if (!in.Bytes(sizeof kBakedMagic, magic) || std::memcmp(magic, kBakedMagic, sizeof kBakedMagic) != 0 ||
+        !in.U32(keyLow) || !in.U32(keyHigh) || !in.U32(count)) {
+        error = "'" + path + "' is not a baked glyph file";
+        return false;
+    }
+    if ((uint64_t{keyHigh} << 32 | keyLow) != BakeKey()) {
+        error = "'" + path + "' was baked from other font files or settings";
+        return false;
+    }
+    if (count > kMaxBakedGlyphs) {
+        error = "'" + path + "' claims " + std::to_string(count) + " glyphs, more than a font holds";
+        return false;
+    }
+    std::unordered_map<char32_t, BakedGlyph> glyphs;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t codepoint = 0, w = 0, h = 0, xoff = 0, yoff = 0;
+        const uint8_t* pixels = nullptr;
+        const bool ok = in.U32(codepoint) && in.U32(w) && in.U32(h) && in.U32(xoff) && in.U32(yoff) &&
+                        w <= static_cast<uint32_t>(atlasWidth_) && h <= static_cast<uint32_t>(atlasWidth_) &&
+                        in.Bytes(size_t{w} * h, pixels);
+        if (!ok) {
+            error = "'" + path + "' is cut short or damaged at glyph " + std::to_string(i);
+            return false;
+        }
+        BakedGlyph& glyph = glyphs[static_cast<char32_t>(codepoint)];
+        glyph.width = static_cast<int>(w);
+        glyph.height = static_cast<int>(h);
+        glyph.xoff = static_cast<int>(static_cast<int32_t>(xoff));
+        glyph.yoff = static_cast<int>(static_cast<int32_t>(yoff));
+        glyph.pixels.assign(pixels, pixels + size_t{w} * h);
+    }
+    if (!in.AtEnd()) {
+        error = "'" + path + "' has bytes after its last glyph";
+        return false;
+    }
+    // Glyphs already in the atlas keep theirs.
+    for (auto& [codepoint, glyph] : glyphs)
+        if (!glyphs_.count(codepoint)) baked_.insert_or_assign(codepoint, std::move(glyph));
+    return true;
 }
 
 void Font::Layout(std::string_view utf8, float pixelSize, glm::vec2 anchor, TextAlign align,

@@ -41,6 +41,18 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
+    /// Rasterises the glyphs of `codepoints` with this font's faces and writes
+    /// them to `path` for LoadBakedGlyphs (the build bakes the game's
+    /// characters, so none is rasterised while the first frame waits). False
+    /// with `error` when the file cannot be written.
+    bool BakeGlyphs(std::u32string_view codepoints, const std::string& path, std::string& error) const;
+    /// Takes the glyphs baked into `path` by BakeGlyphs from the same font
+    /// files (faces in the same order) and settings; each goes into the atlas,
+    /// exactly as if rasterised, the first time a string uses it, and the rest
+    /// are rasterised as before. False with `error`, and nothing taken, when
+    /// the file is missing, damaged or baked from other fonts or settings.
+    bool LoadBakedGlyphs(const std::string& path, std::string& error);
+
     /// Width of the widest line and total height (lines x line height) in pixels.
     glm::vec2 Measure(std::string_view utf8, float pixelSize) const;
     /// Distance between baselines of consecutive lines, in pixels.
@@ -75,8 +87,16 @@ private:
         bool visible = false;
     };
 
+    /// A distance field made ahead of time, waiting for its first use.
+    struct BakedGlyph {
+        int width = 0, height = 0, xoff = 0, yoff = 0;
+        std::vector<uint8_t> pixels;
+    };
+
     Font();
     const Glyph& GlyphFor(char32_t codepoint);
+    /// Identifies the faces' files and the rasterising settings a baked file must match.
+    uint64_t BakeKey() const;
     float LineWidth(const std::u32string& line, float toPixels) const;
 
     /// The face drawing `codepoint` and its scale for base-size glyphs.
@@ -86,6 +106,8 @@ private:
     /// The first face, then the fallbacks; each keeps its own file bytes.
     std::vector<std::unique_ptr<FaceInfo>> faces_;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    /// Baked glyphs not in the atlas yet; each is dropped once placed.
+    std::unordered_map<char32_t, BakedGlyph> baked_;
     std::vector<uint8_t> atlas_;
     int atlasWidth_ = 1024;
     int atlasHeight_ = 64;

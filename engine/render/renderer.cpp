@@ -57,13 +57,27 @@ void SetFloat(GLint location, float v) {
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     using namespace Shaders;
-    if (!lit.Build("lit", kLitVertex, kLitFragment, error)) return false;
-    if (!unlit.Build("unlit", kLitVertex, kUnlitFragment, error)) return false;
-    if (!shadow.Build("shadow", kShadowVertex, kShadowFragment, error)) return false;
-    if (!gradient.Build("gradient", kFullscreenVertex, kGradientFragment, error)) return false;
-    if (!composite.Build("composite", kFullscreenVertex, kCompositeFragment, error)) return false;
-    if (!particle.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
-    if (!ui.Build("ui", kUiVertex, kUiFragment, error)) return false;
+    const struct {
+        GlProgram& program;
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    } programs[] = {
+        {lit, "lit", kLitVertex, kLitFragment},
+        {unlit, "unlit", kLitVertex, kUnlitFragment},
+        {shadow, "shadow", kShadowVertex, kShadowFragment},
+        {gradient, "gradient", kFullscreenVertex, kGradientFragment},
+        {composite, "composite", kFullscreenVertex, kCompositeFragment},
+        {particle, "particle", kParticleVertex, kParticleFragment},
+        {ui, "ui", kUiVertex, kUiFragment},
+    };
+    // Every program is handed over before any result is asked for: a driver
+    // that compiles on threads of its own (GL_KHR_parallel_shader_compile,
+    // whose default is as many threads as it likes) then builds them side by
+    // side instead of one after another.
+    for (const auto& p : programs) p.program.Start(p.vertex, p.fragment);
+    for (const auto& p : programs)
+        if (!p.program.Finish(p.name, error)) return false;
     litUniforms = LookUpSurfaceUniforms(lit);
     unlitUniforms = LookUpSurfaceUniforms(unlit);
     return true;

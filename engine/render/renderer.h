@@ -41,6 +41,8 @@ RendererConfig RendererConfigFor(RenderQuality quality, std::string_view glRende
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
+    /// Glyphs of UI text drawn.
+    int textGlyphs = 0;
     /// Meshes uploaded (new or changed) during the frame.
     int meshUploads = 0;
     /// Meshes currently held on the GPU.

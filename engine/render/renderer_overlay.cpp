@@ -88,11 +88,13 @@ void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height
         uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
     };
     auto build = [&] {
+        stats.textGlyphs = 0;
         for (const UiItem& item : frame.ui.Items()) {
             if (item.kind == UiItem::Kind::Text) {
                 if (!font || item.text.empty()) continue;
                 glyphQuads.clear();
                 font->Layout(item.text, item.pixelSize, item.position, item.align, glyphQuads);
+                stats.textGlyphs += static_cast<int>(glyphQuads.size());
                 for (const Font::Quad& q : glyphQuads) {
                     addQuad(q.min, q.max, (q.min + q.max) * 0.5f, item.color, glm::vec4(0.0f), q.uvMin,
                             q.uvMax, 1.0f);

@@ -95,9 +95,14 @@ void SceneRenderer::Build() {
 }
 
 void SceneRenderer::Render() {
+    lastFrameDrawn_ = false;
     if (!renderer_ && !buildWithoutRenderer) return;
     Build();
-    if (renderer_ && renderer_->IsReady()) renderer_->Render(frame_);
+    if (!renderer_ || !renderer_->IsReady()) return;
+    if (holdFramesWithoutMeshes && frame_.items.empty()) return;
+    holdFramesWithoutMeshes = false;
+    renderer_->Render(frame_);
+    lastFrameDrawn_ = true;
 }
 
 }  // namespace Engine

@@ -33,9 +33,16 @@ public:
     void AddUiLayer(std::function<void(UiList&)> layer) { uiLayers_.push_back(std::move(layer)); }
     /// Build frames even with no renderer (benchmarks of the draw-list work).
     bool buildWithoutRenderer = false;
+    /// While set, a frame without any mesh is built but not drawn; the first
+    /// frame drawn clears it. A window keeps showing its splash until the
+    /// scene has something to show.
+    bool holdFramesWithoutMeshes = false;
+    /// True when the last Render call drew its frame.
+    bool LastFrameDrawn() const { return lastFrameDrawn_; }
 
 private:
     Renderer* renderer_;
+    bool lastFrameDrawn_ = false;
     FrameDescription frame_;
     std::vector<std::function<void(UiList&)>> uiLayers_;
 };

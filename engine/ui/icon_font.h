@@ -28,6 +28,13 @@ inline constexpr const char* kArrows = "\uf047";
 inline constexpr const char* kArrowsHorizontal = "\uf07e";
 inline constexpr const char* kArrowsVertical = "\uf07d";
 
+/// Every icon above (the build bakes their glyphs ahead of time).
+inline constexpr const char* kAll[] = {kCog,           kPlay,        kRedo,      kStar,   kCheck,
+                                       kClose,         kLock,        kSnowflake, kGavel,  kBolt,
+                                       kClock,         kTrophy,      kFrown,     kVolume, kMusic,
+                                       kMobile,        kHandPointer, kHandPaper, kArrows, kArrowsHorizontal,
+                                       kArrowsVertical};
+
 /// The font file's name in the game's data/fonts folder.
 inline constexpr const char* kFontFile = "fontawesome-webfont.ttf";
 

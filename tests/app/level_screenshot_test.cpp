@@ -67,6 +67,35 @@ protected:
     static inline std::string skipReason;
 };
 
+// A shown window keeps its splash over frames with nothing but the backdrop
+// on them, and the first frame it draws has the level and the HUD's text.
+TEST(WindowStart, TheFirstFrameDrawnAfterTheSplashShowsTheLevelAndTheHud) {
+    CommandLine cl;
+    cl.memoryStore = true;
+    cl.seed = 1;
+    cl.dataDir = SOCKETFALL_BUILD_DATA;
+    // Never closed and kept reachable, like the suite's other window: the
+    // driver's allocations are still reachable when the leak check runs.
+    static Socketfall::GameSession* session = nullptr;
+    static Socketfall::DesktopWindow* window = nullptr;
+    session = new Socketfall::GameSession(cl, std::make_unique<Engine::MemoryStore>());
+    window = new Socketfall::DesktopWindow();
+    std::string reason;
+    if (!window->Open(*session, cl, false, reason))
+        GTEST_SKIP() << "no GL window could be opened here: " << reason;
+    ASSERT_GT(window->FirstPresentedAt(), 0.0) << "the splash";
+    window->Frame(1.0 / 60.0);
+    EXPECT_FALSE(window->DrewLastFrame()) << "the level loads a frame after the manager scene";
+    long frame = 1;
+    while (!window->DrewLastFrame() && frame < Socketfall::DesktopWindow::kMaxSplashFrames) {
+        window->Frame(1.0 / 60.0);
+        ++frame;
+    }
+    ASSERT_TRUE(window->DrewLastFrame()) << "still the splash after " << frame << " frames";
+    EXPECT_GT(window->FirstFullFrameAt(), window->FirstPresentedAt()) << "drawn at frame " << frame;
+    EXPECT_FALSE(session->App().Scenes().FindObjectsOfType<StageController>().empty());
+}
+
 TEST_F(LevelScreenshot, TheBackgroundShowsTheGradientTheColourControllerWrites) {
     auto controllers = session->App().Scenes().FindObjectsOfType<ColorController>();
     ASSERT_EQ(controllers.size(), 1u);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/render/font.h"
 
 namespace Engine {
@@ -93,6 +96,105 @@ TEST_F(FontTest, TheAtlasGrowsAndKnownGlyphsKeepTheirTexels) {
     EXPECT_EQ(after.first, before.first) << "the same texel rectangle";
     EXPECT_EQ(after.second, before.second) << "with the same distance field";
     for (const Font::Quad& q : many) EXPECT_LE(q.uvMin.y, 1.0f);
+}
+
+class BakedGlyphs : public FontTest {
+protected:
+    std::string PathFor(const char* what) const {
+        return ::testing::TempDir() + "baked_glyphs_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + what + ".sdf";
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::shared_ptr<Font> Fresh() {
+        std::string error;
+        return Font::Load(SOCKETFALL_TEST_FONT, error);
+    }
+};
+
+TEST_F(BakedGlyphs, FillTheAtlasExactlyAsRasterisingDoes) {
+    const std::string path = PathFor("ok");
+    std::string error;
+    ASSERT_TRUE(font->BakeGlyphs(U"Lvel 7", path, error)) << error;
+    auto baked = Fresh();
+    ASSERT_TRUE(baked->LoadBakedGlyphs(path, error)) << error;
+    std::vector<Font::Quad> want, got;
+    // "Level 7!" also needs a glyph that was not baked.
+    font->Layout("Level 7!", 30.0f, {10.0f, 20.0f}, TextAlign::Center, want);
+    baked->Layout("Level 7!", 30.0f, {10.0f, 20.0f}, TextAlign::Center, got);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].min, want[i].min) << i;
+        EXPECT_EQ(got[i].max, want[i].max) << i;
+        EXPECT_EQ(got[i].uvMin, want[i].uvMin) << i;
+        EXPECT_EQ(got[i].uvMax, want[i].uvMax) << i;
+    }
+    EXPECT_TRUE(baked->AtlasPixels() == font->AtlasPixels());
+}
+
+TEST_F(BakedGlyphs, AreWhatTheAtlasReceives) {
+    const std::string path = PathFor("marked");
+    std::string error;
+    ASSERT_TRUE(font->BakeGlyphs(U"H", path, error)) << error;
+    // The distance bytes are the file's last: mark them all, and the atlas shows the mark.
+    std::string bytes = Read(path);
+    const size_t header = 8 + 4 + 4 + 4 + 5 * 4;
+    ASSERT_GT(bytes.size(), header);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end(), '\x7b');
+    Write(path, bytes);
+    auto baked = Fresh();
+    ASSERT_TRUE(baked->LoadBakedGlyphs(path, error)) << error;
+    std::vector<Font::Quad> quads;
+    baked->Layout("H", 30.0f, {0.0f, 0.0f}, TextAlign::Left, quads);
+    const auto& atlas = baked->AtlasPixels();
+    EXPECT_EQ(static_cast<size_t>(std::count(atlas.begin(), atlas.end(), uint8_t{0x7b})),
+              bytes.size() - header);
+}
+
+TEST_F(BakedGlyphs, FromAnotherFontOrDamagedAreRefusedAndNothingIsTaken) {
+    std::string error;
+    const std::string good = PathFor("good");
+    ASSERT_TRUE(font->BakeGlyphs(U"AB", good, error)) << error;
+    const std::string bytes = Read(good);
+    // Baked with a second face: the key no longer matches a font of one face.
+    auto twoFaces = Fresh();
+    ASSERT_TRUE(twoFaces->AddFallback(SOCKETFALL_TEST_FONT, error)) << error;
+    const std::string other = PathFor("other");
+    ASSERT_TRUE(twoFaces->BakeGlyphs(U"AB", other, error)) << error;
+    std::string badMagic = bytes;
+    badMagic[0] = 'X';
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"magic", badMagic, "not a baked glyph file"},
+        {"short", bytes.substr(0, bytes.size() - 3), "cut short"},
+        {"trailing", bytes + "x", "after its last glyph"},
+        {"other", Read(other), "other font files"},
+        {"empty", "", "not a baked glyph file"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = PathFor(c.name);
+        Write(path, c.bytes);
+        auto target = Fresh();
+        error.clear();
+        EXPECT_FALSE(target->LoadBakedGlyphs(path, error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
+        std::vector<Font::Quad> want, got;
+        font->Layout("AB", 30.0f, {0.0f, 0.0f}, TextAlign::Left, want);
+        target->Layout("AB", 30.0f, {0.0f, 0.0f}, TextAlign::Left, got);
+        EXPECT_TRUE(target->AtlasPixels() == font->AtlasPixels()) << c.name << ": rasterised as before";
+    }
+    auto target = Fresh();
+    EXPECT_FALSE(target->LoadBakedGlyphs(PathFor("missing"), error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 #endif
 
