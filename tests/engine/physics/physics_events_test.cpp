@@ -20,6 +20,17 @@ constexpr uint64_t kPlugId = 1;
 const glm::vec3 kInside{0.0f, 0.0f, 0.0f};
 const glm::vec3 kOutside{5.0f, 0.0f, 0.0f};
 
+// A kinematic socket trigger of radius 0.5 at the origin.
+BodyDef SocketSphere() {
+    BodyDef trigger;
+    trigger.shape = ShapeDef::Sphere(0.5f);
+    trigger.mass = 0.0f;
+    trigger.kinematic = true;
+    trigger.isTrigger = true;
+    trigger.userId = kSocketId;
+    return trigger;
+}
+
 int CountEvents(const PhysicsWorld& world, PhysicsEventKind kind, uint64_t a, uint64_t b) {
     const auto& events = world.Events();
     return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const PhysicsEvent& e) {
@@ -236,12 +247,7 @@ TEST(OwnerFilterTest, BodiesOfOneOwnerNeverPairButMeetEveryoneElse) {
     for (const Case c : {Case{7, 7, 0}, Case{7, 8, 1}, Case{0, 0, 1}, Case{7, 0, 1}}) {
         PhysicsWorld world;
         world.SetGravity(glm::vec3(0.0f));
-        BodyDef trigger;
-        trigger.shape = ShapeDef::Sphere(0.5f);
-        trigger.mass = 0.0f;
-        trigger.kinematic = true;
-        trigger.isTrigger = true;
-        trigger.userId = kSocketId;
+        BodyDef trigger = SocketSphere();
         trigger.ownerKey = c.triggerOwner;
         world.CreateBody(trigger);
         BodyDef plug = Box({0.1f, 0.1f, 0.1f}, kInside, 1.0f, kPlugId);
@@ -297,12 +303,7 @@ TEST(LayerFilterTest, PairsMeetOnlyWhenEachIsOnALayerTheOtherMeets) {
     };
     for (const Case& c : cases) {
         PhysicsWorld world;
-        BodyDef trigger;
-        trigger.shape = ShapeDef::Sphere(0.5f);
-        trigger.mass = 0.0f;
-        trigger.kinematic = true;
-        trigger.isTrigger = true;
-        trigger.userId = kSocketId;
+        BodyDef trigger = SocketSphere();
         trigger.collisionLayer = c.triggerLayer;
         trigger.collisionMask = c.triggerMask;
         world.CreateBody(trigger);
