@@ -66,9 +66,7 @@ SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
     } layout;
 
     GameObject& object = Stretched(canvas, "SettingsPanel");
-    auto& group = object.AddComponent<Engine::UI::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.interactable = group.blocksRaycasts = false;
+    HiddenGroup(object);
     auto& panel = object.AddComponent<SettingsPanel>();
     panel.appearTime = 0.25f;
     panel.disappearTime = 0.2f;
@@ -162,9 +160,7 @@ TutorialPanel& BuildTutorialPanel(GameObject& canvas) {
         float hand = 110.0f;
     } layout;
     GameObject& object = Stretched(canvas, "TutorialPanel");
-    auto& group = object.AddComponent<Engine::UI::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.interactable = group.blocksRaycasts = false;
+    HiddenGroup(object);
     auto& panel = object.AddComponent<TutorialPanel>();
     // In the enumeration's order after None.
     const struct {

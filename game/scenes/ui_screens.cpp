@@ -31,9 +31,7 @@ namespace {
 template <class T>
 T& PanelObject(GameObject& canvas, const char* name, float appearTime, float disappearTime, bool visible) {
     GameObject& object = Stretched(canvas, name);
-    auto& group = object.AddComponent<Engine::UI::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.interactable = group.blocksRaycasts = false;
+    HiddenGroup(object);
     auto& panel = object.AddComponent<T>();
     panel.appearTime = appearTime;
     panel.disappearTime = disappearTime;
@@ -106,9 +104,7 @@ void BuildFreezeLook(GameObject& hud) {
     ice.invert = true;
     ice.rectangularHole = true;
     ice.holeSoftness = look.softness;
-    auto& group = frost.AddComponent<Engine::UI::CanvasGroup>();
-    group.SetAlpha(0.0f);
-    group.interactable = group.blocksRaycasts = false;
+    HiddenGroup(frost);
     auto& anim = frost.AddComponent<Engine::UI::Animator>();
     auto fade = [](float alpha, float seconds) {
         return [alpha, seconds](GameObject& o) {

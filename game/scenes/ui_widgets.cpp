@@ -27,6 +27,13 @@ Engine::GameObject& Stretched(Engine::GameObject& parent, std::string name) {
     return object;
 }
 
+Engine::UI::CanvasGroup& HiddenGroup(Engine::GameObject& object) {
+    auto& group = object.AddComponent<Engine::UI::CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.interactable = group.blocksRaycasts = false;
+    return group;
+}
+
 Image& Panel(Engine::GameObject& object, glm::vec4 color, float radius, bool shadow) {
     auto& image = object.AddComponent<Image>();
     image.color = color;

@@ -45,6 +45,9 @@ struct Place {
 Engine::GameObject& Element(Engine::GameObject& parent, std::string name, const Place& place);
 /// An element stretched over its whole parent.
 Engine::GameObject& Stretched(Engine::GameObject& parent, std::string name);
+/// A group on `object` that hides its branch and lets presses through it,
+/// until something fades it in (a panel, an animator state).
+Engine::UI::CanvasGroup& HiddenGroup(Engine::GameObject& object);
 /// A rounded rectangle (a pill when `radius` is half the height), optionally with a soft shadow.
 Engine::UI::Image& Panel(Engine::GameObject& object, glm::vec4 color, float radius, bool shadow = false);
 /// A text filling `object`'s rectangle.
