@@ -25,12 +25,12 @@
 #include "game/gameplay/time_freeze.h"
 #include "game/pool/currency_drop_manager.h"
 #include "game/ui/menu_manager.h"
+#include "tools/autoplay/level_events.h"
 
 namespace Socketfall {
 
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
-using Events::EventTypes;
 
 namespace {
 
@@ -56,11 +56,7 @@ bool AutoplayPlayer::Hook() {
     if (hooked_) return true;
     MainManager* hub = Hub();
     if (!hub || !hub->eventManager) return false;
-    auto& bus = *hub->eventManager;
-    bus.Register(EventTypes::LevelStart, Events::Bind<&AutoplayPlayer::OnLevelStart>(this), false);
-    bus.Register(EventTypes::LoadSceneFinish, Events::Bind<&AutoplayPlayer::OnLoadSceneFinish>(this), false);
-    bus.Register(EventTypes::LevelSuccess, Events::Bind<&AutoplayPlayer::OnLevelSuccess>(this), false);
-    bus.Register(EventTypes::LevelFail, Events::Bind<&AutoplayPlayer::OnLevelFail>(this), false);
+    FollowLevelEvents(*hub->eventManager, this, true);
     hooked_ = true;
     return true;
 }
@@ -69,11 +65,7 @@ void AutoplayPlayer::Unhook() {
     if (!hooked_ || Engine::Application::CurrentOrNull() != &app_) return;
     MainManager* hub = Hub();
     if (!hub || !hub->eventManager) return;
-    auto& bus = *hub->eventManager;
-    bus.Unregister(EventTypes::LevelStart, Events::Bind<&AutoplayPlayer::OnLevelStart>(this));
-    bus.Unregister(EventTypes::LoadSceneFinish, Events::Bind<&AutoplayPlayer::OnLoadSceneFinish>(this));
-    bus.Unregister(EventTypes::LevelSuccess, Events::Bind<&AutoplayPlayer::OnLevelSuccess>(this));
-    bus.Unregister(EventTypes::LevelFail, Events::Bind<&AutoplayPlayer::OnLevelFail>(this));
+    FollowLevelEvents(*hub->eventManager, this, false);
     hooked_ = false;
 }
 

@@ -21,12 +21,12 @@
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
 #include "tools/autoplay/autoplay_player.h"
+#include "tools/autoplay/level_events.h"
 
 namespace Socketfall {
 
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
-using Events::EventTypes;
 
 namespace {
 
@@ -54,22 +54,14 @@ StateProbe::~StateProbe() {
     if (!hooked_ || Engine::Application::CurrentOrNull() != &app_) return;
     MainManager* hub = Hub(app_);
     if (!hub || !hub->eventManager) return;
-    auto& bus = *hub->eventManager;
-    bus.Unregister(EventTypes::LevelStart, Events::Bind<&StateProbe::OnLevelStart>(this));
-    bus.Unregister(EventTypes::LoadSceneFinish, Events::Bind<&StateProbe::OnLoadSceneFinish>(this));
-    bus.Unregister(EventTypes::LevelSuccess, Events::Bind<&StateProbe::OnLevelSuccess>(this));
-    bus.Unregister(EventTypes::LevelFail, Events::Bind<&StateProbe::OnLevelFail>(this));
+    FollowLevelEvents(*hub->eventManager, this, false);
 }
 
 bool StateProbe::Hook() {
     if (hooked_) return true;
     MainManager* hub = Hub(app_);
     if (!hub || !hub->eventManager) return false;
-    auto& bus = *hub->eventManager;
-    bus.Register(EventTypes::LevelStart, Events::Bind<&StateProbe::OnLevelStart>(this), false);
-    bus.Register(EventTypes::LoadSceneFinish, Events::Bind<&StateProbe::OnLoadSceneFinish>(this), false);
-    bus.Register(EventTypes::LevelSuccess, Events::Bind<&StateProbe::OnLevelSuccess>(this), false);
-    bus.Register(EventTypes::LevelFail, Events::Bind<&StateProbe::OnLevelFail>(this), false);
+    FollowLevelEvents(*hub->eventManager, this, true);
     hooked_ = true;
     return true;
 }
