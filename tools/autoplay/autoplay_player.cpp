@@ -25,6 +25,7 @@
 #include "game/gameplay/time_freeze.h"
 #include "game/pool/currency_drop_manager.h"
 #include "game/ui/menu_manager.h"
+#include "game/ui/settings_panel.h"
 #include "tools/autoplay/level_events.h"
 
 namespace Socketfall {
@@ -149,7 +150,7 @@ void AutoplayPlayer::Finish(bool won) {
 }
 
 void AutoplayPlayer::BeforeFrame() {
-    if (!Hook()) return;
+    if (!Hook() || ClosePauseCard()) return;
     switch (phase_) {
         case Phase::WaitingForLevel:
         case Phase::WaitingForIris:
@@ -240,6 +241,28 @@ bool AutoplayPlayer::Tap(const Engine::GameObject* button) {
         Push(Engine::EventType::PointerDown, *tapAt_);
     }
     return false;
+}
+
+bool AutoplayPlayer::ClosePauseCard() {
+    MainManager* hub = Hub();
+    const auto* settings = hub && hub->menuManager ? hub->menuManager->settingsPanel.Get() : nullptr;
+    if (!settings || !settings->IsOpen()) return false;
+    // Let go of whatever the finger holds first, then tap the close button once the card has settled.
+    if (drag_) {
+        Release();
+        return true;
+    }
+    if (tapAt_) {
+        Tap(nullptr);
+        return true;
+    }
+    const auto* group = settings->canvasGroup.Get();
+    const Engine::UI::Animator* animator = settings->animator.Get();
+    if (!group || group->Alpha() < 1.0f || !group->interactable) return true;
+    if (animator && animator->Running().IsActive()) return true;
+    const Engine::GameObject* card = settings->GetGameObject().FindChild("Card");
+    Tap(card ? card->FindChild("CloseButton") : nullptr);
+    return true;
 }
 
 bool AutoplayPlayer::PressBoosters() {

@@ -120,6 +120,9 @@ private:
     bool PressBoosters();
     /// A tap on `button`: down this frame, up the next. True once released.
     bool Tap(const Engine::GameObject* button);
+    /// Closes the settings card when it has paused the game (a window that lost
+    /// the focus opens it), as a player coming back does; true while it is up.
+    bool ClosePauseCard();
     int Coins() const;
 
     Engine::Application& app_;

@@ -163,6 +163,34 @@ TEST_F(LevelPlayTest, TheBotWinsAStackedLevelThroughPointerEventsOnly) {
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
 }
 
+TEST_F(LevelPlayTest, TheBotClosesTheSettingsCardALostFocusOpenedAndStillWins) {
+    // A window that loses the focus mid-level opens the settings card and pauses the game; the bot
+    // lets go of its plug and taps the card's close button, as a player coming back would.
+    Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
+                   {OnShelf(ShapeType::Circle, -0.42f), OnShelf(ShapeType::Cube, 0.42f)}));
+    input->SetUiHitTest(Engine::UI::HitTest);
+    std::vector<std::string> lines;
+    Socketfall::AutoplayPlayer bot(*app, *input, 1, [&](const std::string& l) { lines.push_back(l); });
+    bot.OnLevelStart(nullptr);
+    auto& settings = *Hub().menuManager->settingsPanel;
+    bool opened = false, sawOpen = false;
+    for (int i = 0; i < 60 * 30 && !bot.Done(); ++i) {
+        if (!opened && bot.Dragging()) {
+            Engine::Event lost;
+            lost.type = Engine::EventType::FocusLost;
+            input->Push(lost);
+            opened = true;
+        }
+        bot.BeforeFrame();
+        Step();
+        sawOpen = sawOpen || settings.IsOpen();
+    }
+    ASSERT_TRUE(sawOpen) << "the lost focus opened the card";
+    EXPECT_FALSE(settings.IsOpen());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
+}
+
 TEST_F(LevelPlayTest, APinTakenJustBeforeTheTimeRunsOutSettlesAfterTheLossAndWinsNothing) {
     // Two mirrored plugs and sockets: the first drag shows how long the second will take.
     Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
