@@ -4,7 +4,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root/build/asan"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+# The leak check's end-of-run scan leaves thread-local storage out: with the GL
+# driver loaded, the run-time's record of the main thread's dynamic TLS can be
+# garbage (seen as "Tracer caught signal 11" and a "fatal error" after a
+# windowed test passed, in about one run in three on a loaded machine). Heap
+# blocks reachable from globals, stacks and registers are still found; what
+# only system libraries keep in TLS is suppressed in lsan.supp.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:use_tls=0"
 
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
@@ -26,9 +32,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
     xvfb_pid=""
   done
 fi
-# Mesa's software rasteriser draws on the test's own thread: its worker threads,
-# still winding down when a windowed test exits, can crash LeakSanitizer's
-# end-of-run scan (seen as "Tracer caught signal 11" on a loaded machine).
-# ctest already runs the tests side by side, so nothing is lost.
+# Mesa's software rasteriser draws on the test's own thread: ctest already runs
+# the tests side by side, so its worker threads would only crowd the machine.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}" --no-tests=error
