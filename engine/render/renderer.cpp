@@ -66,7 +66,6 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         {lit, "lit", kLitVertex, kLitFragment},
         {unlit, "unlit", kLitVertex, kUnlitFragment},
         {shadow, "shadow", kShadowVertex, kShadowFragment},
-        {gradient, "gradient", kFullscreenVertex, kGradientFragment},
         {composite, "composite", kFullscreenVertex, kCompositeFragment},
         {particle, "particle", kParticleVertex, kParticleFragment},
         {ui, "ui", kUiVertex, kUiFragment},
@@ -235,7 +234,11 @@ void Renderer::Impl::DrawSurface(const FrameDescription& frame, const DrawItem& 
     if (u.normalMatrix >= 0) glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const glm::mat4 viewProj = frame.camera.ViewProjection();
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetVec4(u.baseColor, m.GetColor("_BaseColor", glm::vec4(1.0f)));
+    glm::vec4 baseColor = m.GetColor("_BaseColor", glm::vec4(1.0f));
+    // An opaque surface covers its pixels whatever its colour's alpha: the
+    // composite shows the backdrop through what is left uncovered.
+    if (!m.IsTransparent()) baseColor.a = 1.0f;
+    SetVec4(u.baseColor, baseColor);
     if (isLit) {
         glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
         SetVec4(u.hColor, m.GetColor("_HColor"));
@@ -279,7 +282,7 @@ void Renderer::Impl::Destroy() {
     particleVbo = particleIbo = uiVbo = 0;
     particleCapacity = 0;
     atlasRevision = UINT32_MAX;
-    for (GlProgram* p : {&lit, &unlit, &shadow, &gradient, &composite, &particle, &ui}) p->Destroy();
+    for (GlProgram* p : {&lit, &unlit, &shadow, &composite, &particle, &ui}) p->Destroy();
     ready = false;
 }
 
@@ -411,23 +414,14 @@ void Renderer::Render(const FrameDescription& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, r.samples > 0 ? r.msaaFbo : r.resolveFbo);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    // With a backdrop the scene starts uncovered (alpha 0) and the composite
+    // lays the gradient under it; without one the clear colour covers all.
+    if (frame.background)
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (frame.background) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        r.gradient.Use();
-        SetVec4(r.gradient.Uniform("_BottomColor"), frame.background->GetColor("_BottomColor"));
-        SetVec4(r.gradient.Uniform("_TopColor"), frame.background->GetColor("_TopColor"));
-        glUniform2f(r.gradient.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++r.stats.drawCalls;
-    }
 
     // The view matrix mirrors Z (the camera looks down +Z), which flips screen winding.
     glEnable(GL_CULL_FACE);
@@ -463,6 +457,11 @@ void Renderer::Render(const FrameDescription& frame) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.resolveTexture);
     glUniform1i(r.composite.Uniform("uScene"), 0);
+    const glm::vec4 none(0.0f);
+    SetVec4(r.composite.Uniform("_BottomColor"),
+            frame.background ? frame.background->GetColor("_BottomColor") : none);
+    SetVec4(r.composite.Uniform("_TopColor"),
+            frame.background ? frame.background->GetColor("_TopColor") : none);
     glUniform1f(r.composite.Uniform("uVignette"), frame.vignette);
     SetVec3(r.composite.Uniform("uVignetteColor"), frame.vignetteColor);
     glUniform2f(r.composite.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);

@@ -52,7 +52,7 @@ struct Renderer::Impl {
     RenderStats stats;
     uint64_t frameIndex = 0;
 
-    GlProgram lit, unlit, shadow, gradient, composite, particle, ui;
+    GlProgram lit, unlit, shadow, composite, particle, ui;
     SurfaceUniforms litUniforms, unlitUniforms;
     GLuint emptyVao = 0;
 

@@ -112,14 +112,21 @@ void main() {
 }
 )";
 
-const char* const kGradientFragment = R"(#version 300 es
+// The scene is drawn over a clear of (0, 0, 0, 0) with "over" blending, so
+// its alpha is how much of each pixel it covers: the backdrop gradient fills
+// the rest here, in the same pass that adds the vignette, instead of a
+// full-screen pass of its own. Without a backdrop the scene covers every pixel.
+const char* const kCompositeFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
+uniform sampler2D uScene;
 uniform vec4 _BottomColor;
 uniform vec4 _TopColor;
+uniform float uVignette;
+uniform vec3 uVignetteColor;
 uniform vec2 uAspect;
 out vec4 fragColor;
-void main() {
+vec3 Backdrop() {
     float t = smoothstep(0.0, 1.0, vUv.y);
     vec3 color = mix(_BottomColor.rgb, _TopColor.rgb, t);
     // A faint glow behind the play area lifts the middle of the screen.
@@ -127,21 +134,12 @@ void main() {
     color += vec3(0.07) * (1.0 - smoothstep(0.0, 0.7, length(d)));
     // Dither by a fraction of one 8-bit step so slow gradients do not band.
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
-    color += (noise - 0.5) / 255.0;
-    fragColor = vec4(color, 1.0);
+    return color + (noise - 0.5) / 255.0;
 }
-)";
-
-const char* const kCompositeFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform float uVignette;
-uniform vec3 uVignetteColor;
-uniform vec2 uAspect;
-out vec4 fragColor;
 void main() {
-    vec3 color = texture(uScene, vUv).rgb;
+    vec4 scene = texture(uScene, vUv);
+    vec3 color = scene.rgb;
+    if (scene.a < 1.0) color += Backdrop() * (1.0 - scene.a);
     vec2 d = (vUv - 0.5) * uAspect;
     float edge = smoothstep(0.25, 0.95, length(d) * 1.25);
     color = mix(color, uVignetteColor, clamp(uVignette, 0.0, 1.0) * edge * 0.85);

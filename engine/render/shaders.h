@@ -12,9 +12,9 @@ extern const char* const kUnlitFragment;
 /// Depth-only pass into the shadow map.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-/// Full-screen triangle from gl_VertexID, shared by the background and post passes.
+/// Full-screen triangle from gl_VertexID, for the post pass.
 extern const char* const kFullscreenVertex;
-extern const char* const kGradientFragment;
+/// The post pass: the backdrop gradient under the scene, then the vignette.
 extern const char* const kCompositeFragment;
 /// Camera-facing particle discs.
 extern const char* const kParticleVertex;
