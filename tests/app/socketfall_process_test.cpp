@@ -310,12 +310,14 @@ TEST_F(SocketfallProcess, SoundAndMusicSwitchedOffInTheSaveMakeTheNextRunSilent)
 }
 
 // A window and a sound device: the desktop path, with SDL's dummy driver where there is no sound card.
+// The window is SDL's offscreen one: on a shared display another test's window can take the focus,
+// and a game that loses the focus pauses its sound, as a phone game should.
 TEST_F(SocketfallProcess, AudioOutRecordsWhatTheSoundDevicePlaysInAWindow) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
     const std::string wav = (dir / "device.wav").string();
     // A shown window's GL driver keeps a few allocations to the end that are not the game's.
-    const ProcessRun run = Socketfall("--frames 90 --memory-store --audio-out " + wav,
-                                      "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+    const ProcessRun run =
+        Socketfall("--frames 90 --memory-store --audio-out " + wav,
+                   "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto clip = Engine::Audio::LoadClip(wav);
     EXPECT_EQ(clip->channels, 2);
