@@ -59,9 +59,14 @@ struct WebGame {
         if (!renderer->Initialize(platform->GlLoader(), error)) return false;
         std::string fontError;
         if (auto font = Engine::Font::Load(cl.dataDir + "fonts/Comfortaa-Bold.ttf", fontError)) {
-            std::string iconError;
+            // The build bakes the game's characters for these two faces (the
+            // icon font as cut down for the page); other characters are
+            // rasterised when first drawn.
+            std::string iconError, bakedError;
             if (!font->AddFallback(cl.dataDir + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
                 std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
+            else if (!font->LoadBakedGlyphs(cl.dataDir + "fonts/glyphs.sdf", bakedError))
+                std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", bakedError.c_str());
             renderer->SetFont(font);
         } else
             std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());

@@ -13,6 +13,12 @@ if(NOT EXISTS "${SOCKETFALL_WEB_ICON_FONT}")
   message(FATAL_ERROR "SOCKETFALL_WEB_ICON_FONT='${SOCKETFALL_WEB_ICON_FONT}' is missing: build through scripts/build-web.sh")
 endif()
 
+# The game's glyphs, baked from the text font and that icon font by scripts/build-web.sh.
+set(SOCKETFALL_WEB_GLYPHS "" CACHE FILEPATH "The game's glyphs baked from the page's two fonts")
+if(NOT EXISTS "${SOCKETFALL_WEB_GLYPHS}")
+  message(FATAL_ERROR "SOCKETFALL_WEB_GLYPHS='${SOCKETFALL_WEB_GLYPHS}' is missing: build through scripts/build-web.sh")
+endif()
+
 # The sounds, synthesised and packed as Ogg Vorbis by scripts/build-web.sh.
 set(SOCKETFALL_WEB_SOUNDS "" CACHE PATH "Folder of the game's sounds as .ogg files")
 if(NOT EXISTS "${SOCKETFALL_WEB_SOUNDS}/music.ogg")
@@ -20,8 +26,8 @@ if(NOT EXISTS "${SOCKETFALL_WEB_SOUNDS}/music.ogg")
 endif()
 file(GLOB _sf_sounds CONFIGURE_DEPENDS "${SOCKETFALL_WEB_SOUNDS}/*.ogg")
 
-# Only what the game reads goes into the package: JSON data, the fonts and the
-# sounds, no notes; the sound table names the .ogg files.
+# Only what the game reads goes into the package: JSON data, the fonts, their
+# baked glyphs and the sounds, no notes; the sound table names the .ogg files.
 set(_sf_stage "${CMAKE_CURRENT_BINARY_DIR}/web-data")
 file(GLOB_RECURSE _sf_data CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*.json")
 add_custom_command(
@@ -31,11 +37,12 @@ add_custom_command(
   COMMAND sh -c "cd '${PROJECT_SOURCE_DIR}/data' && find . -name '*.json' -exec cp --parents -t '${_sf_stage}/data' {} +"
   COMMAND ${CMAKE_COMMAND} -E copy "${SOCKETFALL_FONT}" "${_sf_stage}/data/fonts/Comfortaa-Bold.ttf"
   COMMAND ${CMAKE_COMMAND} -E copy "${SOCKETFALL_WEB_ICON_FONT}" "${_sf_stage}/data/fonts/fontawesome-webfont.ttf"
+  COMMAND ${CMAKE_COMMAND} -E copy "${SOCKETFALL_WEB_GLYPHS}" "${_sf_stage}/data/fonts/glyphs.sdf"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${_sf_stage}/data/sounds"
   COMMAND ${CMAKE_COMMAND} -E copy ${_sf_sounds} "${_sf_stage}/data/sounds/"
   COMMAND sed -i -e "s|\\(sounds/[A-Za-z0-9_]*\\)\\.wav|\\1.ogg|g" "${_sf_stage}/data/config/sounds.json"
   COMMAND ${CMAKE_COMMAND} -E touch "${_sf_stage}/stamp"
-  DEPENDS ${_sf_data} ${_sf_sounds} "${SOCKETFALL_FONT}" "${SOCKETFALL_WEB_ICON_FONT}"
+  DEPENDS ${_sf_data} ${_sf_sounds} "${SOCKETFALL_FONT}" "${SOCKETFALL_WEB_ICON_FONT}" "${SOCKETFALL_WEB_GLYPHS}"
   COMMENT "Staging the game data for the web package"
   VERBATIM)
 add_custom_target(socketfall_web_data DEPENDS "${_sf_stage}/stamp")

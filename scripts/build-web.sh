@@ -11,7 +11,7 @@ export NODE_PATH=/usr/share/nodejs
 if [ ! -f build/web-tools/build.ninja ]; then
   cmake -S . -B build/web-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOCKETFALL_TESTS=OFF -DSOCKETFALL_BENCH=OFF >/dev/null
 fi
-cmake --build build/web-tools -j "${JOBS:-$(nproc)}" --target sound_synth
+cmake --build build/web-tools -j "${JOBS:-$(nproc)}" --target sound_synth glyph_baker
 sounds="$root/build/web-sounds"
 if [ ! -f "$sounds/stamp" ] || [ build/web-tools/tools/sound_synth/sound_synth -nt "$sounds/stamp" ]; then
   rm -rf "$sounds" && mkdir -p "$sounds/wav" "$sounds/ogg"
@@ -31,9 +31,19 @@ if [ ! -f "$icons/fontawesome-webfont.ttf" ] || [ engine/ui/icon_font.h -nt "$ic
   pyftsubset "$icon_src" --unicodes="$codes" --output-file="$icons/fontawesome-webfont.ttf.tmp"
   mv "$icons/fontawesome-webfont.ttf.tmp" "$icons/fontawesome-webfont.ttf"
 fi
+# The game's glyphs, baked from the text font and the cut-down icon font the
+# page loads, so its first frame does not wait for them to be rasterised.
+glyphs="$root/build/web-glyphs/glyphs.sdf"
+baker=build/web-tools/tools/glyph_baker/glyph_baker
+text_font=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
+if [ ! -f "$glyphs" ] || [ "$baker" -nt "$glyphs" ] || [ "$icons/fontawesome-webfont.ttf" -nt "$glyphs" ]; then
+  mkdir -p "$(dirname "$glyphs")"
+  "$baker" "$glyphs.tmp" "$text_font" "$icons/fontawesome-webfont.ttf"
+  mv "$glyphs.tmp" "$glyphs"
+fi
 emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" -DSOCKETFALL_WEB_SOUNDS="$sounds/ogg" \
-  -DSOCKETFALL_WEB_ICON_FONT="$icons/fontawesome-webfont.ttf" >/dev/null
+  -DSOCKETFALL_WEB_ICON_FONT="$icons/fontawesome-webfont.ttf" -DSOCKETFALL_WEB_GLYPHS="$glyphs" >/dev/null
 cmake --build build/web-cmake -j "${JOBS:-$(nproc)}"
 
 out=build/web

@@ -269,7 +269,7 @@ async function runTest(browser, url) {
     if ((await frameOf()) <= hiddenAt) fail('frames did not resume when the page was shown again');
     const shownAudio = (await state(page)).audio;
     if (!shownAudio || shownAudio.state !== 'running') fail(`the sound did not come back with the page: ${JSON.stringify(shownAudio)}`);
-    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show/.test(l));
+    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show|slower to appear/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {
     if (logs.length) console.error(`page log (last lines):\n  ${logs.slice(-15).join('\n  ')}`);
