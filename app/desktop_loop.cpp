@@ -6,12 +6,10 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
-#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
-#include "engine/ui/icon_font.h"
 #include "tools/autoplay/autoplay_player.h"
 
 namespace Socketfall {
@@ -81,19 +79,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
         Engine::RendererConfigFor(quality, Engine::Renderer::CurrentGlRenderer(platform_->GlLoader()));
     renderer_ = std::make_unique<Engine::Renderer>();
     if (!renderer_->Initialize(platform_->GlLoader(), error, config)) return false;
-    std::string fontError;
-    if (auto font = Engine::Font::Load(DataDirectory(cl) + "fonts/Comfortaa-Bold.ttf", fontError)) {
-        // Rasterising a glyph's distance field takes milliseconds: the build
-        // bakes the game's characters for these two faces, and only other
-        // characters are rasterised when first drawn.
-        std::string iconError, bakedError;
-        if (!font->AddFallback(DataDirectory(cl) + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
-            std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
-        else if (!font->LoadBakedGlyphs(DataDirectory(cl) + "fonts/glyphs.sdf", bakedError))
-            std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", bakedError.c_str());
-        renderer_->SetFont(font);
-    } else
-        std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
+    if (auto font = LoadGameFont(DataDirectory(cl))) renderer_->SetFont(font);
     auto& sceneRenderer = session.App().System<Engine::SceneRenderer>();
     sceneRenderer.SetRenderer(renderer_.get());
     sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);

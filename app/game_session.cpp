@@ -8,11 +8,13 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
+#include "engine/render/font.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/services/haptics.h"
 #include "engine/systems/engine_systems.h"
 #include "engine/ui/canvas_renderer.h"
+#include "engine/ui/icon_font.h"
 #include "game/core/event_manager.h"
 #include "game/levels/save_repair.h"
 #include "game/samples/sample_registry.h"
@@ -25,6 +27,23 @@ namespace Events = Corvanta::Managers::Events;
 std::string DataDirectory(const CommandLine& cl) {
     if (!cl.dataDir.empty()) return cl.dataDir;
     return Engine::ExecutableDirectory() + "data/";
+}
+
+std::shared_ptr<Engine::Font> LoadGameFont(const std::string& dataDir) {
+    std::string error;
+    auto font = Engine::Font::Load(dataDir + "fonts/Comfortaa-Bold.ttf", error);
+    if (!font) {
+        std::fprintf(stderr, "socketfall: text will not show: %s\n", error.c_str());
+        return nullptr;
+    }
+    // Rasterising a glyph's distance field takes milliseconds: the build
+    // bakes the game's characters for these two faces, and only other
+    // characters are rasterised when first drawn.
+    if (!font->AddFallback(dataDir + "fonts/" + Engine::UI::Icons::kFontFile, error))
+        std::fprintf(stderr, "socketfall: icons will not show: %s\n", error.c_str());
+    else if (!font->LoadBakedGlyphs(dataDir + "fonts/glyphs.sdf", error))
+        std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", error.c_str());
+    return font;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "game/scenes/game_config.h"
 
 namespace Engine {
+class Font;
 class Input;
 class PhysicsSystem;
 }  // namespace Engine
@@ -72,5 +73,10 @@ private:
 
 /// The data folder: --data-dir, else the data installed beside the executable.
 std::string DataDirectory(const CommandLine& cl);
+
+/// The game's text face from `dataDir`, with the icon face behind it and the
+/// glyphs the build baked for the two. What cannot be loaded is said on
+/// stderr and the game goes on without it; nullptr when there is no text face.
+std::shared_ptr<Engine::Font> LoadGameFont(const std::string& dataDir);
 
 }  // namespace Socketfall

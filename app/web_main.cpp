@@ -10,12 +10,10 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/web/browser_store.h"
 #include "engine/platform/web/web_platform.h"
-#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
-#include "engine/ui/icon_font.h"
 #include "tools/autoplay/state_probe.h"
 
 namespace {
@@ -57,19 +55,7 @@ struct WebGame {
 
         renderer = std::make_unique<Engine::Renderer>();
         if (!renderer->Initialize(platform->GlLoader(), error)) return false;
-        std::string fontError;
-        if (auto font = Engine::Font::Load(cl.dataDir + "fonts/Comfortaa-Bold.ttf", fontError)) {
-            // The build bakes the game's characters for these two faces (the
-            // icon font as cut down for the page); other characters are
-            // rasterised when first drawn.
-            std::string iconError, bakedError;
-            if (!font->AddFallback(cl.dataDir + "fonts/" + Engine::UI::Icons::kFontFile, iconError))
-                std::fprintf(stderr, "socketfall: icons will not show: %s\n", iconError.c_str());
-            else if (!font->LoadBakedGlyphs(cl.dataDir + "fonts/glyphs.sdf", bakedError))
-                std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", bakedError.c_str());
-            renderer->SetFont(font);
-        } else
-            std::fprintf(stderr, "socketfall: text will not show: %s\n", fontError.c_str());
+        if (auto font = Socketfall::LoadGameFont(cl.dataDir)) renderer->SetFont(font);
         auto& sceneRenderer = app.System<Engine::SceneRenderer>();
         sceneRenderer.SetRenderer(renderer.get());
         sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);
