@@ -51,12 +51,19 @@ float PcmSample(const uint8_t* p, int bits) {
     }
 }
 
+// The clip plays `count` 16-bit samples at `data`, which `owner` keeps alive.
+void SetPcm16(AudioClip& clip, const int16_t* data, size_t count, std::shared_ptr<const void> owner) {
+    clip.pcm16 = data;
+    clip.pcm16Count = count;
+    clip.pcm16Owner = std::move(owner);
+}
+
 // 16-bit samples in a buffer of their own, shared by every copy of the clip.
 void SetPcm16(AudioClip& clip, std::vector<int16_t> values) {
     auto owned = std::make_shared<const std::vector<int16_t>>(std::move(values));
-    clip.pcm16 = owned->data();
-    clip.pcm16Count = owned->size();
-    clip.pcm16Owner = std::move(owned);
+    const int16_t* data = owned->data();
+    const size_t count = owned->size();
+    SetPcm16(clip, data, count, std::move(owned));
 }
 
 // A file's bytes, mapped read-only or read into memory.
@@ -170,9 +177,7 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
         const bool inPlace = owner && std::endian::native == std::endian::little &&
                              reinterpret_cast<uintptr_t>(samples) % alignof(int16_t) == 0;
         if (inPlace) {
-            clip.pcm16 = reinterpret_cast<const int16_t*>(samples);
-            clip.pcm16Count = count;
-            clip.pcm16Owner = std::move(owner);
+            SetPcm16(clip, reinterpret_cast<const int16_t*>(samples), count, std::move(owner));
             return clip;
         }
         std::vector<int16_t> values(count);
@@ -215,9 +220,7 @@ AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
     clip.sampleRate = rate;
     clip.channels = channels;
     // The decoder's own 16-bit buffer is what the mixer plays.
-    clip.pcm16 = owned.get();
-    clip.pcm16Count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-    clip.pcm16Owner = std::move(owned);
+    SetPcm16(clip, decoded, static_cast<size_t>(frames) * static_cast<size_t>(channels), std::move(owned));
     return clip;
 }
 

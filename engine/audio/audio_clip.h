@@ -13,6 +13,11 @@
 
 namespace Engine::Audio {
 
+/// A 16-bit sample's level in -1..1.
+inline float Pcm16Level(int16_t s) {
+    return static_cast<float>(s) * (1.0f / 32768.0f);
+}
+
 /// A decoded sound, immutable once made. The mixer reads it from its audio
 /// thread, so a clip must outlive every voice playing it: keep clips alive for
 /// as long as the AudioSystem that plays them (the game holds them for the run).
@@ -36,9 +41,7 @@ struct AudioClip {
     size_t SampleCount() const { return pcm16 ? pcm16Count : samples.size(); }
     size_t Frames() const { return channels > 0 ? SampleCount() / static_cast<size_t>(channels) : 0; }
     /// Sample `i` (interleaved) in -1..1, whichever way the clip holds it.
-    float Sample(size_t i) const {
-        return pcm16 ? static_cast<float>(pcm16[i]) * (1.0f / 32768.0f) : samples[i];
-    }
+    float Sample(size_t i) const { return pcm16 ? Pcm16Level(pcm16[i]) : samples[i]; }
     /// Every sample in -1..1 (a copy, for tools and checks).
     std::vector<float> ToFloat() const;
     /// Seconds at pitch 1.

@@ -174,7 +174,7 @@ struct Mixer::Impl {
     }
 
     static float Level(float s) { return s; }
-    static float Level(int16_t s) { return static_cast<float>(s) * (1.0f / 32768.0f); }
+    static float Level(int16_t s) { return Pcm16Level(s); }
 
     // Reads `frames` of the clip from `pos` (by `step`, interpolating) into `bus`;
     // false when a clip that does not loop ran out before the block was full.
