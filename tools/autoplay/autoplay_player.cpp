@@ -43,6 +43,16 @@ MainManager* Hub() {
 // The finger the bot plays with.
 constexpr int kFinger = 1;
 
+// A panel fully faded in and taking presses, its card's animation (if any) at
+// rest: what an eye waits for before tapping one of its buttons.
+bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel,
+                  const Engine::UI::Animator* animation) {
+    if (!panel.GetGameObject().ActiveInHierarchy()) return false;
+    const auto* group = panel.canvasGroup.Get();
+    if (!group || group->Alpha() < 1.0f || !group->interactable) return false;
+    return !animation || !animation->Running().IsActive();
+}
+
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
@@ -183,16 +193,13 @@ const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won
     const auto* menu = hub ? hub->menuManager : nullptr;
     const Corvanta::Managers::Menu::PanelManager* panel =
         menu ? (won ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
-    if (!panel || !panel->GetGameObject().ActiveInHierarchy()) return nullptr;
-    const auto* group = panel->canvasGroup.Get();
-    if (!group || group->Alpha() < 1.0f || !group->interactable) return nullptr;
-    // Wait for the card's entrance to settle, as an eye would.
+    if (!panel) return nullptr;
     const Engine::UI::Animator* entrance = nullptr;
     if (const auto* win = dynamic_cast<const Corvanta::Managers::Menu::WinPanel*>(panel))
         entrance = win->entrance.Get();
     if (const auto* fail = dynamic_cast<const Corvanta::Managers::Menu::FailPanel*>(panel))
         entrance = fail->entrance.Get();
-    if (entrance && entrance->Running().IsActive()) return nullptr;
+    if (!PanelSettled(*panel, entrance)) return nullptr;
     const auto* button = panel->GetGameObject().GetComponentInChildren<Engine::UI::Button>();
     return button && button->IsInteractable() ? &button->GetGameObject() : nullptr;
 }
@@ -202,16 +209,7 @@ const Engine::GameObject* AutoplayPlayer::ResultButton() const {
 }
 
 bool AutoplayPlayer::TapResultButton() {
-    if (tapAt_) {
-        Push(Engine::EventType::PointerUp, *tapAt_);
-        tapAt_.reset();
-        return true;
-    }
-    if (const Engine::GameObject* button = ResultButton()) {
-        tapAt_ = Engine::UI::RectOf(*button).Center();
-        Push(Engine::EventType::PointerDown, *tapAt_);
-    }
-    return false;
+    return Tap(tapAt_ ? nullptr : ResultButton());
 }
 
 void AutoplayPlayer::Play() {
@@ -256,10 +254,7 @@ bool AutoplayPlayer::ClosePauseCard() {
         Tap(nullptr);
         return true;
     }
-    const auto* group = settings->canvasGroup.Get();
-    const Engine::UI::Animator* animator = settings->animator.Get();
-    if (!group || group->Alpha() < 1.0f || !group->interactable) return true;
-    if (animator && animator->Running().IsActive()) return true;
+    if (!PanelSettled(*settings, settings->animator.Get())) return true;
     const Engine::GameObject* card = settings->GetGameObject().FindChild("Card");
     Tap(card ? card->FindChild("CloseButton") : nullptr);
     return true;
