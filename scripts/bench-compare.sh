@@ -36,6 +36,15 @@ row() {
   [ "$verdict" = ok ] || failed=1
 }
 
+# note NAME MEASURED TRIANGLE FLOOR UNIT: a comment line (not a row) setting the
+# measured figure beside the one-triangle window, and that window beside the floor.
+note() {
+  [ -n "$2" ] && [ -n "$3" ] && [ -n "$4" ] || return 0
+  awk -v n="$1" -v m="$2" -v t="$3" -v f="$4" -v u="$5" 'BEGIN {
+    printf "# %s: a window drawing one triangle takes %.2f%s (%.2fx the floor); the game is %.2fx that\n",
+      n, t, u, t / f, m / t }'
+}
+
 # json FILE NAME FIELD: FIELD of the benchmark entry NAME (exact), else empty.
 json() { jq -r --arg n "$2" ".benchmarks[] | select(.name == \$n) | .$3" "$1" 2>/dev/null | head -1; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
@@ -69,16 +78,23 @@ restFloor=$(json "$out/gameplay.json" 'BM_RestingPlugsStep/0/iterations:3000_med
 row resting_plugs_step "$rest" "$restFloor" 1.2 us ratio
 
 # --- first fully drawn game frame after exec, beside a window that clears and swaps once (medians of RUNS)
-first=() floorFirst=()
+# A third program draws one flat triangle: on a software rasteriser, the first
+# draw of any program compiles the driver's own code, which a clear never does.
+# Its figures are printed as a note beside the row, not judged.
+first=() floorFirst=() triangleFirst=()
 if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
   for _ in $(seq "$RUNS"); do
     floorFirst+=("$("$bench/window_floor" | sed -n 's/.*presented \([0-9.]*\) ms.*/\1/p')")
+    triangleFirst+=("$("$bench/window_floor" --triangle | sed -n 's/.*presented \([0-9.]*\) ms.*/\1/p')")
     first+=("$("$game" --frames 30 --memory-store --report-startup 2>/dev/null |
       sed -n 's/.*game frame drawn \([0-9.]*\) ms.*/\1/p')")
   done
 fi
 row first_game_frame "$(printf '%s\n' "${first[@]:-}" | median)" \
   "$(printf '%s\n' "${floorFirst[@]:-}" | median)" 1.3 ms ratio
+note first_game_frame "$(printf '%s\n' "${first[@]:-}" | median)" \
+  "$(printf '%s\n' "${triangleFirst[@]:-}" | median)" \
+  "$(printf '%s\n' "${floorFirst[@]:-}" | median)" ms
 
 # --- event raise with 8 handlers beside a plain std::function loop, and
 # advancing 10,000 float tweens beside tweeny: their own script, same line format.
@@ -92,11 +108,13 @@ cpu=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_cpu_
 row storage_stall "$stall" "${commit:+median ${commit%.*}us,cpu ${cpu:0:4}ms}" 1 ms bound
 
 # --- peak RSS of 300 window frames, beside the same window alone (medians of RUNS)
-rss=() floorRss=()
+rss=() floorRss=() triangleRss=()
 if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
   for _ in $(seq "$RUNS"); do
     /usr/bin/time -o "$out/rss" -f '%M' "$bench/window_floor" --frames 300 >/dev/null 2>&1
     floorRss+=("$(tail -1 "$out/rss")")
+    /usr/bin/time -o "$out/rss" -f '%M' "$bench/window_floor" --frames 300 --triangle >/dev/null 2>&1
+    triangleRss+=("$(tail -1 "$out/rss")")
     /usr/bin/time -o "$out/rss" -f '%M' "$game" --frames 300 --memory-store >/dev/null 2>&1
     rss+=("$(tail -1 "$out/rss")")
   done
@@ -104,5 +122,8 @@ fi
 toMb() { awk '{ printf "%.1f\n", $1 / 1024 }'; }
 row peak_rss_300_frames "$(printf '%s\n' "${rss[@]:-}" | median | toMb)" \
   "$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)" 1.25 MB ratio
+note peak_rss_300_frames "$(printf '%s\n' "${rss[@]:-}" | median | toMb)" \
+  "$(printf '%s\n' "${triangleRss[@]:-}" | median | toMb)" \
+  "$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)" MB
 
 exit "$failed"
