@@ -5,6 +5,7 @@
 
 #include "engine/render/polygon.h"
 #include "game/art/plug_meshes.h"
+#include "tests/engine/render/mesh_checks.h"
 
 namespace Socketfall::Art {
 namespace {
@@ -13,34 +14,8 @@ using Engine::Bounds;
 using Engine::Mesh;
 namespace Polygon = Engine::Polygon;
 
-float TriangleArea(const std::vector<glm::vec2>& points, const std::vector<uint32_t>& indices,
-                   float* negative) {
-    float area = 0.0f;
-    for (size_t i = 0; i < indices.size(); i += 3) {
-        const glm::vec2 a = points[indices[i]], b = points[indices[i + 1]], c = points[indices[i + 2]];
-        const float t = 0.5f * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
-        area += t;
-        if (t < 0.0f && negative) *negative += t;
-    }
-    return area;
-}
-
-// Every triangle must face the way its vertex normals point, or culling and lighting break.
-void ExpectConsistentWinding(const Mesh& mesh, const std::string& what) {
-    ASSERT_EQ(mesh.positions.size(), mesh.normals.size()) << what;
-    ASSERT_EQ(mesh.indices.size() % 3, 0u) << what;
-    int wrong = 0;
-    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
-        const glm::vec3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
-                        c = mesh.positions[mesh.indices[i + 2]];
-        const glm::vec3 face = glm::cross(b - a, c - a);
-        if (glm::length(face) < 1e-9f) continue;
-        const glm::vec3 n = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] +
-                            mesh.normals[mesh.indices[i + 2]];
-        if (glm::dot(face, n) <= 0.0f) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0) << what << ": triangles wound against their normals";
-}
+using Engine::MeshChecks::ExpectConsistentWinding;
+using Engine::MeshChecks::TriangleArea;
 
 class ShapeOutlineTest : public ::testing::TestWithParam<ShapeType> {};
 
