@@ -90,11 +90,10 @@ if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
       sed -n 's/.*game frame drawn \([0-9.]*\) ms.*/\1/p')")
   done
 fi
-row first_game_frame "$(printf '%s\n' "${first[@]:-}" | median)" \
-  "$(printf '%s\n' "${floorFirst[@]:-}" | median)" 1.3 ms ratio
-note first_game_frame "$(printf '%s\n' "${first[@]:-}" | median)" \
-  "$(printf '%s\n' "${triangleFirst[@]:-}" | median)" \
-  "$(printf '%s\n' "${floorFirst[@]:-}" | median)" ms
+firstMs=$(printf '%s\n' "${first[@]:-}" | median)
+floorFirstMs=$(printf '%s\n' "${floorFirst[@]:-}" | median)
+row first_game_frame "$firstMs" "$floorFirstMs" 1.3 ms ratio
+note first_game_frame "$firstMs" "$(printf '%s\n' "${triangleFirst[@]:-}" | median)" "$floorFirstMs" ms
 
 # --- event raise with 8 handlers beside a plain std::function loop, and
 # advancing 10,000 float tweens beside tweeny: their own script, same line format.
@@ -120,10 +119,9 @@ if [ -x "$game" ] && [ -x "$bench/window_floor" ]; then
   done
 fi
 toMb() { awk '{ printf "%.1f\n", $1 / 1024 }'; }
-row peak_rss_300_frames "$(printf '%s\n' "${rss[@]:-}" | median | toMb)" \
-  "$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)" 1.25 MB ratio
-note peak_rss_300_frames "$(printf '%s\n' "${rss[@]:-}" | median | toMb)" \
-  "$(printf '%s\n' "${triangleRss[@]:-}" | median | toMb)" \
-  "$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)" MB
+rssMb=$(printf '%s\n' "${rss[@]:-}" | median | toMb)
+floorRssMb=$(printf '%s\n' "${floorRss[@]:-}" | median | toMb)
+row peak_rss_300_frames "$rssMb" "$floorRssMb" 1.25 MB ratio
+note peak_rss_300_frames "$rssMb" "$(printf '%s\n' "${triangleRss[@]:-}" | median | toMb)" "$floorRssMb" MB
 
 exit "$failed"
