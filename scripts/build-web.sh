@@ -31,19 +31,22 @@ if [ ! -f "$icons/fontawesome-webfont.ttf" ] || [ engine/ui/icon_font.h -nt "$ic
   pyftsubset "$icon_src" --unicodes="$codes" --output-file="$icons/fontawesome-webfont.ttf.tmp"
   mv "$icons/fontawesome-webfont.ttf.tmp" "$icons/fontawesome-webfont.ttf"
 fi
-# The game's glyphs, baked from the text font and the cut-down icon font the
-# page loads, so its first frame does not wait for them to be rasterised.
+# The game's glyphs, baked from the same text font and cut-down icon font the
+# page packs (both are handed to its build below), so its first frame does not
+# wait for them to be rasterised.
 glyphs="$root/build/web-glyphs/glyphs.sdf"
 baker=build/web-tools/tools/glyph_baker/glyph_baker
 text_font=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
-if [ ! -f "$glyphs" ] || [ "$baker" -nt "$glyphs" ] || [ "$icons/fontawesome-webfont.ttf" -nt "$glyphs" ]; then
+if [ ! -f "$glyphs" ] || [ "$baker" -nt "$glyphs" ] || [ "$text_font" -nt "$glyphs" ] ||
+  [ "$icons/fontawesome-webfont.ttf" -nt "$glyphs" ]; then
   mkdir -p "$(dirname "$glyphs")"
   "$baker" "$glyphs.tmp" "$text_font" "$icons/fontawesome-webfont.ttf"
   mv "$glyphs.tmp" "$glyphs"
 fi
 emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DSOCKETFALL_WEB_DEPS="$root/build/web-deps" -DSOCKETFALL_WEB_SOUNDS="$sounds/ogg" \
-  -DSOCKETFALL_WEB_ICON_FONT="$icons/fontawesome-webfont.ttf" -DSOCKETFALL_WEB_GLYPHS="$glyphs" >/dev/null
+  -DSOCKETFALL_FONT="$text_font" -DSOCKETFALL_WEB_ICON_FONT="$icons/fontawesome-webfont.ttf" \
+  -DSOCKETFALL_WEB_GLYPHS="$glyphs" >/dev/null
 cmake --build build/web-cmake -j "${JOBS:-$(nproc)}"
 
 out=build/web
