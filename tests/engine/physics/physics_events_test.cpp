@@ -277,12 +277,6 @@ TEST(OwnerFilterTest, SolidsOfOneOwnerOverlapWithoutContact) {
     EXPECT_TRUE(world.Events().empty());
 }
 
-}  // namespace
-}  // namespace Engine
-
-namespace Engine {
-namespace {
-
 // Collision layers: a trigger senses, and a solid stops, only what it and the
 // other body each meet; a pair kept apart is counted but never computed.
 TEST(LayerFilterTest, PairsMeetOnlyWhenEachIsOnALayerTheOtherMeets) {
