@@ -121,7 +121,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--set-save") {
             cl.setSave.push_back(value());
         } else if (arg == "--data-dir") {
+            // Files are named by appending to the folder, so "data" and "data/" mean the same.
             cl.dataDir = path();
+            if (cl.dataDir.back() != '/') cl.dataDir += '/';
         } else if (arg == "--events-log") {
             cl.eventsLog = path();
         } else if (arg == "--record-input") {

@@ -20,7 +20,7 @@ TEST(CommandLineParsing, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(cl.frameTime, 0.02);
     EXPECT_EQ(cl.seed, 7u);
     EXPECT_EQ(cl.saveFile, "s.sqlite");
-    EXPECT_EQ(cl.dataDir, "d");
+    EXPECT_EQ(cl.dataDir, "d/");  // a folder given without its slash still names files inside it
     EXPECT_EQ(cl.eventsLog, "e.jsonl");
     EXPECT_EQ(ParseCommandLine({"--set-save", "A=int:1", "--set-save", "B=delete"}).setSave.size(), 2u);
     EXPECT_EQ(ParseCommandLine({}).quality, Engine::RenderQuality::Auto);

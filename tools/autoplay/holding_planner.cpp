@@ -9,7 +9,7 @@
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stage_controller.h"
-#include "tools/level_check/solver.h"
+#include "game/levels/solver.h"
 
 namespace Socketfall {
 

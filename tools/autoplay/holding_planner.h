@@ -1,7 +1,7 @@
 #pragma once
 // The bot's planner for levels with a holding tray, where a wrong park can
 // lose: it reads the level on screen into the search of
-// tools/level_check/solver.h and picks a move after which the level can
+// game/levels/solver.h and picks a move after which the level can
 // still be won (a seat from the shelf first, then one from the holding tray,
 // then a park). Levels without a holding tray are left to the bot's own rule.
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/levels/level_data.h"
-#include "tools/level_check/solver.h"
+#include "game/levels/solver.h"
 
 namespace Socketfall {
 
@@ -45,7 +45,7 @@ LevelFigures Figures(const LevelData& level);
 /// their order in the file.
 std::vector<size_t> FrontToBack(const LevelData& level);
 
-/// A hammer used during play (see tools/level_check/solver.h).
+/// A hammer used during play (see game/levels/solver.h).
 using HammerUse = Solver::HammerUse;
 
 /// The first winnable moment of play (front to back, fewest seats first) at

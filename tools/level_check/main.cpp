@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
+            if (!dataDir.empty() && dataDir.back() != '/') dataDir += '/';
         } else if (std::strcmp(argv[i], "--report") == 0) {
             report = true;
         } else {

@@ -2,7 +2,7 @@
 
 #include "game/levels/level_data.h"
 #include "tools/level_check/level_check.h"
-#include "tools/level_check/solver.h"
+#include "game/levels/solver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/level_check/solver.h"
+#include "game/levels/solver.h"
 
 #include <algorithm>
 #include <deque>
