@@ -16,7 +16,16 @@ void HintBanner::Update() {
         // A new level (or the same one restarted): its line, and no move made yet.
         level_ = hint;
         moved_ = false;
-        if (Engine::UI::Text* text = label.Get(); text && hint) text->text = hint->text;
+        if (Engine::UI::Text* text = label.Get(); text && hint) {
+            text->text = hint->text;
+            if (fullFontSize_ <= 0.0f) fullFontSize_ = text->fontSize;
+            // Characters, not bytes: continuation bytes of UTF-8 do not count.
+            const auto characters =
+                static_cast<float>(std::count_if(hint->text.begin(), hint->text.end(), [](char c) {
+                    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                }));
+            text->fontSize = fullFontSize_ * std::min(1.0f, fullSizeCharacters / std::max(characters, 1.0f));
+        }
     }
     if (hint && !moved_) {
         for (const DetectionPoint* socket : scenes.FindObjectsOfType<DetectionPoint>())

@@ -67,6 +67,19 @@ protected:
     }
 };
 
+TEST_F(HoldingTrayTest, ALongHintIsDrawnSmallerSoItFitsTheBanner) {
+    Socketfall::LevelData level = ParkOrLose();
+    level.hint = "This stage spins: drop the plug as its hole comes by, then the next";
+    Start(level);
+    WaitForIris();
+    StepSeconds(0.5);
+    const HintBanner& banner = *app->Scenes().FindObjectsOfType<HintBanner>(true).at(0);
+    ASSERT_TRUE(banner.Showing());
+    EXPECT_EQ(banner.label->text, level.hint) << "the whole line, not a cut one";
+    const float characters = static_cast<float>(level.hint.size());
+    EXPECT_LE(banner.label->fontSize * characters, 50.0f * banner.fullSizeCharacters + 0.5f);
+}
+
 TEST_F(HoldingTrayTest, AParkedPlugFreesItsShelfPlaceAndIsSeatedFromTheTrayLater) {
     Socketfall::LevelData level = ParkOrLose();
     level.hint = "No fit? Park a plug on a purple spot";
