@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/booster_button.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/igm.h"
@@ -32,6 +33,9 @@ void HintBanner::Update() {
             moved_ = moved_ || socket->closed;
         if (const HoldingTray* tray = scenes.FindObjectOfType<HoldingTray>())
             moved_ = moved_ || tray->FreePlaces() < tray->places.size();
+        // A booster in use is a move too, and the freeze's slider shows where the banner stands.
+        for (const BoosterController* booster : scenes.FindObjectsOfType<BoosterController>())
+            moved_ = moved_ || booster->running;
     }
     const auto* hub = Corvanta::Managers::MainManager::Instance();
     const bool inPlay = hub && hub->menuManager && hub->menuManager->gamestate;

@@ -17,7 +17,7 @@ public:
 };
 
 /// A HUD element. While a level carrying a LevelHint is in play and no plug
-/// of it has been seated or parked yet, its line shows; after the first such
+/// of it has been seated or parked yet (nor a booster used), its line shows; after the first such
 /// move it fades out over `fadeSeconds` and stays hidden for that level (a
 /// Retry starts a new level object, so the line shows again). Counts real
 /// time. Main thread only.
