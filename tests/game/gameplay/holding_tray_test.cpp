@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HoldingTrayTest, TheBotWinsLevel32ParkingWithoutShovingThePlugsStandingOnTheShelf) {
-    Start(Socketfall::LevelData::Load(SOCKETFALL_DATA, "levels/32.json"));
+    Start(Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "levels/holding-32.json"));
     WaitForIris();
     std::vector<std::string> lines;
     Socketfall::AutoplayPlayer bot(*app, *input, 1, [&](const std::string& l) { lines.push_back(l); });
@@ -314,11 +314,12 @@ class BoosterBotOnATrayLevel : public HoldingTrayTest, public ::testing::WithPar
 
 // With every booster bought by its rule (the freeze, the hammer, then the
 // magnet while the hammer flies) the bot still wins each shipped level with a
-// holding tray, as the level's number with coins to spare.
+// holding tray as first shipped, as the level's number with coins to spare.
 TEST_P(BoosterBotOnATrayLevel, WinsWithEveryBooster) {
     const int number = GetParam();
     StartAs(number,
-            Socketfall::LevelData::Load(SOCKETFALL_DATA, "levels/" + std::to_string(number) + ".json"),
+            Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS,
+                                        "levels/holding-" + std::to_string(number) + ".json"),
             100000);
     std::vector<std::string> lines;
     Socketfall::AutoplayPlayer bot(*app, *input, 1, [&](const std::string& l) { lines.push_back(l); });
