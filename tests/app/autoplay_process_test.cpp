@@ -139,8 +139,8 @@ TEST_P(FinalBalance, IsTheStartPlusEverySeatedPinLessTheBoostersBought) {
     const int pins = SeatedPins(run), freezes = Count(log, "\"TimeFreeze\""),
               hammers = Count(log, "\"CrashTime\""), magnets = Count(log, "\"MagnetPull\"");
     if (!param.boosters) EXPECT_EQ(freezes + hammers + magnets, 0);
-    // Levels 10 and 12 have four stages, where the bot presses the magnet.
-    if (param.boosters && param.levels >= 12 && param.coins >= 5000) EXPECT_EQ(magnets, 2);
+    // Levels 13 and 15 have four stages, where the bot presses the magnet.
+    if (param.boosters && param.levels >= 15 && param.coins >= 5000) EXPECT_EQ(magnets, 2);
     EXPECT_EQ(SavedCoins(save), param.coins + 10 * pins - 50 * freezes - 200 * hammers - 250 * magnets)
         << pins << " pins, " << freezes << " freezes, " << hammers << " hammers, " << magnets << " magnets";
 }
@@ -148,7 +148,7 @@ TEST_P(FinalBalance, IsTheStartPlusEverySeatedPinLessTheBoostersBought) {
 INSTANTIATE_TEST_SUITE_P(Runs, FinalBalance,
                          ::testing::Values(CoinRun{1, false}, CoinRun{3, false}, CoinRun{6, false},
                                            CoinRun{1, true}, CoinRun{3, true}, CoinRun{6, true},
-                                           CoinRun{12, true, 5000}),
+                                           CoinRun{15, true, 5000}),
                          [](const auto& info) {
                              return std::to_string(info.param.levels) + "Levels" +
                                     (info.param.boosters ? "WithBoosters" : "");

@@ -1,7 +1,7 @@
 // level_check: reads the level catalogue and every level file, and reports
 // what would make a level unplayable or ugly. Exit 0 when all are fit to ship.
 //
-//   level_check [--data-dir DIR] [--report] [--levels FROM..TO]
+//   level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]
 //
 // --report adds a table of what each level asks of the player, with the
 // countdown seconds a median person and a slower one take (the bot's human
@@ -17,10 +17,12 @@
 // and each hard level should be followed by an easier one.
 //
 // --levels FROM..TO (catalogue positions, from 1) checks and reports only
-// those levels; the level maker runs several at once that way.
+// those levels; the level maker runs several at once that way. --people N
+// times each level with N people of each kind instead of five.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@
 #include "tools/level_check/level_check.h"
 
 namespace {
-// People the report's human figures are the median of.
+// People the report's human figures are the median of, unless --people says otherwise.
 constexpr int kPeople = 5;
 
 // The difficulty curve's bounds: shares of the countdown and seconds left.
@@ -66,7 +68,7 @@ struct CurveRow {
 };
 
 // Prints each rule of the curve with the levels that break it; returns how many rules are broken.
-int PrintCurve(const std::vector<CurveRow>& rows) {
+int PrintCurve(const std::vector<CurveRow>& rows, int people) {
     const float attempt = TimeController::kAttemptLength;
     struct Rule {
         const char* text;
@@ -100,7 +102,8 @@ int PrintCurve(const std::vector<CurveRow>& rows) {
             }
         }
     }
-    std::printf("\nDifficulty curve (median of %d people at --pace human, 120 s countdown):\n", kPeople);
+    std::printf("\nDifficulty curve (median of %d %s at --pace human, 120 s countdown):\n", people,
+                people == 1 ? "person" : "people");
     int broken = 0;
     for (const Rule* rule : {&teaching, &ordinary, &hardLeft, &hardSlow, &easier}) {
         std::printf("- %s: %zu of %zu", rule->text, rule->kept.size(),
@@ -119,6 +122,7 @@ int PrintCurve(const std::vector<CurveRow>& rows) {
 int main(int argc, char** argv) {
     std::string dataDir = Engine::ExecutableDirectory() + "data/";
     bool report = false;
+    int people = kPeople;
     size_t from = 1, to = SIZE_MAX;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
@@ -129,10 +133,12 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc &&
                    std::sscanf(argv[i + 1], "%zu..%zu", &from, &to) == 2 && from >= 1 && from <= to) {
             ++i;
+        } else if (std::strcmp(argv[i], "--people") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            people = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr,
                          "level_check: unknown or incomplete argument '%s'\n"
-                         "usage: level_check [--data-dir DIR] [--report] [--levels FROM..TO]\n",
+                         "usage: level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]\n",
                          argv[i]);
             return 2;
         }
@@ -170,9 +176,9 @@ int main(int argc, char** argv) {
                 std::snprintf(moves, sizeof moves, "%zu/%zu/%zu%s", search.movesMin, search.movesMedian,
                               search.movesMax, search.complete ? "" : " (partial)");
                 const auto median =
-                    Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::Human, kPeople);
+                    Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::Human, people);
                 const auto slow =
-                    Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::HumanSlow, kPeople);
+                    Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::HumanSlow, people);
                 char time[32];
                 if (median.won > 0)
                     std::snprintf(time, sizeof time, "%.1f", static_cast<double>(median.medianSeconds));
@@ -203,7 +209,7 @@ int main(int argc, char** argv) {
                 // Every shipped level must be won by the median person.
                 if (median.won < median.played) ++bad;
             }
-            PrintCurve(curve);
+            PrintCurve(curve, people);
         }
         return bad == 0 ? 0 : 1;
     } catch (const Socketfall::ConfigError& e) {
