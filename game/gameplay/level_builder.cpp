@@ -30,6 +30,7 @@
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
@@ -341,6 +342,20 @@ HoldingTray& BuildHolding(Engine::GameObject& root, const TrayData& tray, int co
     return holding;
 }
 
+// The stages front to back and the places they stood in: the staircase the stack steps down.
+void AddStackSteps(Engine::GameObject& root, const LevelData& level,
+                   const std::vector<StageController*>& stages) {
+    std::vector<size_t> order;
+    for (size_t s = 0; s < level.stages.size() && s < stages.size(); ++s) order.push_back(s);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return level.stages[a].depth < level.stages[b].depth; });
+    auto& steps = root.AddComponent<StackSteps>();
+    for (size_t s : order) {
+        steps.stages.emplace_back(stages[s]);
+        steps.places.push_back({0.0f, level.stages[s].height, level.stages[s].depth});
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
@@ -413,6 +428,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
             movers[i]->shelfLeft = holding.left;
         }
     }
+    if (level.stack.steps) AddStackSteps(*root, level, stages);
     root->AddComponent<LevelCamera>();
     return root;
 }

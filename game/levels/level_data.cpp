@@ -145,6 +145,8 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     }
     if (root.Has("holding"))
         level.holding.places = root.Object("holding").Int("places", 0, kMaxHoldingPlaces);
+    // "steps" is required inside "stack": a misspelt field would otherwise leave a tall stack standing still.
+    if (root.Has("stack")) level.stack.steps = root.Object("stack").Bool("steps");
     level.hint = root.String("hint", "");
     if (level.hint.size() > kMaxHintLength)
         root.Fail("hint", "is " + std::to_string(level.hint.size()) +

@@ -110,6 +110,13 @@ struct HoldingData {
     int places = 0;
 };
 
+/// A stack taller than the view: each time a stage drops, every stage still
+/// standing glides one place forward and down the staircase.
+struct StackData {
+    /// False (the default): every stage stays where it was authored.
+    bool steps = false;
+};
+
 struct LevelData {
     /// Shown in logs ("Initalized Level: <name>").
     std::string name;
@@ -123,6 +130,7 @@ struct LevelData {
     TrayData tray;
     bool trayAuthored = false;
     HoldingData holding;
+    StackData stack;
     /// One short line shown on the HUD as the level starts (empty: none).
     std::string hint;
     /// Marked as one of the hard levels of its act (for the designer's table and the pacing checks).

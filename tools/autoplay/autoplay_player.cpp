@@ -22,6 +22,7 @@
 #include "game/gameplay/magnet.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/time_freeze.h"
@@ -367,6 +368,20 @@ void AutoplayPlayer::StartDrag() {
     if (manager->HammerOnItsWay()) return;
     StageController* front = manager->stages.front().Get();
     if (!front || front->IsFalling()) return;
+    // A stack stepping down moves every socket: wait for it to come to rest,
+    // then (a person) look for the new front stage's sockets again.
+    if (const StackSteps* steps = StackSteps::Of(front->GetGameObject())) {
+        if (steps->Stepping()) return;
+        if (steps != stackSeen_ || steps->Steps() != stepsSeen_) {
+            const bool stepped = steps == stackSeen_;
+            stackSeen_ = steps;
+            stepsSeen_ = steps->Steps();
+            if (stepped && HumanPace()) {
+                thinkUntil_ = std::max(thinkUntil_, app_.GetTime().time + human_->RefixateSeconds());
+                return;
+            }
+        }
+    }
     // With a holding tray a wrong park can lose: the planner picks a move that keeps the level winnable.
     if (const auto planned = PlanHoldingMove()) {
         StartPlannedDrag(*planned);

@@ -189,6 +189,9 @@ private:
     double nextFlowAt_ = -1.0;
     AutoplayPace pace_;
     double thinkUntil_ = 0.0;
+    /// The stepping stack last looked at and how many steps it had taken then.
+    const void* stackSeen_ = nullptr;
+    int stepsSeen_ = 0;
     float lastSeconds_ = 0.0f;
     int misses_ = 0;
     int wrongPicks_ = 0;

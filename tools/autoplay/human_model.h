@@ -28,6 +28,8 @@ struct HumanProfile {
     double pressReleaseSeconds = 0.20;
     /// Seeing that a drop did not take (or was refused) and letting go.
     double noticeSeconds = 0.30;
+    /// Watching a stack step down come to rest and finding the new front stage's sockets again.
+    double refixateSeconds = 0.23;
     /// Endpoint spread as a share of the effective width convention (sigma = W / 4.133).
     double aimSpread = 1.0;
     /// Extra spread when the target moves.
@@ -73,6 +75,8 @@ public:
     bool PicksWrong(const MoveScene& scene);
     /// Seconds to notice that a drop did not take and let go.
     double NoticeSeconds();
+    /// Seconds, once a stepping stack has come to rest, to find its front stage's sockets again.
+    double RefixateSeconds();
 
     const HumanProfile& Profile() const { return profile_; }
 

@@ -19,6 +19,7 @@
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "tools/autoplay/autoplay_player.h"
 #include "tools/autoplay/level_events.h"
@@ -81,6 +82,9 @@ std::string StateProbe::Moves() const {
     if (!manager || manager->stages.empty()) return "[]";
     StageController* front = manager->stages.front().Get();
     if (!front || front->IsFalling()) return "[]";
+    // Sockets on a stack stepping down are on the move: offered once it has come to rest.
+    if (const StackSteps* steps = StackSteps::Of(front->GetGameObject()); steps && steps->Stepping())
+        return "[]";
     std::string out = "[";
     for (const auto& handle : front->_detectionPoints) {
         DetectionPoint* socket = handle.Get();

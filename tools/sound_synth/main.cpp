@@ -273,6 +273,21 @@ Clip Magnet() {
     });
 }
 
+Clip StackStep() {
+    Noise noise;
+    OnePole a, b;
+    return Mono(0.5f, [&](float t) {
+        // The stack gliding down a step: a low, soft rush of air swelling and
+        // fading over the glide, and a muffled wooden knock as it settles.
+        const float n = noise.Next();
+        const float band = a.Run(n, 700.0f) - b.Run(n, 180.0f);
+        const float swell = std::sin(kPi * std::fmin(t / 0.44f, 1.0f));
+        const float knock = std::sin(kTwoPi * 196.0f * t) * Pluck(t - 0.4f, 0.004f, 0.05f) +
+                            0.4f * std::sin(kTwoPi * 392.0f * t) * Pluck(t - 0.4f, 0.003f, 0.03f);
+        return 0.8f * band * swell * swell + 0.5f * knock;
+    });
+}
+
 // ---- the music: 16 bars at 112 beats a minute, C – Am – F – G, four times ----
 
 struct Song {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "tools/level_check/level_check.h"
@@ -138,6 +139,25 @@ TEST(LevelCheck, EachFaultIsReportedOnItsField) {
         for (const auto& p : problems) named |= p.field == c.field;
         EXPECT_TRUE(named) << c.what << ": first problem is on '" << problems[0].field << "'";
     }
+}
+
+// Ten stages that step down, forty plugs on a shelf of five places: the stages from the sixth
+// on stand above the view at the start and are held to the drag slope like any other.
+TEST(LevelCheck, ATallStackThatStepsDownIsAcceptedAndItsStagesAboveTheViewStayOnTheSlope) {
+    const LevelData level = LevelData::Load(SOCKETFALL_TEST_LEVELS, "tall_stack.json");
+    ASSERT_TRUE(level.stack.steps);
+    ASSERT_EQ(level.stages.size(), 10u);
+    for (const LevelProblem& p : CheckLevel(level)) ADD_FAILURE() << p.field << ": " << p.message;
+    const auto start = std::chrono::steady_clock::now();
+    const Solver::Analysis analysis = Solver::Analyse(Solver::FromLevel(level));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(analysis.complete && analysis.winnable && !analysis.hammerStall);
+    EXPECT_LT(seconds, 1.0) << "the search of a forty-plug stack";
+    LevelData off = level;
+    off.stages[8].height += 0.5f;
+    bool named = false;
+    for (const LevelProblem& p : CheckLevel(off)) named |= p.field == "stages[8].height";
+    EXPECT_TRUE(named) << "a stage waiting above the view is still held to the slope";
 }
 
 // Two stages; the front one takes a Cube and a Circle, the one behind a Star.

@@ -65,7 +65,9 @@ public:
         if (Chance(0.4)) level["act"] = Int(0, 100);
         if (Chance(0.3)) level["hard"] = Chance(0.5);
 
-        const int stageCount = Int(1, 4);
+        // A stack that steps down may stand taller than the view.
+        const bool steps = Chance(0.25);
+        const int stageCount = steps ? Int(2, 8) : Int(1, 4);
         json stages = json::array();
         // Shapes each stage's sockets need, front first.
         std::vector<std::vector<std::string>> needs;
@@ -156,6 +158,10 @@ public:
             }
         }
         if (Chance(0.2)) level["hint"] = "Park a plug";
+        if (steps)
+            level["stack"] = {{"steps", true}};
+        else if (Chance(0.1))
+            level["stack"] = {{"steps", false}};
         // Stages in any order in the file: the smallest depth is the front.
         std::vector<size_t> fileOrder(stages.size());
         for (size_t i = 0; i < fileOrder.size(); ++i) fileOrder[i] = i;
@@ -212,7 +218,10 @@ private:
             made.what = std::move(what);
             made.broken = std::move(field);
         };
-        switch (Int(0, 16)) {
+        switch (Int(0, 17)) {
+            case 17:
+                level["stack"] = {{"steps", "yes"}};
+                return load("a stack that steps \"yes\"", "'stack.steps'");
             case 16:
                 level["holding"] = {{"places", 7}};
                 return load("seven holding places", "'holding.places'");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/levels/level_data.h"
-#include "tools/level_check/level_check.h"
 #include "game/levels/solver.h"
+#include "tools/level_check/level_check.h"
 
 namespace {
 
