@@ -69,7 +69,7 @@ ROLE_SECONDS = {
     "teaching": (4.0, 16.0, 28.0),
     "easy": (43.0, 50.0, 62.0),
     "ordinary": (43.0, 62.0, 83.0),
-    "hard": (96.0, 105.0, 114.0),
+    "hard": (96.0, 102.0, 114.0),
 }
 
 # The acts after the first: the idea each brings in, the hint its first level
@@ -303,6 +303,9 @@ def lay_out(spec, plugs, seed, tower_field):
             # Without the stepping stack the camera shows five stages at most.
             plugs = min(plugs, VISIBLE_STAGES * per_stage_max)
         counts = split_stages(plugs, per_stage_max, rng, None if tower_field else VISIBLE_STAGES)
+        if role == "teaching" and spec["introduces"] and "tower" in ideas:
+            # The tall stack's first level: small stages, more of them than the view holds.
+            counts = [1] * max(plugs, VISIBLE_STAGES + 2)
         tall = "tower" in ideas or len(counts) > VISIBLE_STAGES
         slots = 4 if role == "teaching" else rng.choice([4, 5, 5])
         holding = 0
@@ -394,8 +397,14 @@ def apply_ideas(data, ideas, rng, role):
 
 
 # The ideas the game has today; the acts of the others are played with what is there.
-AVAILABLE = {"holding", "spin"}
-TOWER_FIELD = None
+AVAILABLE = {"tower", "holding", "spin"}
+
+
+def steps_down(data):
+    data["stack"] = {"steps": True}
+
+
+TOWER_FIELD = steps_down
 
 
 def star_thresholds(median):
@@ -427,8 +436,9 @@ def report_rows(level_check, data_dir, first, last):
             n = int(cells[0])
             human = cells[column["human (s)"]]
             lost, played = cells[column["slow lost"]].split("/")
+            human_lost = int(cells[column["human lost"]].split("/")[0])
             rows[n] = {"median": None if human == "not won" else float(human), "slow_lost": int(lost),
-                       "slow_played": int(played), "line": line}
+                       "slow_played": int(played), "human_lost": human_lost, "line": line}
     return problems, rows, run.stdout
 
 
@@ -444,7 +454,8 @@ def run_report(level_check, data_dir, numbers, jobs):
 
 def fits(role, row):
     low, _, high = ROLE_SECONDS[role]
-    if row is None or row["median"] is None:
+    # Every person at the median pace wins, a hard level too (level_check refuses it otherwise).
+    if row is None or row["median"] is None or row["human_lost"]:
         return False
     if not (low <= row["median"] <= high):
         return False
@@ -506,6 +517,7 @@ def main():
         levels = {}
         pending = [s["number"] for s in specs]
         rows = {}
+        refusals = {}
         for attempt in range(args.passes):
             for n in pending:
                 spec = specs[n - 1]
@@ -527,6 +539,11 @@ def main():
                 s = specs[n - 1]
                 if n in problems:
                     seeds[n] += 101
+                    refusals[n] = refusals.get(n, 0) + 1
+                    if refusals[n] >= 3:
+                        # The solver keeps refusing this plan (mostly the hammer stranding a
+                        # long holding-tray level): the level goes without the tray.
+                        s["ideas"].discard("holding")
                     pending.append(n)
                     continue
                 row = rows.get(n)
@@ -539,6 +556,9 @@ def main():
                 low, aim, high = ROLE_SECONDS[s["role"]]
                 per_plug = row["median"] / max(1, len(levels[n]["plugs"]))
                 wanted = max(4, min(60, round(aim / per_plug)))
+                if row["human_lost"] and wanted >= plugs[n]:
+                    # Some person at the median pace ran out of time: fewer plugs.
+                    wanted = plugs[n] - 2
                 if wanted == plugs[n]:
                     seeds[n] += 101
                 plugs[n] = wanted
