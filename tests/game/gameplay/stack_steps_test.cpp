@@ -164,6 +164,26 @@ TEST_F(StackStepsTest, ALevelWithoutStepsKeepsEveryStageWhereItWasAuthored) {
     EXPECT_NEAR(glm::distance(back->GetTransform().Position(), Place(1)), 0.0f, 1e-4f);
 }
 
+TEST_F(StackStepsTest, APlugRidingOnAStageStepsDownWithItAndGoesBackToItsNewSpotWhenLetGo) {
+    Socketfall::LevelData level = ::GameplayTest::Stack(3);
+    const glm::vec3 spot = Place(1) + glm::vec3(0.0f, 1.36f, 0.0f);
+    level.plugs.push_back({ShapeType::Star, spot});
+    level.stages[1].plugs = {level.plugs.size() - 1};
+    Start(level);
+    WaitForIris();
+    StepSeconds(0.5);
+    PlugMover& star = *FreePlug(ShapeType::Star);
+    ASSERT_LT(glm::distance(star.GetTransform().Position(), spot), 0.1f);
+    ClearFront();
+    StepSeconds(1.5);
+    const glm::vec3 down = spot - Place(1) + Place(0);
+    EXPECT_LT(glm::distance(star.GetTransform().Position(), down), 0.1f) << "it rode down with its stage";
+    EXPECT_LT(glm::distance(star.homePosition, down), 1e-3f);
+    Drag(ScreenPoint(star), ScreenPoint(star) + glm::vec2(120.0f, -200.0f));
+    StepSeconds(1.5);
+    EXPECT_LT(glm::distance(star.GetTransform().Position(), down), 0.1f) << "let go, it goes back there";
+}
+
 // The stage behind takes a Star and a Circle: a pin on its way into the Star socket
 // while the stage glides down (dragged there by a finger following the socket, or
 // pulled by the magnet) ends in the seat, and a seated pin rides down with its socket.
