@@ -79,7 +79,7 @@ protected:
         bot.SetBoosters(boosters);
         bot.OnLevelStart(nullptr);
         bot.OnLoadSceneFinish(nullptr);
-        for (int i = 0; i < 60 * 130 && !bot.Done(); ++i) {
+        for (int i = 0; i < 60 * 150 && !bot.Done(); ++i) {
             bot.BeforeFrame();
             Step();
         }
@@ -322,6 +322,22 @@ TEST_F(StackStepsTest, TheBotWinsATenStageFortyPlugStackAtAFastPace) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
     EXPECT_EQ(Stack().Steps(), 9);
+}
+
+// A long level with the freeze bought: the countdown stands still for the freeze (and until
+// the first press), so a slow player may take more game seconds than the countdown's 120 and
+// still win; the bot does not give up on a level whose countdown has not run out.
+TEST_F(StackStepsTest, ASlowPlayerWithTheFreezeIsNotGivenUpOnWhileTheCountdownStillRuns) {
+    save = std::make_unique<Engine::MemoryStore>();
+    save->SetInt("Level", 7);
+    Start(Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "tall_stack.json"), 100000);
+    WaitForIris();
+    const auto lines = PlayWithBot(Socketfall::AutoplayPace::HumanSlow, true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].find(" won ") != std::string::npos ||
+                lines[0].find("time_left=0.0") != std::string::npos)
+        << "lost with time on the clock: " << lines[0];
+    EXPECT_EQ(raised[EventTypes::TimeFreeze], 1) << "the freeze was bought";
 }
 
 // Slides, swings and spins on a stack of six, at a person's pace with the boosters too.
