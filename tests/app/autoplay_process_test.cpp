@@ -278,4 +278,32 @@ TEST(AutoplayProcess, AChaosRunEndsEveryLevelAndItsRecordingWithFocusAndKeysRepl
         << "the replay went another way";
 }
 
+// A plug riding on a stage leaves with it when it drops: the chaos bot's watch counts it as
+// carried off, not as a plug lost out of play. The ten-stage stack carries one on its fourth
+// stage; its six stages behind take the chaos well over the watch's four seconds.
+TEST(AutoplayProcess, AChaosRunOnAStackWithAPlugRidingAwayBreaksNoInvariant) {
+    const fs::path data = fs::path(::testing::TempDir()) / "socketfall-rider-data";
+    fs::remove_all(data);
+    fs::copy(SOCKETFALL_BUILD_DATA, data, fs::copy_options::recursive);
+    fs::copy_file(fs::path(SOCKETFALL_TEST_LEVELS) / "tall_stack.json", data / "levels" / "tall_stack.json");
+    {
+        std::ifstream in(data / "config" / "levels.json");
+        nlohmann::json list = nlohmann::json::parse(in);
+        list["levelPrefabs"] = {"levels/tall_stack.json"};
+        list["introductionLevels"] = nlohmann::json::array();
+        list["loopStartIndex"] = 0;
+        in.close();
+        std::ofstream(data / "config" / "levels.json") << list.dump();
+    }
+    for (const char* seed : {"1", "7"}) {
+        const BotRun run =
+            Autoplay(std::string("--data-dir ") + data.string() + " --autoplay 1 --chaos " + seed +
+                     " --seed " + seed + " --record-input " + (data / "chaos.jsonl").string());
+        EXPECT_EQ(run.exitCode, 0) << "seed " << seed;
+        ASSERT_FALSE(run.lines.empty()) << "seed " << seed;
+        EXPECT_EQ(run.lines.back(), "autoplay: 1/1 won") << "seed " << seed;
+    }
+    fs::remove_all(data);
+}
+
 }  // namespace

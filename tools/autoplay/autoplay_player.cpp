@@ -111,6 +111,7 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
     startFrame_ = app_.GetTime().frameCount;
     startTime_ = app_.GetTime().time;
+    heldSeconds_ = 0.0;
     pins_ = 0;
     paidSeats_ = 0;
     drag_.reset();
@@ -150,12 +151,16 @@ int AutoplayPlayer::SeatedPins() const {
     return seated;
 }
 
-float AutoplayPlayer::TimeLeft() const {
+const TimeController* AutoplayPlayer::Countdown() const {
     MainManager* hub = Hub();
-    if (!hub || !hub->menuManager) return 0.0f;
+    if (!hub || !hub->menuManager) return nullptr;
     const auto* hud = hub->menuManager->GetGamePanel();
     Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
-    const TimeController* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
+    return timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
+}
+
+float AutoplayPlayer::TimeLeft() const {
+    const TimeController* countdown = Countdown();
     return countdown ? countdown->currentTime : 0.0f;
 }
 
@@ -231,7 +236,13 @@ void AutoplayPlayer::BeforeFrame() {
             }
             return;
         case Phase::Playing:
-            if (app_.GetTime().time - startTime_ > (chaos_ ? kChaosLevelTimeout : kLevelTimeout)) {
+            // Seconds the countdown stands still, until the first press and while a freeze holds
+            // it, are not the level's: a long level won with a freeze may take longer than 120 s.
+            if (const TimeController* countdown = Countdown();
+                countdown && (!countdown->clicked || countdown->freezemomment))
+                heldSeconds_ += app_.GetTime().deltaTime;
+            if (app_.GetTime().time - startTime_ - heldSeconds_ >
+                (chaos_ ? kChaosLevelTimeout : kLevelTimeout)) {
                 // A countdown that never ran out must not keep the bot here for ever.
                 Finish(false);
                 return;

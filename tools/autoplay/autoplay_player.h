@@ -23,6 +23,7 @@
 
 class DetectionPoint;
 class PlugMover;
+class TimeController;
 
 namespace Socketfall {
 
@@ -152,6 +153,8 @@ private:
     /// Taps the result panel's button: down this frame, up the next. True once released.
     bool TapResultButton();
     float TimeLeft() const;
+    /// The HUD's countdown, or null while there is none.
+    const TimeController* Countdown() const;
     /// The booster presses of the fixed rule; true while one is under way (the bot does nothing else then).
     bool PressBoosters();
     /// A tap on `button`: down this frame, up the next. True once released.
@@ -180,6 +183,8 @@ private:
     int64_t shownLevel_ = 0;
     long startFrame_ = 0;
     double startTime_ = 0.0;
+    /// Game seconds of this level the countdown stood still (before the first press, frozen).
+    double heldSeconds_ = 0.0;
     int pins_ = 0;
     int played_ = 0;
     int won_ = 0;

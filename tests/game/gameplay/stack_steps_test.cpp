@@ -79,7 +79,7 @@ protected:
         bot.SetBoosters(boosters);
         bot.OnLevelStart(nullptr);
         bot.OnLoadSceneFinish(nullptr);
-        for (int i = 0; i < 60 * 130 && !bot.Done(); ++i) {
+        for (int i = 0; i < 60 * 150 && !bot.Done(); ++i) {
             bot.BeforeFrame();
             Step();
         }
@@ -162,6 +162,26 @@ TEST_F(StackStepsTest, ALevelWithoutStepsKeepsEveryStageWhereItWasAuthored) {
     DragUntilTaken(*FreePlug(ShapeType::Cube), *IGM::Instance()->stages.front()->_detectionPoints[0]);
     StepSeconds(2.0);
     EXPECT_NEAR(glm::distance(back->GetTransform().Position(), Place(1)), 0.0f, 1e-4f);
+}
+
+TEST_F(StackStepsTest, APlugRidingOnAStageStepsDownWithItAndGoesBackToItsNewSpotWhenLetGo) {
+    Socketfall::LevelData level = ::GameplayTest::Stack(3);
+    const glm::vec3 spot = Place(1) + glm::vec3(0.0f, 1.36f, 0.0f);
+    level.plugs.push_back({ShapeType::Star, spot});
+    level.stages[1].plugs = {level.plugs.size() - 1};
+    Start(level);
+    WaitForIris();
+    StepSeconds(0.5);
+    PlugMover& star = *FreePlug(ShapeType::Star);
+    ASSERT_LT(glm::distance(star.GetTransform().Position(), spot), 0.1f);
+    ClearFront();
+    StepSeconds(1.5);
+    const glm::vec3 down = spot - Place(1) + Place(0);
+    EXPECT_LT(glm::distance(star.GetTransform().Position(), down), 0.1f) << "it rode down with its stage";
+    EXPECT_LT(glm::distance(star.homePosition, down), 1e-3f);
+    Drag(ScreenPoint(star), ScreenPoint(star) + glm::vec2(120.0f, -200.0f));
+    StepSeconds(1.5);
+    EXPECT_LT(glm::distance(star.GetTransform().Position(), down), 0.1f) << "let go, it goes back there";
 }
 
 // The stage behind takes a Star and a Circle: a pin on its way into the Star socket
@@ -302,6 +322,22 @@ TEST_F(StackStepsTest, TheBotWinsATenStageFortyPlugStackAtAFastPace) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
     EXPECT_EQ(Stack().Steps(), 9);
+}
+
+// A long level with the freeze bought: the countdown stands still for the freeze (and until
+// the first press), so a slow player may take more game seconds than the countdown's 120 and
+// still win; the bot does not give up on a level whose countdown has not run out.
+TEST_F(StackStepsTest, ASlowPlayerWithTheFreezeIsNotGivenUpOnWhileTheCountdownStillRuns) {
+    save = std::make_unique<Engine::MemoryStore>();
+    save->SetInt("Level", 7);
+    Start(Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "tall_stack.json"), 100000);
+    WaitForIris();
+    const auto lines = PlayWithBot(Socketfall::AutoplayPace::HumanSlow, true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].find(" won ") != std::string::npos ||
+                lines[0].find("time_left=0.0") != std::string::npos)
+        << "lost with time on the clock: " << lines[0];
+    EXPECT_EQ(raised[EventTypes::TimeFreeze], 1) << "the freeze was bought";
 }
 
 // Slides, swings and spins on a stack of six, at a person's pace with the boosters too.
