@@ -21,6 +21,7 @@ HumanProfile HumanProfile::Slow() {
     slow.fittsSecondsPerBit *= 1.4;
     slow.pressReleaseSeconds *= 1.3;
     slow.noticeSeconds *= 1.4;
+    slow.unlockNoticeSeconds *= 1.4;
     slow.aimSpread *= 1.4;
     slow.wrongPickPerLookAlike *= 2.0;
     slow.movingWrongPick *= 2.0;
@@ -80,6 +81,10 @@ bool HumanModel::PicksWrong(const MoveScene& scene) {
 
 double HumanModel::NoticeSeconds() {
     return Spread(profile_.noticeSeconds);
+}
+
+double HumanModel::UnlockNoticeSeconds() {
+    return Spread(profile_.unlockNoticeSeconds);
 }
 
 namespace {

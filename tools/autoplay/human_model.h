@@ -28,6 +28,9 @@ struct HumanProfile {
     double pressReleaseSeconds = 0.20;
     /// Seeing that a drop did not take (or was refused) and letting go.
     double noticeSeconds = 0.30;
+    /// Seeing a padlock spring open (its pop and click draw the eye) and
+    /// taking in that its socket now takes a plug.
+    double unlockNoticeSeconds = 0.25;
     /// Endpoint spread as a share of the effective width convention (sigma = W / 4.133).
     double aimSpread = 1.0;
     /// Extra spread when the target moves.
@@ -73,6 +76,8 @@ public:
     bool PicksWrong(const MoveScene& scene);
     /// Seconds to notice that a drop did not take and let go.
     double NoticeSeconds();
+    /// Seconds to notice that a padlock sprang and its socket is open now.
+    double UnlockNoticeSeconds();
 
     const HumanProfile& Profile() const { return profile_; }
 
