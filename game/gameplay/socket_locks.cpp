@@ -27,10 +27,10 @@ using namespace LevelLayout;
 
 // The padlock's parts, world units: a gold body, a steel shackle half hidden
 // behind it, a dark keyhole; it stands in front of the hole, nearer the camera.
-constexpr glm::vec2 kBodySize{0.46f, 0.36f};
+constexpr glm::vec2 kBodySize{0.52f, 0.40f};
 constexpr float kBodyDepth = 0.12f;
-constexpr glm::vec2 kShackleSize{0.32f, 0.40f};
-constexpr glm::vec2 kShackleGap{0.17f, 0.25f};
+constexpr glm::vec2 kShackleSize{0.36f, 0.44f};
+constexpr glm::vec2 kShackleGap{0.19f, 0.27f};
 constexpr float kShackleDepth = 0.07f;
 constexpr float kPadlockDrop = 0.06f;
 constexpr glm::vec4 kBodyColor{0.98f, 0.76f, 0.22f, 1.0f};

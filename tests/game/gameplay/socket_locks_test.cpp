@@ -26,10 +26,11 @@ Socketfall::LevelData LockedCube() {
     return level;
 }
 
-// Three stages: Circle (locked) and Hearth, then a Circle, then a Hearth and a Cube. The plugs
-// come Hearth, Cube, Circle, Hearth, Circle to two shelf places beside one holding place: parking
-// the first Hearth loses (the locked Circle's plug then needs that place), seating it or parking
-// the Cube wins. Unlocked, every first move would win.
+// Three stages: Circle (locked) and Hearth, then a Circle, then a Cube and a Hearth. The plugs
+// come Circle, Hearth, Hearth, Cube, Circle to two shelf places beside one holding place. The
+// locked socket's Circle stands on the shelf from the start, but parking it loses: the one
+// holding place is then spent when the middle stage's Circle needs it. Seating the Hearth, or
+// parking a Hearth, wins.
 Socketfall::LevelData ParkTheRightPlug() {
     Socketfall::LevelData level = OneStage({{Circle, {-0.9f, 0.0f}, true}, {Hearth, {0.9f, 0.0f}}}, {});
     Socketfall::StageData middle = level.stages[0];
@@ -39,14 +40,14 @@ Socketfall::LevelData ParkTheRightPlug() {
     Socketfall::StageData back = level.stages[0];
     back.depth = 1.2f;
     back.height = 1.92f;
-    back.sockets = {{Hearth, {-0.9f, 0.0f}}, {Cube, {0.9f, 0.0f}}};
+    back.sockets = {{Cube, {-0.9f, 0.0f}}, {Hearth, {0.9f, 0.0f}}};
     level.stages.push_back(middle);
     level.stages.push_back(back);
-    for (ShapeType shape : {Hearth, Cube, Circle, Hearth, Circle})
+    for (ShapeType shape : {Circle, Hearth, Hearth, Cube, Circle})
         level.plugs.push_back(OnShelf(shape, 0.0f));
     level.tray = {{0.6f, -2.36f, -1.25f}, {2.24f, 1.2f}, 2};
     level.holding.places = 1;
-    level.hint = "A padlock opens once its stage's other holes are filled";
+    level.hint = "Fill the other holes to open a padlock";
     return level;
 }
 
@@ -68,6 +69,14 @@ protected:
         StepSeconds(0.5);
     }
     HoldingTray& Tray() { return *app->Scenes().FindObjectsOfType<HoldingTray>().at(0); }
+    // A plug of `shape` standing on the shelf (in play and not parked).
+    PlugMover& OnTheShelf(ShapeType shape) {
+        for (PlugMover* plug : app->Scenes().FindObjectsOfType<PlugMover>())
+            if (plug->GetComponent<PlugStylecontroller>()->_selectedShape == shape && plug->InPlay() &&
+                !Tray().Holds(*plug))
+                return *plug;
+        throw std::logic_error("no such plug on the shelf");
+    }
 };
 
 TEST_F(SocketLocksTest, ALockedSocketTakesNoPlugUntilTheOtherIsSeatedThenSpringsOpenAndTakesOne) {
@@ -187,14 +196,26 @@ TEST_F(SocketLocksTest, TheTrayWaitsWhileALockIsAboutToOpen) {
     Start(ParkTheRightPlug());
     WaitForIris();
     StepSeconds(0.5);
-    // Park the Cube (the last place), seat the Hearth: for a moment only the locked Circle is open.
-    Drag(ScreenPoint(PlugOf(Cube)), ScreenPoint(Tray().places[0]));
+    // Park a Hearth (the last place), seat the other: for a moment only the locked Circle is open.
+    Drag(ScreenPoint(OnTheShelf(Hearth)), ScreenPoint(Tray().places[0]));
     StepSeconds(1.0);
     ASSERT_EQ(Tray().FreePlaces(), 0u);
-    DragUntilTaken(*FreePlug(Hearth), SocketOf(Hearth));
+    DragUntilTaken(OnTheShelf(Hearth), SocketOf(Hearth));
     StepSeconds(1.5);
     EXPECT_EQ(raised[EventTypes::LevelFail], 0);
     EXPECT_FALSE(IGM::Instance()->stages.front()->_detectionPoints[0]->locked);
+}
+
+// The bot's planner reads the padlock: it seats the Hearth, the one seat there is. Taking the
+// locked socket for open it would plan the Circle into it, a move the padlock refuses.
+TEST_F(SocketLocksTest, TheBotsPlannerSeesThePadlock) {
+    Start(ParkTheRightPlug());
+    WaitForIris();
+    StepSeconds(0.5);
+    const auto move = Socketfall::PlanHoldingMove();
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(move->socket, &SocketOf(Hearth));
+    EXPECT_EQ(move->plug, &OnTheShelf(Hearth));
 }
 
 struct BotCase {
@@ -205,6 +226,8 @@ struct BotCase {
 
 class BotOnALockedLevel : public SocketLocksTest, public ::testing::WithParamInterface<BotCase> {};
 
+// The bot's planner must know the Circle socket is locked: taking it for open, it would
+// drag the Circle standing on the shelf at the padlock again and again.
 TEST_P(BotOnALockedLevel, WinsWithoutTheLosingPark) {
     const BotCase c = GetParam();
     StartAs(10, ParkTheRightPlug(), 100000);
