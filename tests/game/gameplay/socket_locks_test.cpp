@@ -192,6 +192,36 @@ TEST_F(SocketLocksTest, APlugFittingOnlyALockedSocketDoesNotKeepTheTrayFromJudgi
     EXPECT_TRUE(Tray().RaisedFail());
 }
 
+TEST_F(SocketLocksTest, ParkingTheLockedSocketsPlugLosesOneStageLaterAndRetryShutsThePadlockAgain) {
+    resultPanels = true;
+    Start(ParkTheRightPlug());
+    WaitForIris();
+    StepSeconds(0.5);
+    PlugMover& circle = OnTheShelf(Circle);
+    Drag(ScreenPoint(circle), ScreenPoint(Tray().places[0]));
+    StepSeconds(1.0);
+    ASSERT_TRUE(Tray().Holds(circle));
+    DragUntilTaken(OnTheShelf(Hearth), SocketOf(Hearth));
+    StepSeconds(1.0);
+    // Open now, the locked socket takes the parked Circle, and the holding place is spent.
+    DragUntilTaken(circle, *IGM::Instance()->stages.front()->_detectionPoints[0]);
+    StepSeconds(2.5);
+    EXPECT_EQ(raised[EventTypes::LevelFail], 1)
+        << "the middle stage's Circle can neither come in nor be parked";
+
+    const Engine::GameObject* retry = nullptr;
+    for (int i = 0; i < 600 && !(retry = Socketfall::SettledResultButton(*app, false)); ++i) Step();
+    ASSERT_NE(retry, nullptr);
+    Tap(*retry);
+    for (int i = 0; i < 600 && raised[EventTypes::LoadSceneFinish] < 2; ++i) Step();
+    ASSERT_EQ(raised[EventTypes::LoadSceneFinish], 2);
+    Step();
+    DetectionPoint& locked = *IGM::Instance()->stages.front()->_detectionPoints[0];
+    EXPECT_TRUE(locked.locked);
+    EXPECT_TRUE(Padlock(locked).ActiveInHierarchy());
+    EXPECT_EQ(Tray().FreePlaces(), 1u);
+}
+
 TEST_F(SocketLocksTest, TheTrayWaitsWhileALockIsAboutToOpen) {
     Start(ParkTheRightPlug());
     WaitForIris();
