@@ -14,6 +14,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
+#include "game/gameplay/stage_controller.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_layout.h"
 
@@ -140,6 +141,8 @@ bool SocketLocks::UnlockedAllSeated() const {
 // Opened when the last unlocked seat has settled, so the player sees the
 // plug go in and then the locks spring.
 void SocketLocks::CheckPins(Events::EventArgs*) {
+    // A stage the hammer has struck falls with its padlocks shut.
+    if (const auto* stage = GetComponent<StageController>(); stage && stage->IsFalling()) return;
     if (!opened_ && UnlockedAllSeated()) Open();
 }
 
