@@ -14,6 +14,8 @@
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
+#include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_layout.h"
@@ -187,4 +189,24 @@ void SocketLocks::Open() {
     }
     if (MainManager* hub = MainManager::Instance(); hub && hub->audioManager)
         hub->audioManager->PlayAudio(Corvanta::Managers::Audio::AudioID::Unlock);
+    TakeHeldPlugs();
+}
+
+// A plug the player already holds over an opening socket entered its trigger
+// while it was locked, and no new entry comes: the socket takes it now.
+void SocketLocks::TakeHeldPlugs() {
+    auto& scenes = Engine::Application::Current().Scenes();
+    for (const Lock& lock : locks) {
+        DetectionPoint* socket = lock.socket.Get();
+        if (!socket || !socket->TakesPlugs()) continue;
+        for (PlugMover* plug : scenes.FindObjectsOfType<PlugMover>()) {
+            const auto* style = plug->GetComponent<PlugStylecontroller>();
+            if (!plug->_drag || !plug->InPlay() || !style || style->_selectedShape != socket->_requiredType ||
+                plug->GetGameObject().GetComponentInParent<DetectionPoint>() ||
+                !socket->Covers(plug->GetTransform().Position()))
+                continue;
+            socket->Take(plug->GetGameObject(), 0.0f);
+            break;
+        }
+    }
 }

@@ -57,5 +57,6 @@ public:
 
 private:
     void Open();
+    void TakeHeldPlugs();
     bool opened_ = false;
 };

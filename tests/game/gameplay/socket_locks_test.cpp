@@ -112,6 +112,31 @@ TEST_F(SocketLocksTest, ALockedSocketTakesNoPlugUntilTheOtherIsSeatedThenSprings
     EXPECT_EQ(Hub().audioManager->PlayCount(AudioID::Unlock), 1);
 }
 
+// A player holding the Cube over the padlock while the Star settles need not wiggle it: the
+// socket takes the plug held over it as it opens.
+TEST_F(SocketLocksTest, APlugHeldOverAPadlockIsTakenAsItOpens) {
+    // The Star stands just above its socket and falls in at the start.
+    Start(OneStage({{Cube, {-0.9f, 0.0f}, true}, {Star, {0.9f, 0.0f}}},
+                   {OnShelf(Cube, -0.42f), {Star, {0.9f, 0.75f, -0.5f}}}));
+    DetectionPoint& cube = SocketOf(Cube);
+    glm::vec2 at = ScreenPoint(PlugOf(Cube));
+    const glm::vec2 to = ScreenPoint(cube);
+    Pointer(Engine::EventType::PointerDown, at);
+    for (int i = 0; i < 120 && cube.locked; ++i) {
+        const glm::vec2 d = to - at;
+        at += glm::length(d) > 40.0f ? d * (40.0f / glm::length(d)) : d;
+        Pointer(Engine::EventType::PointerMove, at);
+        Step();
+    }
+    ASSERT_FALSE(cube.locked) << "the Star settled";
+    ASSERT_TRUE(SocketOf(Star).closed);
+    Step(5);
+    EXPECT_TRUE(cube.closed);
+    Pointer(Engine::EventType::PointerUp, at);
+    StepSeconds(2.0);
+    EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
+}
+
 TEST_F(SocketLocksTest, TheMagnetPassesOverALockedSocketAndPullsItsPlugOnceItOpens) {
     // The locked Cube socket comes first on the stage: a magnet that looked at it would pull the Cube.
     StartAs(7, LockedCube(), 600);
