@@ -30,7 +30,8 @@ void MakeKinematic(const Engine::GameObject& pin) {
 void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     if (!event.other) return;
     Engine::GameObject& pin = event.other->GetGameObject();
-    if (!pin.CompareTag("Pin") || closed) return;
+    // A locked socket ignores a pin passing over it: no seat, no refusal buzz.
+    if (!pin.CompareTag("Pin") || !TakesPlugs()) return;
     // A pin overlapping two sockets of its shape enters both in one step: the
     // first takes it, and the other must not take it from there.
     if (pin.GetComponentInParent<DetectionPoint>()) return;

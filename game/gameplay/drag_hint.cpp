@@ -38,7 +38,7 @@ bool DragHint::FindMove() {
     const std::vector<PlugMover*> plugs = scenes.FindObjectsOfType<PlugMover>();
     for (const auto& handle : front->_detectionPoints) {
         const DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+        if (!socket || !socket->TakesPlugs()) continue;
         for (const PlugMover* plug : plugs) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             if (!style || style->_selectedShape != socket->_requiredType) continue;

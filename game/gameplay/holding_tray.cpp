@@ -85,8 +85,9 @@ bool HoldingTray::Stuck() const {
     if (!front || front->IsFalling()) return false;
     std::vector<ShapeType> open;
     for (const auto& handle : front->_detectionPoints)
-        if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed)
+        if (const DetectionPoint* socket = handle.Get(); socket && socket->TakesPlugs())
             open.push_back(socket->_requiredType);
+    // Nothing open but locked sockets: their locks open once the last seat settles.
     if (open.empty()) return false;
     // A shelf place about to take the next waiting plug: wait for it.
     if (const ShelfQueue* queue = shelf.Get(); queue && queue->Waiting() > 0)

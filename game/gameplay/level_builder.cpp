@@ -31,6 +31,7 @@
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stack_steps.h"
+#include "game/gameplay/socket_locks.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
@@ -176,6 +177,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     renderer.materials = {body0, rim};
     renderer.drawnMaterial = 0;
 
+    std::vector<DetectionPoint*> points;
     for (size_t k = 0; k < data.sockets.size(); ++k) {
         Engine::GameObject& socket = stage.AddChild("Socket " + std::to_string(k));
         socket.GetTransform().SetLocalPosition({data.sockets[k].position, 0.0f});
@@ -191,7 +193,9 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
         point.liftPos = &Marker(socket, "liftPos", {0.0f, 0.0f, -kLiftDistance});
         point.downPos = &Marker(socket, "downPos", {0.0f, 0.0f, kSeatOffset});
         point.rim = &BuildRim(socket, data.sockets[k].shape, data.color);
+        points.push_back(&point);
     }
+    SocketLocks::Build(stage, data, points);
 
     AddMotion(stage, data.motion);
     auto& controller = stage.AddComponent<StageController>();

@@ -33,7 +33,7 @@ std::optional<MagnetController::Pull> MagnetController::FindPull() {
     const HoldingTray* tray = igm->holding.Get();
     for (const auto& handle : front->_detectionPoints) {
         DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+        if (!socket || !socket->TakesPlugs()) continue;
         for (const auto& p : igm->plugs) {
             PlugMover* plug = p.Get();
             if (!plug || !plug->GetGameObject().ActiveInHierarchy() || !plug->InPlay() || plug->_drag ||

@@ -104,7 +104,8 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
         const auto& sockets = s.Array("sockets", kMaxSocketsPerStage);
         for (size_t k = 0; k < sockets.size(); ++k) {
             JsonFields sk = s.Element("sockets", k);
-            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate)});
+            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate),
+                                               sk.Bool("locked", false)});
         }
         if (s.Has("plugs")) {
             const auto& carried = s.Array("plugs", kMaxPlugs);

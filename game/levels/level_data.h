@@ -49,6 +49,9 @@ struct SocketData {
     ShapeType shape = ShapeType::Cube;
     /// Centre on the stage's face, stage-local x (right) and y (up), world units.
     glm::vec2 position{0.0f};
+    /// A padlock holds the socket shut until every unlocked socket of its stage
+    /// has been seated; until then it takes no plug.
+    bool locked = false;
 };
 
 /// A decorative motion put on a stage from level data; the stage (with its

@@ -37,11 +37,25 @@ void Refill(const Puzzle& puzzle, State& state) {
     state.waiting.erase(state.waiting.begin(), state.waiting.begin() + static_cast<long>(taken));
 }
 
-// A stage whose last socket closed drops; the next one comes to the front.
+// The stage at `index` as it comes to the front: its unlocked sockets open, the others locked.
+void EnterStage(const Puzzle& puzzle, size_t index, State& state) {
+    state.open = CountsOf(puzzle.stages[index]);
+    state.locked = index < puzzle.locked.size() ? CountsOf(puzzle.locked[index]) : ShapeCounts{};
+    for (size_t s = 0; s < state.open.size(); ++s)
+        state.open[s] = static_cast<uint8_t>(state.open[s] - std::min(state.open[s], state.locked[s]));
+}
+
+// With every unlocked socket seated the locks open; a stage whose last socket
+// closed drops and the next one comes to the front.
 void NextStageIfDone(const Puzzle& puzzle, State& state) {
     while (state.stage < puzzle.stages.size() && Total(state.open) == 0) {
+        if (Total(state.locked) > 0) {
+            state.open = state.locked;
+            state.locked = {};
+            return;
+        }
         ++state.stage;
-        if (state.stage < puzzle.stages.size()) state.open = CountsOf(puzzle.stages[state.stage]);
+        if (state.stage < puzzle.stages.size()) EnterStage(puzzle, state.stage, state);
     }
 }
 
@@ -57,6 +71,12 @@ Puzzle FromLevel(const LevelData& level) {
         std::vector<ShapeType> shapes;
         for (const SocketData& socket : level.stages[s].sockets) shapes.push_back(socket.shape);
         puzzle.stages.push_back(std::move(shapes));
+    }
+    for (size_t s : order) {
+        std::vector<ShapeType> shapes;
+        for (const SocketData& socket : level.stages[s].sockets)
+            if (socket.locked) shapes.push_back(socket.shape);
+        puzzle.locked.push_back(std::move(shapes));
     }
     std::vector<bool> riding(level.plugs.size(), false);
     for (const StageData& stage : level.stages)
@@ -74,7 +94,7 @@ std::string State::Key() const {
     key.reserve(1 + open.size() * 3 + waiting.size());
     key.push_back(static_cast<char>(stage));
     key.push_back(static_cast<char>(spent));
-    for (const ShapeCounts* counts : {&open, &shelf, &held})
+    for (const ShapeCounts* counts : {&open, &locked, &shelf, &held})
         for (uint8_t c : *counts) key.push_back(static_cast<char>(c));
     for (uint8_t w : waiting) key.push_back(static_cast<char>(w));
     return key;
@@ -89,7 +109,7 @@ State Start(const Puzzle& puzzle) {
         else
             state.waiting.push_back(static_cast<uint8_t>(shape));
     }
-    if (!puzzle.stages.empty()) state.open = CountsOf(puzzle.stages[0]);
+    if (!puzzle.stages.empty()) EnterStage(puzzle, 0, state);
     NextStageIfDone(puzzle, state);
     return state;
 }
@@ -139,6 +159,10 @@ State Apply(const Puzzle& puzzle, const State& state, Move move) {
 State Smash(const Puzzle& puzzle, const State& state) {
     State next = state;
     if (Won(puzzle, next)) return next;
+    // A locked socket is a socket still without its plug: its plug leaves too.
+    for (size_t s = 0; s < next.open.size(); ++s)
+        next.open[s] = static_cast<uint8_t>(next.open[s] + next.locked[s]);
+    next.locked = {};
     for (ShapeType shape : kAllShapes) {
         const size_t s = Index(shape);
         for (; next.open[s] > 0; --next.open[s]) {
@@ -214,7 +238,7 @@ Analysis Analyse(const Puzzle& puzzle, size_t maxStates) {
             const std::vector<Move> moves = Moves(puzzle, state);
             choices.push_back(moves.size());
             if (!search.Winnable(Smash(puzzle, state))) {
-                size_t open = 0;
+                size_t open = Total(state.locked);
                 for (uint8_t c : state.open) open += c;
                 const HammerUse use{state.stage, puzzle.stages[state.stage].size() - open};
                 if (!analysis.hammerStall || earlier(use, *analysis.hammerStall)) analysis.hammerStall = use;

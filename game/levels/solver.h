@@ -15,6 +15,12 @@
 // seated from either row.) A state without a move (no holding place left and
 // nothing fitting) is lost; the game raises LevelFail there when the level
 // has a holding tray, and without one the countdown runs out.
+//
+// Locked sockets: a stage's locked sockets take no plug until every unlocked
+// socket of the stage has been seated; then they all open at once and take
+// plugs like the others. The plug a locked socket needs meanwhile stands on
+// the shelf taking a place (or is parked), which is what makes the order of
+// play matter on a short shelf.
 
 #include <array>
 #include <cstddef>
@@ -45,6 +51,9 @@ struct Puzzle {
     size_t places = 0;
     /// Places on the holding tray; 0 when the level has none.
     size_t holding = 0;
+    /// The shapes of each stage's locked sockets (a part of `stages`), the
+    /// front stage first; missing or shorter than `stages`: none locked.
+    std::vector<std::vector<ShapeType>> locked;
 };
 
 /// The level file's puzzle: stages ordered by depth, riding plugs left out.
@@ -54,8 +63,11 @@ Puzzle FromLevel(const LevelData& level);
 struct State {
     /// Stages dropped so far: stages[stage] is the front one.
     uint8_t stage = 0;
-    /// The front stage's sockets still open.
+    /// The front stage's sockets that take plugs and are still empty.
     ShapeCounts open{};
+    /// The front stage's locked sockets (all empty); they join `open` once
+    /// `open` is empty.
+    ShapeCounts locked{};
     /// Plugs standing in the shelf's places.
     ShapeCounts shelf{};
     /// Plugs parked on the holding tray.
@@ -86,8 +98,8 @@ bool Won(const Puzzle& puzzle, const State& state);
 std::vector<Move> Moves(const Puzzle& puzzle, const State& state);
 /// The state after `move` (which must be one of Moves(state)).
 State Apply(const Puzzle& puzzle, const State& state, Move move);
-/// The hammer smashes the front stage: for each open socket one plug of its
-/// shape leaves, one standing on the shelf first, else one parked on the
+/// The hammer smashes the front stage: for each socket not seated (open or
+/// locked) one plug of its shape leaves, one standing on the shelf first, else one parked on the
 /// holding tray (its place is spent), else the first one waiting
 /// (IGM::SmashPlugsOf); the freed shelf places take waiting plugs and the
 /// next stage comes to the front.

@@ -23,6 +23,7 @@
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stack_steps.h"
+#include "game/gameplay/socket_locks.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/time_freeze.h"
@@ -118,6 +119,7 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     thinkUntil_ = 0.0;
     boosterPresses_ = 0;
     stagesAtStart_ = -1;
+    openedLocks_ = 0;
     phase_ = Phase::WaitingForIris;
 }
 
@@ -393,6 +395,21 @@ void AutoplayPlayer::StartDrag() {
             }
         }
     }
+    // Padlocks about to spring (the last unlocked seat is settling): their sockets open in a moment.
+    if (const auto* locks = front->GetComponent<SocketLocks>(); locks && !locks->Opened()) {
+        if (locks->UnlockedAllSeated()) return;
+    }
+    // A person's eye is drawn by a padlock springing; they then take the board in
+    // anew (the socket that opened is one more target) before the next move.
+    if (const int opened = OpenedLocks(); opened != openedLocks_) {
+        const bool more = opened > openedLocks_;
+        openedLocks_ = opened;
+        if (HumanPace() && more) {
+            PlanThink();
+            thinkUntil_ += human_->UnlockNoticeSeconds();
+            return;
+        }
+    }
     // With a holding tray a wrong park can lose: the planner picks a move that keeps the level winnable.
     if (const auto planned = PlanHoldingMove()) {
         StartPlannedDrag(*planned);
@@ -401,7 +418,7 @@ void AutoplayPlayer::StartDrag() {
     // Lowest socket first: a plug on its way up then never crosses an open socket.
     std::vector<DetectionPoint*> open;
     for (const auto& handle : front->_detectionPoints)
-        if (DetectionPoint* socket = handle.Get(); socket && !socket->closed) open.push_back(socket);
+        if (DetectionPoint* socket = handle.Get(); socket && socket->TakesPlugs()) open.push_back(socket);
     std::stable_sort(open.begin(), open.end(), [](const DetectionPoint* a, const DetectionPoint* b) {
         const glm::vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
         return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
@@ -448,6 +465,13 @@ void AutoplayPlayer::StartDrag() {
         Push(Engine::EventType::PointerDown, bestPoint);
         return;
     }
+}
+
+int AutoplayPlayer::OpenedLocks() const {
+    int opened = 0;
+    for (const SocketLocks* locks : app_.Scenes().FindObjectsOfType<SocketLocks>())
+        if (locks->Opened()) opened += static_cast<int>(locks->locks.size());
+    return opened;
 }
 
 void AutoplayPlayer::StartPlannedDrag(const PlannedMove& move) {
@@ -532,7 +556,7 @@ void AutoplayPlayer::PlanThink() {
     if (IGM* manager = IGM::Instance(); manager && !manager->stages.empty())
         if (const StageController* front = manager->stages.front().Get())
             for (const auto& handle : front->_detectionPoints)
-                if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed) {
+                if (const DetectionPoint* socket = handle.Get(); socket && socket->TakesPlugs()) {
                     scene = SceneFor(*socket);
                     break;
                 }
@@ -545,7 +569,7 @@ MoveScene AutoplayPlayer::SceneFor(const DetectionPoint& socket) const {
     if (IGM* manager = IGM::Instance(); manager && !manager->stages.empty())
         if (const StageController* front = manager->stages.front().Get()) {
             for (const auto& handle : front->_detectionPoints)
-                if (const DetectionPoint* other = handle.Get(); other && !other->closed)
+                if (const DetectionPoint* other = handle.Get(); other && other->TakesPlugs())
                     open.push_back(other->_requiredType);
             const Engine::GameObject& stage = front->GetGameObject();
             scene.moving = stage.GetComponentInChildren<SineMoveAnimation>() ||
@@ -583,7 +607,7 @@ void AutoplayPlayer::ContinueDrag() {
     }
     DetectionPoint* socket = drag_->socket.Get();
     PlugMover* plug = drag_->plug.Get();
-    if (!socket || !plug || socket->closed) {
+    if (!socket || !plug || !socket->TakesPlugs()) {
         Release();
         return;
     }

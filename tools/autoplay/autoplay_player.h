@@ -168,6 +168,8 @@ private:
     void PlanThink();
     /// What the player sees when choosing a move for `socket`.
     MoveScene SceneFor(const DetectionPoint& socket) const;
+    /// Locked sockets of the level whose padlocks have sprung so far.
+    int OpenedLocks() const;
     /// Screen width of a socket's hole, pixels.
     float HoleWidth(const DetectionPoint& socket) const;
     /// Continues a human drag: a minimum-jerk path from the start to the spot.
@@ -215,6 +217,8 @@ private:
     double pendingUntil_ = 0.0;
     /// Seats that have paid their coin this level (one CheckPins each).
     int paidSeats_ = 0;
+    /// OpenedLocks as the bot last saw it.
+    int openedLocks_ = 0;
 };
 
 }  // namespace Socketfall

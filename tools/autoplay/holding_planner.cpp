@@ -40,14 +40,17 @@ std::optional<PlannedMove> PlanHoldingMove() {
     for (const auto& handle : manager->stages) {
         const StageController* stage = handle.Get();
         if (!stage) continue;
-        std::vector<ShapeType> shapes;
+        std::vector<ShapeType> shapes, locked;
         for (const auto& socket : stage->_detectionPoints)
             if (const DetectionPoint* s = socket.Get()) {
                 shapes.push_back(s->_requiredType);
-                if (stage == front && !s->closed) ++state.open[static_cast<size_t>(s->_requiredType)];
+                if (s->locked) locked.push_back(s->_requiredType);
+                if (stage == front && s->TakesPlugs()) ++state.open[static_cast<size_t>(s->_requiredType)];
+                if (stage == front && s->locked) ++state.locked[static_cast<size_t>(s->_requiredType)];
             }
         for (const auto& plug : stage->plugs) scenery.push_back(plug.Get());
         puzzle.stages.push_back(std::move(shapes));
+        puzzle.locked.push_back(std::move(locked));
     }
     const ShelfQueue* queue = manager->shelf.Get();
     puzzle.places = queue ? queue->places.size() : 0;
@@ -93,7 +96,7 @@ std::optional<PlannedMove> PlanHoldingMove() {
     }
     for (const auto& handle : front->_detectionPoints)
         if (DetectionPoint* socket = handle.Get();
-            socket && !socket->closed && socket->_requiredType == move.shape) {
+            socket && socket->TakesPlugs() && socket->_requiredType == move.shape) {
             planned.socket = socket;
             return planned;
         }

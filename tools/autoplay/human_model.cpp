@@ -22,6 +22,7 @@ HumanProfile HumanProfile::Slow() {
     slow.pressReleaseSeconds *= 1.3;
     slow.noticeSeconds *= 1.4;
     slow.refixateSeconds *= 1.4;
+    slow.unlockNoticeSeconds *= 1.4;
     slow.aimSpread *= 1.4;
     slow.wrongPickPerLookAlike *= 2.0;
     slow.movingWrongPick *= 2.0;
@@ -85,6 +86,10 @@ double HumanModel::NoticeSeconds() {
 
 double HumanModel::RefixateSeconds() {
     return Spread(profile_.refixateSeconds);
+}
+
+double HumanModel::UnlockNoticeSeconds() {
+    return Spread(profile_.unlockNoticeSeconds);
 }
 
 namespace {

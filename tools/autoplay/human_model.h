@@ -30,6 +30,9 @@ struct HumanProfile {
     double noticeSeconds = 0.30;
     /// Watching a stack step down come to rest and finding the new front stage's sockets again.
     double refixateSeconds = 0.23;
+    /// Seeing a padlock spring open (its pop and click draw the eye) and
+    /// taking in that its socket now takes a plug.
+    double unlockNoticeSeconds = 0.25;
     /// Endpoint spread as a share of the effective width convention (sigma = W / 4.133).
     double aimSpread = 1.0;
     /// Extra spread when the target moves.
@@ -77,6 +80,8 @@ public:
     double NoticeSeconds();
     /// Seconds, once a stepping stack has come to rest, to find its front stage's sockets again.
     double RefixateSeconds();
+    /// Seconds to notice that a padlock sprang and its socket is open now.
+    double UnlockNoticeSeconds();
 
     const HumanProfile& Profile() const { return profile_; }
 

@@ -88,7 +88,7 @@ std::string StateProbe::Moves() const {
     std::string out = "[";
     for (const auto& handle : front->_detectionPoints) {
         DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+        if (!socket || !socket->TakesPlugs()) continue;
         const auto target = ScreenPoint(socket->GetGameObject());
         if (!target) continue;
         // The nearest free plug of the socket's shape.

@@ -138,6 +138,11 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
         }
         if (stage.sockets.empty())
             problems.push_back({stageField + ".sockets", "is empty; a platform needs a socket to drop"});
+        if (!stage.sockets.empty() && std::all_of(stage.sockets.begin(), stage.sockets.end(),
+                                                  [](const SocketData& socket) { return socket.locked; }))
+            problems.push_back({stageField + ".sockets[0].locked",
+                                "every socket of the platform is locked; its padlocks open once its unlocked "
+                                "sockets are seated, so at least one must be unlocked"});
         for (size_t t = 0; t < s; ++t)
             if (stage.depth == level.stages[t].depth)
                 problems.push_back({stageField + ".depth", "equals the depth of stage " + std::to_string(t) +
@@ -243,6 +248,8 @@ LevelFigures Figures(const LevelData& level) {
     const StageData* front = nullptr;
     for (const StageData& stage : level.stages) {
         f.sockets += stage.sockets.size();
+        f.lockedSockets += static_cast<size_t>(std::count_if(stage.sockets.begin(), stage.sockets.end(),
+                                                             [](const SocketData& k) { return k.locked; }));
         if (stage.motion.kind != MotionData::Kind::None) f.movingSockets += stage.sockets.size();
         for (const SocketData& socket : stage.sockets) seen[static_cast<size_t>(socket.shape)] = true;
         if (!front || stage.depth < front->depth) front = &stage;

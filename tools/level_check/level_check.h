@@ -31,6 +31,8 @@ struct LevelFigures {
     size_t shapes = 0;
     /// Plugs on the shelf at the start that fit no socket of the front stage.
     size_t decoys = 0;
+    /// Sockets that open only once the other sockets of their stage are seated.
+    size_t lockedSockets = 0;
     /// Sockets on stages that move.
     size_t movingSockets = 0;
     /// Places on the shelf (every plug when the shelf has no limit).

@@ -163,11 +163,10 @@ int main(int argc, char** argv) {
         if (report) {
             std::printf(
                 "\n| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
-                "| holding | moves per step | first moves | losing first moves | hammer | human (s) | human "
-                "lost "
-                "| used | human:slow (s) | slow lost | role |\n");
+                "| holding | locked | moves per step | first moves | losing first moves | hammer "
+                "| human (s) | human lost | used | human:slow (s) | slow lost | role |\n");
             std::printf(
-                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
             const auto& intros = config.catalogue.introductionLevels;
             std::vector<CurveRow> curve;
             for (size_t i = first; i < last; ++i) {
@@ -202,15 +201,14 @@ int main(int argc, char** argv) {
                 char slowTime[32];
                 std::snprintf(slowTime, sizeof slowTime, "%.1f", static_cast<double>(slow.medianSeconds));
                 std::printf(
-                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %s | %zu | %zu | %s | %s | "
-                    "%d/%d | "
-                    "%.0f %% | %s | %d/%d | %s |\n",
+                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %zu | %zu | %s "
+                    "| %s | %d/%d | %.0f %% | %s | %d/%d | %s |\n",
                     i + 1, level.act, f.stages, f.sockets, f.plugs, f.shapes, f.decoys, f.movingSockets,
-                    f.shelfSlots, level.holding.places, moves, search.firstMoves, search.losingFirstMoves,
-                    search.hammerStall ? "stalls" : "ok", time, median.played - median.won, median.played,
-                    static_cast<double>(share), slow.won > 0 ? slowTime : "-", slow.played - slow.won,
-                    slow.played, RoleName(row.role));
-                // Every shipped level must be won by the median person.
+                    f.shelfSlots, level.holding.places, f.lockedSockets, moves, search.firstMoves,
+                    search.losingFirstMoves, search.hammerStall ? "stalls" : "ok", time,
+                    median.played - median.won, median.played, static_cast<double>(share),
+                    slow.won > 0 ? slowTime : "-", slow.played - slow.won, slow.played, RoleName(row.role));
+                // Every shipped level must be won by each person at the median pace.
                 if (median.won < median.played) ++bad;
             }
             PrintCurve(curve, people);

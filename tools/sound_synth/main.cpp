@@ -288,6 +288,22 @@ Clip StackStep() {
     });
 }
 
+Clip Unlock() {
+    Noise noise;
+    OnePole lp;
+    return Mono(0.35f, [&](float t) {
+        // A padlock springing open: a metal click, the shackle's short rising
+        // ring, and a soft chime as it flies off.
+        const float n = noise.Next();
+        const float click = (n - lp.Run(n, 2500.0f)) * Pluck(t, 0.0005f, 0.008f) * 0.9f;
+        const float ring = std::sin(kTwoPi * 1900.0f * (1.0f + 0.4f * std::fmin(t / 0.08f, 1.0f)) * t) *
+                           Pluck(t - 0.01f, 0.002f, 0.05f) * 0.5f;
+        const float chime =
+            Mallet(t - 0.09f, Midi(88), 0.12f) * 0.6f + Mallet(t - 0.09f, Midi(95), 0.08f) * 0.3f;
+        return click + ring + chime;
+    });
+}
+
 // ---- the music: 16 bars at 112 beats a minute, C – Am – F – G, four times ----
 
 struct Song {

@@ -330,7 +330,7 @@ TEST_F(StackStepsTest, TheBotWinsATenStageFortyPlugStackAtAFastPace) {
 TEST_F(StackStepsTest, ASlowPlayerWithTheFreezeIsNotGivenUpOnWhileTheCountdownStillRuns) {
     save = std::make_unique<Engine::MemoryStore>();
     save->SetInt("Level", 7);
-    Start(Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "tall_stack.json"), 100000);
+    Start(Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "levels/tall_stack.json"), 100000);
     WaitForIris();
     const auto lines = PlayWithBot(Socketfall::AutoplayPace::HumanSlow, true);
     ASSERT_EQ(lines.size(), 1u);

@@ -71,6 +71,8 @@ public:
         json stages = json::array();
         // Shapes each stage's sockets need, front first.
         std::vector<std::vector<std::string>> needs;
+        // Which of them are locked.
+        std::vector<std::vector<bool>> locks;
         for (int k = 0; k < stageCount; ++k) {
             json stage;
             stage["depth"] = 0.6 * k;
@@ -90,6 +92,16 @@ public:
                 shapes.push_back(shape);
                 list.push_back({{"shape", shape}, {"position", {spots[i].first, spots[i].second}}});
             }
+            // Padlocks on some sockets of a stage with more than one, never on all of them.
+            std::vector<bool> locked(static_cast<size_t>(sockets), false);
+            if (sockets > 1 && Chance(0.35)) {
+                const int count = Int(1, sockets - 1);
+                for (int i = 0; i < sockets; ++i) {
+                    locked[static_cast<size_t>(i)] = i < count;
+                    if (i < count || Chance(0.2)) list[static_cast<size_t>(i)]["locked"] = i < count;
+                }
+            }
+            locks.push_back(locked);
             stage["sockets"] = list;
             if (Chance(0.35)) stage["motion"] = Motion();
             needs.push_back(shapes);
@@ -99,21 +111,25 @@ public:
         // One plug per socket, the front stage's first or in any order.
         std::vector<std::string> plugs;
         std::vector<int> stageOf;
+        std::vector<bool> forLock;
         for (int k = 0; k < stageCount; ++k)
-            for (const std::string& shape : needs[k]) {
-                plugs.push_back(shape);
+            for (size_t i = 0; i < needs[k].size(); ++i) {
+                plugs.push_back(needs[k][i]);
                 stageOf.push_back(k);
+                forLock.push_back(locks[k][i]);
             }
         made.anyOrder = Chance(0.5);
         if (made.anyOrder) {
             std::shuffle(plugs.begin(), plugs.end(), rng_);
         } else {
-            // Within a stage any order; stage by stage from the front.
+            // Within a stage any order, a locked socket's plug after the others; stage by stage from the
+            // front.
             std::vector<size_t> index(plugs.size());
             for (size_t i = 0; i < index.size(); ++i) index[i] = i;
             std::shuffle(index.begin(), index.end(), rng_);
-            std::stable_sort(index.begin(), index.end(),
-                             [&](size_t a, size_t b) { return stageOf[a] < stageOf[b]; });
+            std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+                return stageOf[a] != stageOf[b] ? stageOf[a] < stageOf[b] : forLock[a] < forLock[b];
+            });
             std::vector<std::string> ordered;
             for (size_t i : index) ordered.push_back(plugs[i]);
             plugs = ordered;
@@ -218,10 +234,16 @@ private:
             made.what = std::move(what);
             made.broken = std::move(field);
         };
-        switch (Int(0, 17)) {
+        switch (Int(0, 19)) {
             case 17:
                 level["stack"] = {{"steps", "yes"}};
                 return load("a stack that steps \"yes\"", "'stack.steps'");
+            case 18:
+                stages[s]["sockets"][0]["locked"] = "yes";
+                return load("a padlock that is not true or false", "'" + stage + ".sockets[0].locked'");
+            case 19:
+                for (json& socket : stages[s]["sockets"]) socket["locked"] = true;
+                return check("a stage whose every socket is locked", stage + ".sockets[0].locked");
             case 16:
                 level["holding"] = {{"places", 7}};
                 return load("seven holding places", "'holding.places'");
