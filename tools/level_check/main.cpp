@@ -2,6 +2,7 @@
 // what would make a level unplayable or ugly. Exit 0 when all are fit to ship.
 //
 //   level_check [--data-dir DIR] [--report]
+//   level_check --daily FROM..TO     (or one day: --daily YYYY-MM-DD)
 //
 // --report adds a table of what each level asks of the player, with the
 // countdown seconds a median person and a slower one take (the bot's human
@@ -10,12 +11,20 @@
 // from which the level can still be won (min/median/max over every such
 // reachable state), the first moves and how many of them lose, and whether
 // the hammer keeps the level winnable wherever it is used.
+//
+// --daily makes the daily level of every day from FROM to TO (inclusive) the
+// way the game does and applies every check a level file gets, one line per
+// day and a summary; exit 1 when any day fails.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "game/levels/daily_level.h"
 #include "game/scenes/game_config.h"
 #include "game/util/config_error.h"
 #include "tools/autoplay/level_trial.h"
@@ -24,24 +33,91 @@
 namespace {
 // People the report's human figures are the median of.
 constexpr int kPeople = 5;
+constexpr const char* kUsage =
+    "usage: level_check [--data-dir DIR] [--report]\n       level_check --daily FROM..TO\n";
+
+// The most days one --daily run proves: a century.
+constexpr int64_t kMaxDailyDays = 36525;
+
+// "YYYY-MM-DD..YYYY-MM-DD" or one date; false (with a message) when it is neither.
+bool ParseDays(const std::string& text, Socketfall::CalendarDate& from, Socketfall::CalendarDate& to) {
+    const size_t dots = text.find("..");
+    const auto first = Socketfall::CalendarDate::Parse(text.substr(0, dots));
+    const auto last =
+        dots == std::string::npos ? first : Socketfall::CalendarDate::Parse(text.substr(dots + 2));
+    if (!first || !last) {
+        std::fprintf(stderr, "level_check: --daily expects FROM..TO as YYYY-MM-DD..YYYY-MM-DD, got '%s'\n",
+                     text.c_str());
+        return false;
+    }
+    if (last->DayNumber() < first->DayNumber() || last->DayNumber() - first->DayNumber() >= kMaxDailyDays) {
+        std::fprintf(stderr,
+                     "level_check: --daily %s: TO must not be before FROM, nor more than %lld days on\n",
+                     text.c_str(), static_cast<long long>(kMaxDailyDays - 1));
+        return false;
+    }
+    from = *first;
+    to = *last;
+    return true;
+}
+
+int CheckDailyLevels(const Socketfall::CalendarDate& from, const Socketfall::CalendarDate& to) {
+    const auto start = std::chrono::steady_clock::now();
+    int days = 0, bad = 0;
+    for (int64_t n = from.DayNumber(); n <= to.DayNumber(); ++n) {
+        const auto date = Socketfall::CalendarDate::FromDayNumber(n);
+        ++days;
+        try {
+            const auto made = Socketfall::Daily::Make(date);
+            const auto& level = made.level;
+            const auto problems = Socketfall::CheckLevel(level);
+            const auto f = Socketfall::Figures(level);
+            std::printf(
+                "%s: \"%s\", %zu platforms, %zu sockets, %zu plugs, %zu places, holding %d, %zu moving "
+                "sockets, candidate %d: %s\n",
+                level.file.c_str(), level.name.c_str(), f.stages, f.sockets, f.plugs, f.shelfSlots,
+                level.holding.places, f.movingSockets, made.candidates, problems.empty() ? "ok" : "PROBLEMS");
+            for (const auto& problem : problems)
+                std::printf("  field '%s': %s\n", problem.field.c_str(), problem.message.c_str());
+            bad += problems.empty() ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::printf("daily:%s: FAILED: %s\n", date.Iso().c_str(), e.what());
+            ++bad;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d daily levels from %s to %s, %d with problems (%.2f s)\n", days, from.Iso().c_str(),
+                to.Iso().c_str(), bad, seconds);
+    return bad == 0 ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dataDir = Engine::ExecutableDirectory() + "data/";
     bool report = false;
+    std::optional<std::string> daily;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
             if (!dataDir.empty() && dataDir.back() != '/') dataDir += '/';
         } else if (std::strcmp(argv[i], "--report") == 0) {
             report = true;
+        } else if (std::strcmp(argv[i], "--daily") == 0 && i + 1 < argc) {
+            daily = argv[++i];
         } else {
-            std::fprintf(
-                stderr,
-                "level_check: unknown argument '%s'\nusage: level_check [--data-dir DIR] [--report]\n",
-                argv[i]);
+            std::fprintf(stderr, "level_check: unknown argument '%s'\n%s", argv[i], kUsage);
             return 2;
         }
+    }
+    if (daily) {
+        // The daily levels are made in memory, from the date alone: no data folder is read.
+        Socketfall::CalendarDate from, to;
+        if (report || !ParseDays(*daily, from, to)) {
+            if (report)
+                std::fprintf(stderr, "level_check: --daily and --report exclude each other\n%s", kUsage);
+            return 2;
+        }
+        return CheckDailyLevels(from, to);
     }
     try {
         const auto config = Socketfall::GameConfig::Load(dataDir);
