@@ -176,10 +176,23 @@ void LevelManager::TemplateCompletion() {
     }
     MainManager* hub = MainManager::Instance();
     const int32_t i = ChosenIndex();
-    const auto& tmpl = levelPrefabs[static_cast<size_t>(i)];
+    std::shared_ptr<Engine::Template> tmpl = levelPrefabs[static_cast<size_t>(i)];
+    // A daily level has no catalogue index: its records are kept under its date.
+    int32_t index = i;
+    if (!hub->dailyDate.empty() && dailyLevel) {
+        DailyLevel daily = dailyLevel(hub->dailyDate);
+        if (daily.level) {
+            tmpl = std::move(daily.level);
+            hub->dailyName = std::move(daily.name);
+            index = -1;
+        } else {
+            App().GetLog().Warning("no daily level for \"" + hub->dailyDate + "\"; the stored level plays");
+            hub->dailyDate.clear();
+        }
+    }
     Engine::GameObject& copy = scenesApi.Instantiate(*tmpl);
     hub->lastLoadedScenePrefab = &copy;
-    hub->lastLoadedLevelIndex = i;
+    hub->lastLoadedLevelIndex = index;
     hub->lastLoadedScene = prefabLevelScene.scenePath;
     if (Engine::Scene* levelScene = scenesApi.Find(NameFromPath(prefabLevelScene.scenePath)))
         scenesApi.MoveGameObjectToScene(copy, *levelScene);

@@ -61,6 +61,15 @@ public:
     /// "introductionLevels"): played in the first pass only, like the tutorials.
     std::vector<int32_t> introductionLevels;
 
+    /// The daily puzzle: the level of a day ("YYYY-MM-DD") and its name, made
+    /// in memory. Set when the catalogue is read (Prefab catalogues only);
+    /// without it the hub's dailyDate is ignored.
+    struct DailyLevel {
+        std::shared_ptr<Engine::Template> level;
+        std::string name;
+    };
+    std::function<DailyLevel(const std::string& date)> dailyLevel;
+
     int32_t levelId = 0;
     Scene::LevelList levelList;
     Engine::Handle<Scene::LevelLoader> levelLoader;
