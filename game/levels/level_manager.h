@@ -80,6 +80,7 @@ public:
     int32_t CatalogueLength() const;
 
     /// Reads "Level" and "LevelList" (creating or repairing the list), then loads the level.
+    /// For a daily level (the hub's dailyDate set) neither key is read or written.
     void Initialize();
     /// Unloads the previous level and starts loading the chosen one. While an
     /// earlier level is still streaming in, this load takes over: the earlier
@@ -93,6 +94,10 @@ public:
     int32_t ChosenIndex() const;
 
 private:
+    /// The hub asks for a daily level and this catalogue can make one.
+    bool DailyRequested() const;
+    /// Reads "Level" and "LevelList" into levelId and levelList, creating or repairing the list.
+    void ReadProgression();
     void StartLevelLoad();
     void Landed(void (LevelManager::*completion)());
     void SceneCompletion();
