@@ -8,7 +8,6 @@
 #include <string>
 
 #include "game/levels/daily_level.h"
-#include "game/levels/solver.h"
 #include "game/util/calendar_date.h"
 
 namespace {
@@ -118,9 +117,24 @@ TEST(DailyLevel, TheSameDateGivesTheSameLevelOnEveryRunAndEveryDevice) {
     EXPECT_EQ(seen.size(), std::size(cases)) << "each day its own level";
 }
 
-TEST(DailyLevel, AYearOfLevelsKeepsToTheWeekdaysSizesAndEveryOneIsProven) {
-    CalendarDate date = Day("2027-01-01");
-    for (int d = 0; d < 365; ++d, date = date.Plus(1)) {
+TEST(DailyLevel, TheGateRefusesALevelNoOrderOfMovesWins) {
+    // Two stages, the front one's Cube behind a Circle on a shelf of one place: the shelf stalls.
+    Socketfall::LevelData level;
+    level.stages.resize(2);
+    level.stages[0].sockets = {{ShapeType::Cube, {0.0f, 0.0f}}};
+    level.stages[1].depth = 0.6f;
+    level.stages[1].sockets = {{ShapeType::Circle, {0.0f, 0.0f}}};
+    level.plugs = {{ShapeType::Circle, {}, 1250.0f}, {ShapeType::Cube, {}, 1250.0f}};
+    level.tray.slots = 1;
+    EXPECT_FALSE(Daily::Proven(level));
+    std::swap(level.plugs[0], level.plugs[1]);
+    EXPECT_TRUE(Daily::Proven(level));
+}
+
+TEST(DailyLevel, EightWeeksOfLevelsKeepToTheirWeekdaysSizesTheWeekendsWithAHoldingTray) {
+    // (level_check_daily_year proves a whole year with every check of a level file.)
+    CalendarDate date = Day("2027-12-20");
+    for (int d = 0; d < 56; ++d, date = date.Plus(1)) {
         SCOPED_TRACE(date.Iso());
         const auto made = Daily::Make(date);
         const auto& level = made.level;
@@ -132,8 +146,8 @@ TEST(DailyLevel, AYearOfLevelsKeepsToTheWeekdaysSizesAndEveryOneIsProven) {
         EXPECT_GE(sockets, static_cast<size_t>(Daily::kMinPlugs));
         EXPECT_LE(sockets, static_cast<size_t>(Daily::kMaxPlugs));
         EXPECT_EQ(level.plugs.size(), sockets);
+        EXPECT_EQ(level.tray.slots, plan.slots);
         EXPECT_EQ(level.holding.places > 0, date.Weekday() >= 5) << "a holding tray on the weekend only";
-        EXPECT_TRUE(Daily::Proven(level));
         EXPECT_LE(made.candidates, Daily::kCandidates + 1);
     }
 }
