@@ -573,3 +573,22 @@ TEST_F(SocketfallProcess, RowsTheSaveCannotDecodeAreNamedInTheLogAndKeptAside) {
     EXPECT_TRUE(printed.Has("\"Level.damaged\":{\"string\":\"type 0, value 'five'\"}")) << printed.output;
     EXPECT_TRUE(printed.Has("\"Currency0\":{\"int\":70}")) << printed.output;
 }
+
+TEST_F(SocketfallProcess, DailyPlaysThatDaysLevelHeadlessAndKeepsItsRecordsBesideTheProgression) {
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Level=int:2").exitCode, 0);
+    const ProcessRun run =
+        Socketfall("--headless --daily 2027-01-03 --autoplay 1 --seed 1 --save-file " + save);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Has("Initalized Level: Daily 3 Jan\n")) << run.output;
+    EXPECT_TRUE(run.Has("\ndaily 2027-01-03 won ")) << run.output;
+    EXPECT_TRUE(run.Has("autoplay: 1/1 won")) << run.output;
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_TRUE(printed.Has("\"DailyBestTime20270103\":{\"float\":")) << printed.output;
+    EXPECT_TRUE(printed.Has("\"DailyStars20270103\":{\"int\":")) << printed.output;
+    EXPECT_TRUE(printed.Has("\"Level\":{\"int\":2}")) << printed.output;
+    EXPECT_FALSE(printed.Has("\"Stars")) << "no catalogue level was won";
+
+    const ProcessRun bad = Socketfall("--headless --daily 2027-02-29 --memory-store");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.Has("--daily expects a date as YYYY-MM-DD")) << bad.output;
+}

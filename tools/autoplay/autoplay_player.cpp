@@ -110,6 +110,7 @@ std::string AutoplayPlayer::Summary() const {
 void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     auto* level = dynamic_cast<Events::IntArgs*>(args);
     shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
+    shownDaily_ = Hub() ? Hub()->dailyDate : std::string();
     startFrame_ = app_.GetTime().frameCount;
     startTime_ = app_.GetTime().time;
     heldSeconds_ = 0.0;
@@ -171,9 +172,11 @@ void AutoplayPlayer::Finish(bool won) {
     pins_ = SeatedPins();
     lastSeconds_ = 120.0f - TimeLeft();
     char line[160];
-    std::snprintf(line, sizeof line, "level %lld %s time_left=%.1f pins=%d frames=%ld",
-                  static_cast<long long>(shownLevel_), won ? "won" : "lost", static_cast<double>(TimeLeft()),
-                  pins_, app_.GetTime().frameCount - startFrame_);
+    const std::string shown =
+        shownDaily_.empty() ? "level " + std::to_string(shownLevel_) : "daily " + shownDaily_;
+    std::snprintf(line, sizeof line, "%s %s time_left=%.1f pins=%d frames=%ld", shown.c_str(),
+                  won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
+                  app_.GetTime().frameCount - startFrame_);
     // The seat that wins the level sends its coin off only after the win is
     // announced: the coins are counted once the frame is over.
     if (boosters_) {

@@ -183,6 +183,8 @@ private:
     Phase phase_ = Phase::WaitingForLevel;
     std::optional<Drag> drag_;
     int64_t shownLevel_ = 0;
+    /// The daily level's date when the level playing is one ("daily 2027-01-03 won ...").
+    std::string shownDaily_;
     long startFrame_ = 0;
     double startTime_ = 0.0;
     /// Game seconds of this level the countdown stood still (before the first press, frozen).

@@ -2,6 +2,7 @@
 // what would make a level unplayable or ugly. Exit 0 when all are fit to ship.
 //
 //   level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]
+//   level_check --daily FROM..TO     (or one day: --daily YYYY-MM-DD)
 //
 // --report adds a table of what each level asks of the player, with the
 // countdown seconds a median person and a slower one take (the bot's human
@@ -19,11 +20,16 @@
 // --levels FROM..TO (catalogue positions, from 1) checks and reports only
 // those levels; the level maker runs several at once that way. --people N
 // times each level with N people of each kind instead of five.
+//
+// --daily makes the daily level of every day from FROM to TO (inclusive) the
+// way the game does and applies every check a level file gets, one line per
+// day and a summary (daily_check.h); exit 1 when any day fails.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +38,15 @@
 #include "game/scenes/game_config.h"
 #include "game/util/config_error.h"
 #include "tools/autoplay/level_trial.h"
+#include "tools/level_check/daily_check.h"
 #include "tools/level_check/level_check.h"
 
 namespace {
 // People the report's human figures are the median of, unless --people says otherwise.
 constexpr int kPeople = 5;
+constexpr const char* kUsage =
+    "usage: level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]\n"
+    "       level_check --daily FROM..TO\n";
 
 // The difficulty curve's bounds: shares of the countdown and seconds left.
 constexpr float kTeachingShare = 0.25f;
@@ -124,6 +134,7 @@ int main(int argc, char** argv) {
     bool report = false;
     int people = kPeople;
     size_t from = 1, to = SIZE_MAX;
+    std::optional<std::string> daily;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
@@ -135,13 +146,22 @@ int main(int argc, char** argv) {
             ++i;
         } else if (std::strcmp(argv[i], "--people") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             people = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--daily") == 0 && i + 1 < argc) {
+            daily = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "level_check: unknown or incomplete argument '%s'\n"
-                         "usage: level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]\n",
-                         argv[i]);
+            std::fprintf(stderr, "level_check: unknown or incomplete argument '%s'\n%s", argv[i], kUsage);
             return 2;
         }
+    }
+    if (daily) {
+        // The daily levels are made in memory, from the date alone: no data folder is read.
+        Socketfall::CalendarDate first, last;
+        if (report || !Socketfall::ParseDays(*daily, first, last)) {
+            if (report)
+                std::fprintf(stderr, "level_check: --daily and --report exclude each other\n%s", kUsage);
+            return 2;
+        }
+        return Socketfall::CheckDailyLevels(first, last);
     }
     try {
         const auto config = Socketfall::GameConfig::Load(dataDir);
