@@ -207,6 +207,8 @@ private:
     double pendingUntil_ = 0.0;
     /// Seats that have paid their coin this level (one CheckPins each).
     int paidSeats_ = 0;
+    /// Covered plugs seen come free this level (PlugCover), for a person's notice of each.
+    int uncovered_ = 0;
 };
 
 }  // namespace Socketfall

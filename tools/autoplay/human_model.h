@@ -73,6 +73,10 @@ public:
     bool PicksWrong(const MoveScene& scene);
     /// Seconds to notice that a drop did not take and let go.
     double NoticeSeconds();
+    /// Seconds to notice that a covered plug came free (its cap popped off or
+    /// its ice shattered) and take it in as a plug of its shape: a notice,
+    /// then the plug seen anew. The ice's count itself is read at a glance.
+    double UncoverSeconds();
 
     const HumanProfile& Profile() const { return profile_; }
 
