@@ -217,4 +217,8 @@ void IGM::SmashPlugsOf(StageController& stage) {
     // The blow cracks the ice of the frozen plugs on the shelf once for each plug it took,
     // as their seats would have, before the freed places take the next waiting plugs.
     for (size_t i = 0; i < taken; ++i) CoverWatch::NoteSeat();
+    // The freed places take their next plugs as the struck stage falls, which reveals the
+    // mystery plugs among them; without this a smash could strand one that came in hidden.
+    if (ShelfQueue* queue = shelf.Get(); queue && taken > 0) queue->Update();
+    CoverWatch::NoteDrop();
 }

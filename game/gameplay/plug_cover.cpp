@@ -299,6 +299,12 @@ void CoverWatch::Seated() {
         if (PlugCover* cover = handle.Get(); cover && cover->ice > 0 && OnShelf(*cover)) cover->Crack();
 }
 
+void CoverWatch::NoteDrop() {
+    auto* app = Engine::Application::CurrentOrNull();
+    if (!app) return;
+    if (CoverWatch* watch = app->Scenes().FindObjectOfType<CoverWatch>()) watch->StageDrop(nullptr);
+}
+
 void CoverWatch::NoteSeat() {
     auto* app = Engine::Application::CurrentOrNull();
     if (!app) return;

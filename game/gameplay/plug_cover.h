@@ -7,7 +7,8 @@
 // the ice shatters. A press on a covered plug only makes it wobble.
 //
 // The boosters: the hammer's drop reveals like any drop (the moment it is
-// sent), it takes a plug without a cover first, then a covered one (the one
+// sent, and as it strikes, when the places it freed have taken their next
+// plugs), it takes a plug without a cover first, then a covered one (the one
 // furthest from free), and its blow cracks the ice once per plug it took, as
 // their seats would have; the magnet pulls only plugs without a cover; the
 // time freeze leaves the ice alone.
@@ -101,4 +102,7 @@ public:
     /// Tells the level's watch, when it has one, that a socket took a plug
     /// (DetectionPoint::Take), or that the hammer took one away with its stage.
     static void NoteSeat();
+    /// Tells the level's watch that a struck stage falls (IGM::SmashPlugsOf),
+    /// once the places its plugs freed have taken the next ones.
+    static void NoteDrop();
 };

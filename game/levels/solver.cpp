@@ -219,7 +219,9 @@ State Smash(const Puzzle& puzzle, const State& state) {
     }
     // The blow cracks the ice once for every plug it took, as their seats would have.
     for (size_t i = 0; i < taken; ++i) Crack(next);
+    // The struck stage falls as the plugs it let in take their places: they are revealed too.
     Refill(puzzle, next);
+    Reveal(next);
     NextStageIfDone(puzzle, next);
     return next;
 }

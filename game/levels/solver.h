@@ -130,8 +130,8 @@ State Apply(const Puzzle& puzzle, const State& state, Move move);
 /// there (the one with the most ice left), else one parked on the holding
 /// tray (its place is spent), else the first one waiting (IGM::SmashPlugsOf);
 /// the blow cracks the ice once for every plug it took, as their seats would
-/// have; the freed shelf places take waiting plugs (which stay covered) and
-/// the next stage comes to the front.
+/// have; the freed shelf places take waiting plugs, the stage falls (which
+/// reveals the mystery plugs they brought in) and the next stage comes to the front.
 State Smash(const Puzzle& puzzle, const State& state);
 
 /// The memoised search. Not thread-safe; cheap to keep for a level's play.
