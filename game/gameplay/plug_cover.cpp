@@ -121,7 +121,7 @@ int PlugCover::Steps() const {
     return hidden ? 100 : ice;
 }
 
-void PlugCover::Start() {
+void PlugCover::Show() {
     ShowGlyph();
     ShowLook(!hidden);
 }
@@ -249,6 +249,7 @@ PlugCover& AddPlugCover(Engine::GameObject& plug, bool hidden, int ice) {
         barRenderer.castShadows = false;
         cover.bars.emplace_back(&bar);
     }
+    cover.Show();
     if (!hidden) {
         Engine::GameObject& shards = plug.AddChild("IceShards");
         auto& emitter = shards.AddComponent<Engine::ParticleEmitter>();
@@ -262,9 +263,10 @@ PlugCover& AddPlugCover(Engine::GameObject& plug, bool hidden, int ice) {
         burst.lifetimeMin = 0.35f;
         burst.lifetimeMax = 0.7f;
         burst.emitRadius = 0.3f;
-        burst.startColor = {0.85f, 0.95f, 1.0f, 1.0f};
+        // A clear ice blue: pale shards would vanish against the white shelf.
+        burst.startColor = {0.45f, 0.75f, 1.0f, 1.0f};
         burst.endColor = {0.7f, 0.88f, 1.0f, 0.0f};
-        burst.startSize = 0.14f;
+        burst.startSize = 0.17f;
         burst.endSize = 0.03f;
         emitter.burst = burst;
         cover.shards = &shards;

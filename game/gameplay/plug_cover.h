@@ -52,8 +52,11 @@ public:
     /// How far from free: a mystery plug counts as more than any ice.
     int Steps() const;
 
-    /// Shows the cover as it stands: the glyph, and the plug's own look only when not hidden.
-    void Start() override;
+    /// Shows the cover as it stands: the glyph, and the plug's own look only
+    /// when not hidden. Done as it is built, too: a plug let in by the hammer
+    /// may be revealed before it has started.
+    void Show();
+    void Start() override { Show(); }
     /// A press: the plug rocks in its place and stays there.
     void Wobble();
     /// A stage dropped while it stood on the shelf: the cap pops off, the
