@@ -105,6 +105,8 @@ void PlugMover::OnPointerUp(const Engine::PointerEventData&) {
     // A socket that took the plug from the finger holds it kinematic in its
     // seat: a late release must not hand it back to gravity.
     if (!InPlay()) return;
+    // A press that took nothing (a covered plug sliding in, say) leaves its flight alone.
+    if (!wasDragged && returning_) return;
     if (Engine::Rigidbody* body = _rb.Get()) {
         body->SetVelocity(glm::vec3(0.0f));
         body->SetKinematic(false);

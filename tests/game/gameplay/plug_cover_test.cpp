@@ -207,6 +207,28 @@ TEST_F(PlugCoverTest, TheHammerTakesTheMostFrozenStarAndAMysteryPlugItLetsInCome
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
 }
 
+TEST_F(PlugCoverTest, APressOnACoveredPlugSlidingInLeavesItsFlightAlone) {
+    // Front: a Cube; behind: a Star. One shelf place: the mystery Star slides in as the Cube is seated.
+    Start(Stack({{ShapeType::Cube}, {ShapeType::Star}}, {Bare(ShapeType::Cube), Hidden(ShapeType::Star)}, 1));
+    WaitForIris();
+    StepSeconds(0.5);
+    PlugMover& star = Plug(1);
+    DragUntilTaken(Plug(0), Open(ShapeType::Cube));
+    for (int i = 0; i < 10 && !star.Returning(); ++i) Step();
+    ASSERT_TRUE(star.Returning()) << "it is on its way in";
+    ASSERT_TRUE(CoverOf(star).hidden);
+    const glm::vec2 at = ScreenPoint(star);
+    Pointer(Engine::EventType::PointerDown, at);
+    Step();
+    Pointer(Engine::EventType::PointerUp, at);
+    Step();
+    EXPECT_TRUE(star.Returning());
+    EXPECT_TRUE(star.GetComponent<Engine::Rigidbody>()->IsKinematic())
+        << "the release handed the plug to gravity in mid-flight";
+    StepSeconds(1.0);
+    EXPECT_LT(glm::distance(star.GetTransform().Position(), star.homePosition), 0.05f);
+}
+
 struct MagnetCase {
     const char* name;
     std::vector<PlugData> plugs;
