@@ -13,6 +13,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/levels/level_layout.h"
@@ -38,6 +39,8 @@ void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     auto* style = pin.GetComponent<PlugStylecontroller>();
     // Something tagged "Pin" without a shape cannot be seated; treat it as a stranger.
     if (!style) return;
+    // A covered plug shoved along by another is not the player's move.
+    if (IsCovered(pin)) return;
     if (style->_selectedShape != _requiredType) {
         Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Failure);
         if (MainManager* hub = MainManager::Instance(); hub && hub->audioManager)
@@ -77,6 +80,8 @@ void DetectionPoint::Take(Engine::GameObject& pin, float flight) {
             .OnComplete(seatNext);
     if (style) style->CloseCollisions();
     closed = true;
+    // Every seat cracks the ice of the frozen plugs standing on the shelf now, before its place refills.
+    CoverWatch::NoteSeat();
     // The pin pays once it is in; owed from now, the reward survives a level
     // change or a close that cuts the seat short.
     if (MainManager* hub = MainManager::Instance(); hub && hub->currencyDropManager)

@@ -13,6 +13,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/ui/menu_manager.h"
@@ -41,7 +42,8 @@ bool DragHint::FindMove() {
         if (!socket || !socket->TakesPlugs()) continue;
         for (const PlugMover* plug : plugs) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
-            if (!style || style->_selectedShape != socket->_requiredType) continue;
+            if (!style || style->_selectedShape != socket->_requiredType || IsCovered(plug->GetGameObject()))
+                continue;
             from_ = ScreenOf(*camera, *plug);
             to_ = ScreenOf(*camera, *socket);
             return true;

@@ -7,6 +7,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
@@ -73,7 +74,7 @@ void HoldingTray::Update() {
 }
 
 bool HoldingTray::Stuck() const {
-    if (places.empty() || FreePlaces() > 0) return false;
+    if (places.empty()) return false;
     const IGM* manager = IGM::Instance();
     if (!manager || manager->LevelEnded() || manager->stages.empty()) return false;
     const auto* hub = Corvanta::Managers::MainManager::Instance();
@@ -93,11 +94,16 @@ bool HoldingTray::Stuck() const {
     if (const ShelfQueue* queue = shelf.Get(); queue && queue->Waiting() > 0)
         for (const auto& occupant : queue->occupants)
             if (const PlugMover* plug = occupant.Get(); !plug || !plug->InPlay()) return false;
+    const bool freePlace = FreePlaces() > 0;
     for (const auto& handle : manager->plugs) {
         const PlugMover* plug = handle.Get();
         if (!plug || !plug->InPlay() || !plug->GetGameObject().ActiveInHierarchy()) continue;
         // The player still holds or throws a plug: judge once it has come to rest.
         if (plug->_drag || plug->Returning()) return false;
+        // A covered plug is no move: it neither fits nor parks until its cover is off.
+        if (IsCovered(plug->GetGameObject())) continue;
+        // With a place free, any plug standing on the shelf can still be parked.
+        if (freePlace && plug->holding.IsValid() && !Holds(*plug)) return false;
         const auto* style = plug->GetComponent<PlugStylecontroller>();
         if (style && std::find(open.begin(), open.end(), style->_selectedShape) != open.end()) return false;
     }

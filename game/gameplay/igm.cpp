@@ -9,6 +9,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/holding_tray.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
@@ -161,21 +162,31 @@ void IGM::SmashPlugsOf(StageController& stage) {
         return plug && !plug->Smashed() && ShapeOf(*plug) == shape &&
                std::find(scenery.begin(), scenery.end(), plug) == scenery.end();
     };
+    size_t taken = 0;
     for (const auto& handle : stage._detectionPoints) {
         const DetectionPoint* socket = handle.Get();
         if (!socket || socket->closed) continue;
         const ShapeType shape = socket->_requiredType;
         PlugMover* chosen = nullptr;
         // One standing in the level (or flying back to its place) frees a place at once: one on
-        // the shelf first, so the holding tray's places, each used once, are spent last.
+        // the shelf first, so the holding tray's places, each used once, are spent last. On the
+        // shelf one without a cover goes first, then the covered one furthest from free (PlugCover).
         const HoldingTray* tray = holding.Get();
+        int chosenSteps = 0;
         for (const bool parked : {false, true}) {
             for (const auto& p : plugs) {
                 PlugMover* plug = p.Get();
-                if (candidate(plug, shape) && plug->GetGameObject().ActiveInHierarchy() && plug->InPlay() &&
-                    !plug->_drag && (tray && tray->Holds(*plug)) == parked) {
+                if (!candidate(plug, shape) || !plug->GetGameObject().ActiveInHierarchy() ||
+                    !plug->InPlay() || plug->_drag || (tray && tray->Holds(*plug)) != parked)
+                    continue;
+                const int steps = CoverSteps(plug->GetGameObject());
+                if (steps == 0) {
                     chosen = plug;
                     break;
+                }
+                if (!chosen || steps > chosenSteps) {
+                    chosen = plug;
+                    chosenSteps = steps;
                 }
             }
             if (chosen) break;
@@ -201,5 +212,13 @@ void IGM::SmashPlugsOf(StageController& stage) {
         if (!chosen) continue;
         chosen->Smash();
         ++smashedPlugs_;
+        ++taken;
     }
+    // The blow cracks the ice of the frozen plugs on the shelf once for each plug it took,
+    // as their seats would have, before the freed places take the next waiting plugs.
+    for (size_t i = 0; i < taken; ++i) CoverWatch::NoteSeat();
+    // The freed places take their next plugs as the struck stage falls, which reveals the
+    // mystery plugs among them; without this a smash could strand one that came in hidden.
+    if (ShelfQueue* queue = shelf.Get(); queue && taken > 0) queue->Update();
+    CoverWatch::NoteDrop();
 }

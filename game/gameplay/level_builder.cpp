@@ -27,6 +27,7 @@
 #include "game/gameplay/level_stars.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
@@ -421,6 +422,17 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     auto& igm = *manager.GetComponent<IGM>();
     for (PlugMover* mover : movers) igm.plugs.emplace_back(mover);
     if (shelf) igm.shelf = shelf->GetComponent<ShelfQueue>();
+    // Mystery and frozen plugs, and the watch that uncovers them.
+    for (size_t i = 0; i < movers.size(); ++i) {
+        const PlugData& data = level.plugs[i];
+        if (scenery[i] || !(data.hidden || data.ice > 0)) continue;
+        auto* watch = plugs.GetComponent<CoverWatch>();
+        if (!watch) {
+            watch = &plugs.AddComponent<CoverWatch>();
+            watch->shelf = igm.shelf;
+        }
+        watch->covers.emplace_back(&AddPlugCover(movers[i]->GetGameObject(), data.hidden, data.ice));
+    }
     if (shelf && level.holding.places > 0) {
         HoldingTray& holding = BuildHolding(*root, tray, level.holding.places);
         holding.shelf = igm.shelf;

@@ -8,6 +8,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
@@ -37,7 +38,7 @@ std::optional<MagnetController::Pull> MagnetController::FindPull() {
         for (const auto& p : igm->plugs) {
             PlugMover* plug = p.Get();
             if (!plug || !plug->GetGameObject().ActiveInHierarchy() || !plug->InPlay() || plug->_drag ||
-                plug->Returning() || (tray && tray->Holds(*plug)))
+                plug->Returning() || (tray && tray->Holds(*plug)) || IsCovered(plug->GetGameObject()))
                 continue;
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             if (!style || style->_selectedShape != socket->_requiredType) continue;

@@ -133,6 +133,12 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
                                           : p.Vec3("position", kMaxCoordinate);
         PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
+        plug.hidden = p.Bool("hidden", false);
+        if (p.Has("ice")) {
+            plug.ice = p.Int("ice", 1, kMaxIce);
+            // One cover at a time: the "?" would hide the count of the ice it stands in.
+            if (plug.hidden) p.Fail("ice", "is set on a hidden plug; a plug is either hidden or frozen");
+        }
         level.plugs.push_back(plug);
     }
     if (root.Has("tray")) {

@@ -35,6 +35,9 @@ inline constexpr int kMaxAct = 100;
 inline constexpr int kMaxHoldingPlaces = 6;
 inline constexpr size_t kMaxHintLength = 120;
 
+/// Most ice steps a frozen plug may start with (plugs[].ice).
+inline constexpr int kMaxIce = 9;
+
 /// Largest star threshold a level may name, countdown seconds.
 inline constexpr float kMaxStarSeconds = 1000.0f;
 
@@ -92,6 +95,12 @@ struct PlugData {
     glm::vec3 position{0.0f};
     /// Drag speed factor (PlugMover::MoveSpeed).
     float moveSpeed = 1250.0f;
+    /// A mystery plug: it stands as a grey "?" that cannot be picked up until
+    /// a stage drops while it stands on the shelf (PlugCover).
+    bool hidden = false;
+    /// A frozen plug: each plug seated while it stands on the shelf cracks
+    /// one step of its ice; at 0 it can be picked up (0: not frozen).
+    int ice = 0;
 };
 
 /// The shelf the plugs stand on.

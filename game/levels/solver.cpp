@@ -25,13 +25,22 @@ ShapeCounts CountsOf(const std::vector<ShapeType>& shapes) {
     return counts;
 }
 
+// A plug stands on the shelf: counted by shape, or kept apart while covered.
+void Stand(State& state, uint8_t code) {
+    if (!CodeCovered(code)) {
+        ++state.shelf[Index(CodeShape(code))];
+        return;
+    }
+    state.covered.insert(std::upper_bound(state.covered.begin(), state.covered.end(), code), code);
+}
+
 // Freed shelf places take the next waiting plugs, in order.
 void Refill(const Puzzle& puzzle, State& state) {
     if (puzzle.places == 0) return;
-    size_t standing = Total(state.shelf);
+    size_t standing = Total(state.shelf) + state.covered.size();
     size_t taken = 0;
     while (standing < puzzle.places && taken < state.waiting.size()) {
-        ++state.shelf[state.waiting[taken++]];
+        Stand(state, state.waiting[taken++]);
         ++standing;
     }
     state.waiting.erase(state.waiting.begin(), state.waiting.begin() + static_cast<long>(taken));
@@ -43,6 +52,33 @@ void EnterStage(const Puzzle& puzzle, size_t index, State& state) {
     state.locked = index < puzzle.locked.size() ? CountsOf(puzzle.locked[index]) : ShapeCounts{};
     for (size_t s = 0; s < state.open.size(); ++s)
         state.open[s] = static_cast<uint8_t>(state.open[s] - std::min(state.open[s], state.locked[s]));
+}
+
+// A seat cracks one step of every frozen plug's ice on the shelf; at 0 the plug is free.
+void Crack(State& state) {
+    std::vector<uint8_t> still;
+    for (uint8_t code : state.covered) {
+        if (CodeHidden(code)) {
+            still.push_back(code);
+            continue;
+        }
+        const int ice = CodeIce(code) - 1;
+        if (ice <= 0)
+            ++state.shelf[Index(CodeShape(code))];
+        else
+            still.push_back(PlugCode(CodeShape(code), false, ice));
+    }
+    std::sort(still.begin(), still.end());
+    state.covered = std::move(still);
+}
+
+// A stage drops: every mystery plug standing on the shelf shows its shape.
+void Reveal(State& state) {
+    std::erase_if(state.covered, [&state](uint8_t code) {
+        if (!CodeHidden(code)) return false;
+        ++state.shelf[Index(CodeShape(code))];
+        return true;
+    });
 }
 
 // With every unlocked socket seated the locks open; a stage whose last socket
@@ -82,8 +118,16 @@ Puzzle FromLevel(const LevelData& level) {
     for (const StageData& stage : level.stages)
         for (size_t index : stage.plugs)
             if (index < riding.size()) riding[index] = true;
-    for (size_t i = 0; i < level.plugs.size(); ++i)
-        if (!riding[i]) puzzle.shelfOrder.push_back(level.plugs[i].shape);
+    bool anyCover = false;
+    std::vector<uint8_t> covers;
+    for (size_t i = 0; i < level.plugs.size(); ++i) {
+        if (riding[i]) continue;
+        const PlugData& plug = level.plugs[i];
+        puzzle.shelfOrder.push_back(plug.shape);
+        covers.push_back(PlugCode(ShapeType::Cube, plug.hidden, plug.ice));
+        anyCover = anyCover || plug.hidden || plug.ice > 0;
+    }
+    if (anyCover) puzzle.covers = std::move(covers);
     puzzle.places = level.tray.slots > 0 ? static_cast<size_t>(level.tray.slots) : 0;
     puzzle.holding = level.holding.places > 0 ? static_cast<size_t>(level.holding.places) : 0;
     return puzzle;
@@ -96,6 +140,8 @@ std::string State::Key() const {
     key.push_back(static_cast<char>(spent));
     for (const ShapeCounts* counts : {&open, &locked, &shelf, &held})
         for (uint8_t c : *counts) key.push_back(static_cast<char>(c));
+    key.push_back(static_cast<char>(covered.size()));
+    for (uint8_t c : covered) key.push_back(static_cast<char>(c));
     for (uint8_t w : waiting) key.push_back(static_cast<char>(w));
     return key;
 }
@@ -103,11 +149,12 @@ std::string State::Key() const {
 State Start(const Puzzle& puzzle) {
     State state;
     for (size_t i = 0; i < puzzle.shelfOrder.size(); ++i) {
-        const ShapeType shape = puzzle.shelfOrder[i];
+        const uint8_t cover = i < puzzle.covers.size() ? puzzle.covers[i] : 0;
+        const uint8_t code = static_cast<uint8_t>(PlugCode(puzzle.shelfOrder[i]) | cover);
         if (puzzle.places == 0 || i < puzzle.places)
-            ++state.shelf[Index(shape)];
+            Stand(state, code);
         else
-            state.waiting.push_back(static_cast<uint8_t>(shape));
+            state.waiting.push_back(code);
     }
     if (!puzzle.stages.empty()) EnterStage(puzzle, 0, state);
     NextStageIfDone(puzzle, state);
@@ -140,19 +187,24 @@ State Apply(const Puzzle& puzzle, const State& state, Move move) {
         case MoveKind::SeatFromShelf:
             --next.shelf[s];
             --next.open[s];
+            Crack(next);
             break;
         case MoveKind::SeatFromHolding:
             --next.held[s];
             --next.open[s];
             ++next.spent;
+            Crack(next);
             break;
         case MoveKind::Park:
             --next.shelf[s];
             ++next.held[s];
             break;
     }
+    // The stage drops once its seat has settled, when the freed place has taken its next plug.
     Refill(puzzle, next);
+    const uint8_t before = next.stage;
     NextStageIfDone(puzzle, next);
+    if (next.stage != before) Reveal(next);
     return next;
 }
 
@@ -163,21 +215,37 @@ State Smash(const Puzzle& puzzle, const State& state) {
     for (size_t s = 0; s < next.open.size(); ++s)
         next.open[s] = static_cast<uint8_t>(next.open[s] + next.locked[s]);
     next.locked = {};
+    // The stage counts as dropped the moment the hammer is sent, before it strikes.
+    Reveal(next);
+    size_t taken = 0;
     for (ShapeType shape : kAllShapes) {
         const size_t s = Index(shape);
         for (; next.open[s] > 0; --next.open[s]) {
+            // Sorted: the last covered plug of the shape has the most ice left.
+            const auto covered = std::find_if(next.covered.rbegin(), next.covered.rend(),
+                                              [shape](uint8_t code) { return CodeShape(code) == shape; });
+            const auto w = std::find_if(next.waiting.begin(), next.waiting.end(),
+                                        [shape](uint8_t code) { return CodeShape(code) == shape; });
             if (next.shelf[s] > 0) {
                 --next.shelf[s];
+            } else if (covered != next.covered.rend()) {
+                next.covered.erase(std::next(covered).base());
             } else if (next.held[s] > 0) {
                 --next.held[s];
                 ++next.spent;
-            } else if (auto w = std::find(next.waiting.begin(), next.waiting.end(), static_cast<uint8_t>(s));
-                       w != next.waiting.end()) {
+            } else if (w != next.waiting.end()) {
                 next.waiting.erase(w);
+            } else {
+                continue;
             }
+            ++taken;
         }
     }
+    // The blow cracks the ice once for every plug it took, as their seats would have.
+    for (size_t i = 0; i < taken; ++i) Crack(next);
+    // The struck stage falls as the plugs it let in take their places: they are revealed too.
     Refill(puzzle, next);
+    Reveal(next);
     NextStageIfDone(puzzle, next);
     return next;
 }

@@ -20,6 +20,7 @@
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/magnet.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stack_steps.h"
@@ -121,6 +122,7 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     boosterPresses_ = 0;
     stagesAtStart_ = -1;
     openedLocks_ = 0;
+    uncovered_ = 0;
     phase_ = Phase::WaitingForIris;
 }
 
@@ -294,6 +296,13 @@ bool AutoplayPlayer::TapResultButton() {
 void AutoplayPlayer::Play() {
     if (stagesAtStart_ < 0)
         stagesAtStart_ = static_cast<int>(app_.Scenes().FindObjectsOfType<StageController>().size());
+    // A plug whose cover came off is a new plug on the shelf: a person notices it before counting on it.
+    int uncovered = 0;
+    for (const PlugCover* cover : app_.Scenes().FindObjectsOfType<PlugCover>())
+        uncovered += cover->Covered() ? 0 : 1;
+    if (uncovered > uncovered_ && HumanPace())
+        thinkUntil_ = std::max(thinkUntil_, app_.GetTime().time + human_->UncoverSeconds());
+    uncovered_ = uncovered;
     if (drag_)
         ContinueDrag();
     else if (!PressBoosters())
@@ -438,7 +447,8 @@ void AutoplayPlayer::StartDrag() {
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
-            if (!style || !hull || !hull->Enabled()) continue;
+            // A covered plug is no candidate: its shape is hidden or it cannot be taken yet.
+            if (!style || !hull || !hull->Enabled() || IsCovered(plug->GetGameObject())) continue;
             const bool fits = style->_selectedShape == socket->_requiredType;
             const bool mistaken =
                 LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket->_requiredType));
@@ -584,7 +594,9 @@ MoveScene AutoplayPlayer::SceneFor(const DetectionPoint& socket) const {
     for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
         const auto* style = plug->GetComponent<PlugStylecontroller>();
         if (!style || !plug->InPlay()) continue;
+        // Looked over like any plug, a covered one is never a move.
         ++scene.plugs;
+        if (IsCovered(plug->GetGameObject())) continue;
         if (LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket._requiredType)))
             ++scene.lookAlikes;
         for (ShapeType shape : open)

@@ -221,6 +221,8 @@ private:
     int paidSeats_ = 0;
     /// OpenedLocks as the bot last saw it.
     int openedLocks_ = 0;
+    /// Covered plugs seen come free this level (PlugCover), for a person's notice of each.
+    int uncovered_ = 0;
 };
 
 }  // namespace Socketfall

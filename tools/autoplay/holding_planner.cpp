@@ -5,6 +5,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
@@ -22,6 +23,13 @@ ShapeType ShapeOf(const PlugMover& plug) {
 
 bool Free(const PlugMover* plug) {
     return plug && plug->InPlay() && plug->GetGameObject().ActiveInHierarchy();
+}
+
+// The plug as the search keeps it: its shape and what is left of its cover.
+uint8_t CodeOf(const PlugMover& plug) {
+    const auto* cover = plug.GetComponent<PlugCover>();
+    return cover && cover->Covered() ? Solver::PlugCode(ShapeOf(plug), cover->hidden, cover->ice)
+                                     : Solver::PlugCode(ShapeOf(plug));
 }
 
 }  // namespace
@@ -58,13 +66,19 @@ std::optional<PlannedMove> PlanHoldingMove() {
     for (const auto& handle : manager->plugs) {
         const PlugMover* plug = handle.Get();
         if (!Free(plug) || std::find(scenery.begin(), scenery.end(), plug) != scenery.end()) continue;
+        // A covered plug stands on the shelf (it cannot be parked) and is kept apart by its cover.
+        if (IsCovered(plug->GetGameObject())) {
+            state.covered.push_back(CodeOf(*plug));
+            continue;
+        }
         ++(tray->Holds(*plug) ? state.held : state.shelf)[static_cast<size_t>(ShapeOf(*plug))];
     }
+    std::sort(state.covered.begin(), state.covered.end());
     if (queue)
         for (const auto& waiting : queue->waiting)
             if (const Engine::GameObject* object = waiting.Get())
                 if (const auto* plug = object->GetComponent<PlugMover>(); plug && !plug->Smashed())
-                    state.waiting.push_back(static_cast<uint8_t>(ShapeOf(*plug)));
+                    state.waiting.push_back(CodeOf(*plug));
     state.spent = static_cast<uint8_t>(std::count(tray->spent.begin(), tray->spent.end(), true));
 
     Solver::Search search(puzzle);
@@ -77,7 +91,7 @@ std::optional<PlannedMove> PlanHoldingMove() {
     PlannedMove planned;
     for (const auto& handle : manager->plugs) {
         PlugMover* plug = handle.Get();
-        if (!Free(plug) || ShapeOf(*plug) != move.shape) continue;
+        if (!Free(plug) || ShapeOf(*plug) != move.shape || IsCovered(plug->GetGameObject())) continue;
         if (std::find(scenery.begin(), scenery.end(), plug) != scenery.end()) continue;
         if (tray->Holds(*plug) != (move.kind == Solver::MoveKind::SeatFromHolding)) continue;
         planned.plug = plug;

@@ -80,6 +80,10 @@ bool HumanModel::PicksWrong(const MoveScene& scene) {
     return static_cast<double>(dice_.Value()) < std::min(chance, 0.5);
 }
 
+double HumanModel::UncoverSeconds() {
+    return Spread(profile_.noticeSeconds + profile_.perceiveSeconds);
+}
+
 double HumanModel::NoticeSeconds() {
     return Spread(profile_.noticeSeconds);
 }

@@ -82,6 +82,10 @@ public:
     double RefixateSeconds();
     /// Seconds to notice that a padlock sprang and its socket is open now.
     double UnlockNoticeSeconds();
+    /// Seconds to notice that a covered plug came free (its cap popped off or
+    /// its ice shattered) and take it in as a plug of its shape: a notice,
+    /// then the plug seen anew. The ice's count itself is read at a glance.
+    double UncoverSeconds();
 
     const HumanProfile& Profile() const { return profile_; }
 

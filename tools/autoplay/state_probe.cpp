@@ -17,6 +17,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stack_steps.h"
@@ -96,7 +97,8 @@ std::string StateProbe::Moves() const {
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
-            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled())
+            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled() ||
+                IsCovered(plug->GetGameObject()))
                 continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (point && (!best || glm::distance(*point, *target) < glm::distance(*best, *target)))

@@ -48,6 +48,44 @@ std::string Number(float v) {
     return out.str();
 }
 
+// A level no line wins that would be won without its covers: the first
+// covered plug whose cover alone loses it (else the first covered plug) is
+// named, as the mystery plug never revealed in time or the ice never broken.
+std::optional<LevelProblem> CoverToBlame(const LevelData& level, const Solver::Puzzle& puzzle) {
+    if (puzzle.covers.empty()) return std::nullopt;
+    Solver::Puzzle bare = puzzle;
+    bare.covers.clear();
+    if (!Solver::Search(bare).Winnable(Solver::Start(bare))) return std::nullopt;
+    std::vector<size_t> shelfPlugs;
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        bool riding = false;
+        for (const StageData& stage : level.stages)
+            riding = riding || std::find(stage.plugs.begin(), stage.plugs.end(), p) != stage.plugs.end();
+        if (!riding) shelfPlugs.push_back(p);
+    }
+    std::optional<size_t> blamed;
+    for (size_t i = 0; i < puzzle.covers.size() && i < shelfPlugs.size(); ++i) {
+        if (puzzle.covers[i] == 0) continue;
+        if (!blamed) blamed = i;
+        Solver::Puzzle one = puzzle;
+        std::fill(one.covers.begin(), one.covers.end(), uint8_t{0});
+        one.covers[i] = puzzle.covers[i];
+        if (!Solver::Search(one).Winnable(Solver::Start(one))) {
+            blamed = i;
+            break;
+        }
+    }
+    if (!blamed) return std::nullopt;
+    const size_t p = shelfPlugs[*blamed];
+    if (level.plugs[p].hidden)
+        return LevelProblem{Field("plugs", p) + ".hidden",
+                            "the mystery plug is never revealed in time: no stage drops while it "
+                            "stands on the shelf before a socket needs it; no order of moves wins"};
+    return LevelProblem{Field("plugs", p) + ".ice",
+                        "the ice never breaks in time: too few plugs can be seated while it stands "
+                        "on the shelf before a socket needs it; no order of moves wins"};
+}
+
 }  // namespace
 
 std::vector<LevelProblem> CheckLevel(const LevelData& level) {
@@ -202,14 +240,25 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
                                          std::string(kShapeTypeNames[shape]) + " plug(s) but the level has " +
                                          std::to_string(given[shape])});
     }
+    bool anyCover = false;
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        const PlugData& plug = level.plugs[p];
+        anyCover = anyCover || plug.hidden || plug.ice > 0;
+        if (scenery[p] && (plug.hidden || plug.ice > 0))
+            problems.push_back({Field("plugs", p) + (plug.hidden ? ".hidden" : ".ice"),
+                                "the plug rides on a stage; only plugs on the shelf can be covered"});
+    }
     // Only a level whose plugs match its sockets is a puzzle worth searching; on a shelf without
-    // places every plug stands ready, so nothing a player does can lose it.
-    if (countsMatch && level.tray.slots > 0) {
-        const Solver::Analysis analysis = Solver::Analyse(Solver::FromLevel(level));
+    // places and without covered plugs every plug stands ready, so nothing a player does can lose it.
+    if (countsMatch && (level.tray.slots > 0 || anyCover)) {
+        const Solver::Puzzle puzzle = Solver::FromLevel(level);
+        const Solver::Analysis analysis = Solver::Analyse(puzzle);
         if (!analysis.complete)
             problems.push_back({"tray.slots",
                                 "the level has too many ways to play for the search to prove it "
                                 "winnable; use fewer places or fewer plugs"});
+        else if (const auto cover = !analysis.winnable ? CoverToBlame(level, puzzle) : std::nullopt)
+            problems.push_back(*cover);
         else if (!analysis.winnable)
             problems.push_back(
                 {"tray.slots",
@@ -255,6 +304,10 @@ LevelFigures Figures(const LevelData& level) {
         if (!front || stage.depth < front->depth) front = &stage;
     }
     for (bool b : seen) f.shapes += b ? 1 : 0;
+    for (const PlugData& plug : level.plugs) {
+        f.hidden += plug.hidden ? 1 : 0;
+        f.frozen += plug.ice > 0 ? 1 : 0;
+    }
     f.shelfSlots =
         level.tray.slots > 0 ? std::min<size_t>(level.tray.slots, level.plugs.size()) : level.plugs.size();
     for (size_t i = 0; i < f.shelfSlots && i < level.plugs.size(); ++i) {

@@ -39,6 +39,9 @@ struct LevelFigures {
     size_t shelfSlots = 0;
     /// Marked "hard" in the file.
     bool hard = false;
+    /// Mystery plugs (plugs[].hidden) and frozen plugs (plugs[].ice).
+    size_t hidden = 0;
+    size_t frozen = 0;
 };
 
 LevelFigures Figures(const LevelData& level);

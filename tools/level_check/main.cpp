@@ -183,10 +183,11 @@ int main(int argc, char** argv) {
         if (report) {
             std::printf(
                 "\n| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
-                "| holding | locked | moves per step | first moves | losing first moves | hammer "
+                "| holding | locked | covers | moves per step | first moves | losing first moves | hammer "
                 "| human (s) | human lost | used | human:slow (s) | slow lost | role |\n");
             std::printf(
-                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+                "\n");
             const auto& intros = config.catalogue.introductionLevels;
             std::vector<CurveRow> curve;
             for (size_t i = first; i < last; ++i) {
@@ -200,6 +201,14 @@ int main(int argc, char** argv) {
                     Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::Human, people);
                 const auto slow =
                     Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::HumanSlow, people);
+                // Mystery plugs as "?N", frozen ones as "iceN".
+                char covers[32] = "-";
+                if (f.hidden > 0 && f.frozen > 0)
+                    std::snprintf(covers, sizeof covers, "?%zu ice%zu", f.hidden, f.frozen);
+                else if (f.hidden > 0)
+                    std::snprintf(covers, sizeof covers, "?%zu", f.hidden);
+                else if (f.frozen > 0)
+                    std::snprintf(covers, sizeof covers, "ice%zu", f.frozen);
                 char time[32];
                 if (median.won > 0)
                     std::snprintf(time, sizeof time, "%.1f", static_cast<double>(median.medianSeconds));
@@ -221,10 +230,11 @@ int main(int argc, char** argv) {
                 char slowTime[32];
                 std::snprintf(slowTime, sizeof slowTime, "%.1f", static_cast<double>(slow.medianSeconds));
                 std::printf(
-                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %zu | %zu | %s "
+                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %s | %zu | %zu | "
+                    "%s "
                     "| %s | %d/%d | %.0f %% | %s | %d/%d | %s |\n",
                     i + 1, level.act, f.stages, f.sockets, f.plugs, f.shapes, f.decoys, f.movingSockets,
-                    f.shelfSlots, level.holding.places, f.lockedSockets, moves, search.firstMoves,
+                    f.shelfSlots, level.holding.places, f.lockedSockets, covers, moves, search.firstMoves,
                     search.losingFirstMoves, search.hammerStall ? "stalls" : "ok", time,
                     median.played - median.won, median.played, static_cast<double>(share),
                     slow.won > 0 ? slowTime : "-", slow.played - slow.won, slow.played, RoleName(row.role));

@@ -50,6 +50,8 @@ struct Made {
     bool atLoad = false;
     /// The plugs stand in an order the shelf rule may refuse.
     bool anyOrder = false;
+    /// Some plugs are covered (plugs[].hidden, plugs[].ice): the search may refuse their cover.
+    bool covered = false;
     std::string what;
 };
 
@@ -146,6 +148,20 @@ public:
             if (Chance(0.3)) plug["moveSpeed"] = Chance(0.2) ? 100000.0 : Real(500.0, 3000.0);
             list.push_back(plug);
         }
+        // Covered plugs, most often of a shape the front stage does not take (those can come free in
+        // time): a mystery plug, or ice of up to one step per socket in front and now and then more.
+        if (Chance(0.5)) {
+            const std::vector<std::string>& front = needs[0];
+            for (json& plug : list) {
+                const bool forFront = std::find(front.begin(), front.end(), plug["shape"]) != front.end();
+                if (!Chance(forFront ? 0.05 : 0.5)) continue;
+                made.covered = true;
+                if (Chance(0.5))
+                    plug["hidden"] = true;
+                else
+                    plug["ice"] = Int(1, Chance(0.2) ? 9 : std::max(1, int(front.size())));
+            }
+        }
         // Scenery: a plug of a shape no socket needs, riding on a stage (with an authored shelf only,
         // since the shelf laid under the plugs would follow it up onto the stage).
         if (withTray && Chance(0.4)) {
@@ -234,7 +250,7 @@ private:
             made.what = std::move(what);
             made.broken = std::move(field);
         };
-        switch (Int(0, 19)) {
+        switch (Int(0, 21)) {
             case 17:
                 level["stack"] = {{"steps", "yes"}};
                 return load("a stack that steps \"yes\"", "'stack.steps'");
@@ -244,6 +260,13 @@ private:
             case 19:
                 for (json& socket : stages[s]["sockets"]) socket["locked"] = true;
                 return check("a stage whose every socket is locked", stage + ".sockets[0].locked");
+            case 20:
+                plugs[0]["ice"] = 10;
+                return load("ice of ten steps", "'plugs[0].ice'");
+            case 21:
+                plugs[0]["hidden"] = true;
+                plugs[0]["ice"] = 2;
+                return load("a plug both hidden and frozen", "'plugs[0].ice'");
             case 16:
                 level["holding"] = {{"places", 7}};
                 return load("seven holding places", "'holding.places'");
@@ -372,7 +395,7 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
     const fs::path dir = fs::temp_directory_path() / ("socketfall_made_levels_" + std::to_string(::getpid()));
     fs::create_directories(dir / "levels");
     const GameConfig base = GameConfig::Load(SOCKETFALL_DATA);
-    int accepted = 0, refused = 0;
+    int accepted = 0, refused = 0, acceptedCovered = 0;
     const char* only = std::getenv("SOCKETFALL_LEVEL_CASE");
     for (int n = only ? std::atoi(only) : 0; n < (only ? std::atoi(only) + 1 : CaseCount()); ++n) {
         Maker maker(static_cast<uint32_t>(n) * 7919u + 3u);
@@ -403,20 +426,27 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
             continue;
         }
         if (!problems.empty()) {
-            // Within the rules, only a shelf order in which the places can fill is refused.
-            for (const auto& p : problems) EXPECT_EQ(p.field, "tray.slots") << named;
-            EXPECT_TRUE(made.anyOrder) << "plugs ordered front stage first were refused:\n" << named;
+            // Within the rules, only a shelf order in which the places can fill is refused, or a
+            // cover that does not come off in time.
+            for (const auto& p : problems) {
+                const bool cover = p.field.ends_with(".hidden") || p.field.ends_with(".ice");
+                EXPECT_TRUE(p.field == "tray.slots" || (made.covered && cover)) << named;
+            }
+            EXPECT_TRUE(made.anyOrder || made.covered) << "plugs ordered front stage first were refused:\n"
+                                                       << named;
             const auto search = Solver::Analyse(Solver::FromLevel(*level));
             EXPECT_FALSE(search.winnable && !search.hammerStall) << named;
             ++refused;
             continue;
         }
         ++accepted;
+        acceptedCovered += made.covered ? 1 : 0;
         EXPECT_TRUE(BotWins(base, level, false)) << "accepted, but the bot did not win it";
         EXPECT_TRUE(BotWins(base, level, true)) << "accepted, but the bot with boosters did not win it";
     }
     fs::remove_all(dir);
-    std::printf("%d files accepted and won, %d refused\n", accepted, refused);
+    std::printf("%d files accepted and won (%d with covered plugs), %d refused\n", accepted, acceptedCovered,
+                refused);
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
 }
