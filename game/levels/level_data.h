@@ -34,6 +34,8 @@ inline constexpr int kMaxAct = 100;
 /// Most places a holding tray may have, and the longest hint line, in bytes.
 inline constexpr int kMaxHoldingPlaces = 6;
 inline constexpr size_t kMaxHintLength = 120;
+/// Most plugs one pile may hold, the one on the shelf included.
+inline constexpr size_t kMaxPileHeight = 3;
 
 /// Largest star threshold a level may name, countdown seconds.
 inline constexpr float kMaxStarSeconds = 1000.0f;
@@ -89,6 +91,10 @@ struct PlugData {
     glm::vec3 position{0.0f};
     /// Drag speed factor (PlugMover::MoveSpeed).
     float moveSpeed = 1250.0f;
+    /// The plug this one stands on ("on"): it is stacked on top of it and the
+    /// one below can be taken only once this one has left. Unset: it stands on
+    /// the shelf (or rides on a stage).
+    std::optional<size_t> on = std::nullopt;
 };
 
 /// The shelf the plugs stand on.
@@ -136,6 +142,11 @@ struct LevelData {
     /// Parses and checks a level file; throws ConfigError naming the file and field.
     static LevelData Load(const std::string& dataDir, const std::string& relativePath);
 };
+
+/// The level's piles (plugs standing on plugs, "plugs[].on"), each as plug
+/// indices from the one on the shelf to the top, ordered by the index of the
+/// one on the shelf. Only piles of two or more plugs are listed.
+std::vector<std::vector<size_t>> PilesOf(const LevelData& level);
 
 /// The shelf under the plugs: their width plus a margin, its top just below the lowest plug.
 TrayData DefaultTray(const LevelData& level);

@@ -15,6 +15,9 @@ size_t Index(ShapeType shape) {
     return static_cast<size_t>(shape);
 }
 
+// More plugs than any pile can have on top of one of its plugs.
+constexpr size_t kMaxPileDepth = 8;
+
 size_t Total(const ShapeCounts& counts) {
     return std::accumulate(counts.begin(), counts.end(), size_t{0});
 }
@@ -25,10 +28,33 @@ ShapeCounts CountsOf(const std::vector<ShapeType>& shapes) {
     return counts;
 }
 
+// Places on the shelf in use: plugs standing there themselves, and piles.
+size_t Standing(const State& state) {
+    size_t standing = Total(state.shelf);
+    for (PileCode pile : state.piles) standing += pile != 0 ? 1 : 0;
+    return standing;
+}
+
+// Takes the `k`th plug from the shelf up out of pile `i`; the plugs above settle
+// down. A pile left with one plug is that plug standing on the shelf.
+void TakeFromPile(State& state, size_t i, size_t k) {
+    const PileCode pile = state.piles[i];
+    const size_t height = PileHeight(pile);
+    std::vector<ShapeType> rest;
+    for (size_t j = 0; j < height; ++j)
+        if (j != k) rest.push_back(PileShape(pile, j));
+    if (rest.size() == 1) {
+        ++state.shelf[Index(rest[0])];
+        state.piles[i] = 0;
+    } else {
+        state.piles[i] = EncodePile(rest);
+    }
+}
+
 // Freed shelf places take the next waiting plugs, in order.
 void Refill(const Puzzle& puzzle, State& state) {
     if (puzzle.places == 0) return;
-    size_t standing = Total(state.shelf);
+    size_t standing = Standing(state);
     size_t taken = 0;
     while (standing < puzzle.places && taken < state.waiting.size()) {
         ++state.shelf[state.waiting[taken++]];
@@ -47,6 +73,22 @@ void NextStageIfDone(const Puzzle& puzzle, State& state) {
 
 }  // namespace
 
+PileCode EncodePile(const std::vector<ShapeType>& bottomToTop) {
+    if (bottomToTop.size() < 2) return 0;
+    auto code = static_cast<PileCode>(bottomToTop.size());
+    for (size_t k = 0; k < bottomToTop.size(); ++k)
+        code = static_cast<PileCode>(code | (Index(bottomToTop[k]) << (2 + 3 * k)));
+    return code;
+}
+
+size_t PileHeight(PileCode pile) {
+    return pile & 3u;
+}
+
+ShapeType PileShape(PileCode pile, size_t k) {
+    return static_cast<ShapeType>((pile >> (2 + 3 * k)) & 7u);
+}
+
 Puzzle FromLevel(const LevelData& level) {
     Puzzle puzzle;
     std::vector<size_t> order(level.stages.size());
@@ -62,8 +104,17 @@ Puzzle FromLevel(const LevelData& level) {
     for (const StageData& stage : level.stages)
         for (size_t index : stage.plugs)
             if (index < riding.size()) riding[index] = true;
+    std::vector<bool> piled(level.plugs.size(), false);
+    for (const std::vector<size_t>& pile : PilesOf(level)) {
+        std::vector<ShapeType> shapes;
+        for (size_t index : pile) {
+            shapes.push_back(level.plugs[index].shape);
+            piled[index] = true;
+        }
+        puzzle.piles.push_back(std::move(shapes));
+    }
     for (size_t i = 0; i < level.plugs.size(); ++i)
-        if (!riding[i]) puzzle.shelfOrder.push_back(level.plugs[i].shape);
+        if (!riding[i] && !piled[i]) puzzle.shelfOrder.push_back(level.plugs[i].shape);
     puzzle.places = level.tray.slots > 0 ? static_cast<size_t>(level.tray.slots) : 0;
     puzzle.holding = level.holding.places > 0 ? static_cast<size_t>(level.holding.places) : 0;
     return puzzle;
@@ -76,15 +127,22 @@ std::string State::Key() const {
     key.push_back(static_cast<char>(spent));
     for (const ShapeCounts* counts : {&open, &shelf, &held})
         for (uint8_t c : *counts) key.push_back(static_cast<char>(c));
+    for (PileCode pile : piles) {
+        key.push_back(static_cast<char>(pile & 0xff));
+        key.push_back(static_cast<char>(pile >> 8));
+    }
     for (uint8_t w : waiting) key.push_back(static_cast<char>(w));
     return key;
 }
 
 State Start(const Puzzle& puzzle) {
     State state;
+    for (const std::vector<ShapeType>& pile : puzzle.piles) state.piles.push_back(EncodePile(pile));
+    // The piles stand in places of their own from the start (the loader holds them to the first ones).
+    const size_t free = puzzle.places > puzzle.piles.size() ? puzzle.places - puzzle.piles.size() : 0;
     for (size_t i = 0; i < puzzle.shelfOrder.size(); ++i) {
         const ShapeType shape = puzzle.shelfOrder[i];
-        if (puzzle.places == 0 || i < puzzle.places)
+        if (puzzle.places == 0 || i < free)
             ++state.shelf[Index(shape)];
         else
             state.waiting.push_back(static_cast<uint8_t>(shape));
@@ -104,18 +162,35 @@ std::vector<Move> Moves(const Puzzle& puzzle, const State& state) {
     for (ShapeType shape : kAllShapes)
         if (state.open[Index(shape)] > 0 && state.shelf[Index(shape)] > 0)
             moves.push_back({MoveKind::SeatFromShelf, shape});
+    for (size_t i = 0; i < state.piles.size(); ++i)
+        if (const PileCode pile = state.piles[i]; pile != 0) {
+            const ShapeType top = PileShape(pile, PileHeight(pile) - 1);
+            if (state.open[Index(top)] > 0)
+                moves.push_back({MoveKind::SeatFromShelf, top, static_cast<uint8_t>(i)});
+        }
     for (ShapeType shape : kAllShapes)
         if (state.open[Index(shape)] > 0 && state.held[Index(shape)] > 0)
             moves.push_back({MoveKind::SeatFromHolding, shape});
-    if (Total(state.held) + state.spent < puzzle.holding)
+    if (Total(state.held) + state.spent < puzzle.holding) {
         for (ShapeType shape : kAllShapes)
             if (state.shelf[Index(shape)] > 0) moves.push_back({MoveKind::Park, shape});
+        for (size_t i = 0; i < state.piles.size(); ++i)
+            if (const PileCode pile = state.piles[i]; pile != 0)
+                moves.push_back(
+                    {MoveKind::Park, PileShape(pile, PileHeight(pile) - 1), static_cast<uint8_t>(i)});
+    }
     return moves;
 }
 
 State Apply(const Puzzle& puzzle, const State& state, Move move) {
     State next = state;
     const size_t s = Index(move.shape);
+    // A plug off the top of a pile: the one below is the new top.
+    const bool fromPile = move.pile != kNoPile && move.kind != MoveKind::SeatFromHolding;
+    if (fromPile) {
+        TakeFromPile(next, move.pile, PileHeight(next.piles[move.pile]) - 1);
+        ++next.shelf[s];
+    }
     switch (move.kind) {
         case MoveKind::SeatFromShelf:
             --next.shelf[s];
@@ -139,14 +214,40 @@ State Apply(const Puzzle& puzzle, const State& state, Move move) {
 State Smash(const Puzzle& puzzle, const State& state) {
     State next = state;
     if (Won(puzzle, next)) return next;
-    for (ShapeType shape : kAllShapes) {
-        const size_t s = Index(shape);
+    for (size_t s = 0; s < static_cast<size_t>(kShapeCount); ++s) {
         for (; next.open[s] > 0; --next.open[s]) {
             if (next.shelf[s] > 0) {
                 --next.shelf[s];
-            } else if (next.held[s] > 0) {
+                continue;
+            }
+            // The top of a pile, the first pile first.
+            bool taken = false;
+            for (size_t i = 0; i < next.piles.size() && !taken; ++i)
+                if (const PileCode pile = next.piles[i];
+                    pile != 0 && Index(PileShape(pile, PileHeight(pile) - 1)) == s) {
+                    TakeFromPile(next, i, PileHeight(pile) - 1);
+                    taken = true;
+                }
+            if (taken) continue;
+            if (next.held[s] > 0) {
                 --next.held[s];
                 ++next.spent;
+                continue;
+            }
+            // The top-most buried one: fewest plugs standing on it, then the first pile.
+            size_t bestPile = next.piles.size(), bestK = 0, bestAbove = kMaxPileDepth;
+            for (size_t i = 0; i < next.piles.size(); ++i) {
+                const PileCode pile = next.piles[i];
+                const size_t height = PileHeight(pile);
+                for (size_t k = 0; k + 1 < height; ++k)
+                    if (Index(PileShape(pile, k)) == s && height - 1 - k < bestAbove) {
+                        bestPile = i;
+                        bestK = k;
+                        bestAbove = height - 1 - k;
+                    }
+            }
+            if (bestPile < next.piles.size()) {
+                TakeFromPile(next, bestPile, bestK);
             } else if (auto w = std::find(next.waiting.begin(), next.waiting.end(), static_cast<uint8_t>(s));
                        w != next.waiting.end()) {
                 next.waiting.erase(w);

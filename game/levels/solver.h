@@ -15,6 +15,12 @@
 // seated from either row.) A state without a move (no holding place left and
 // nothing fitting) is lost; the game raises LevelFail there when the level
 // has a holding tray, and without one the countdown runs out.
+//
+// Piles (plugs standing on plugs) are kept plug by plug, each pile by its
+// place in the file, since which plug of which pile the hammer takes depends
+// on both: only a pile's top plug can be seated or parked, and a pile takes
+// one shelf place until its last plug has left. A pile down to one plug is a
+// plug standing on the shelf like any other.
 
 #include <array>
 #include <cstddef>
@@ -45,6 +51,10 @@ struct Puzzle {
     size_t places = 0;
     /// Places on the holding tray; 0 when the level has none.
     size_t holding = 0;
+    /// Piles of two or three plugs standing on the shelf from the start, each
+    /// from the plug on the shelf to the top, in the file order of the plugs on
+    /// the shelf (their plugs are not in shelfOrder).
+    std::vector<std::vector<ShapeType>> piles{};
 };
 
 /// The level file's puzzle: stages ordered by depth, riding plugs left out.
@@ -64,17 +74,34 @@ struct State {
     uint8_t spent = 0;
     /// Plugs waiting off the shelf, the next one first (ShapeType values).
     std::vector<uint8_t> waiting;
+    /// Each of the puzzle's piles as it stands now (PileCode); 0 once it is
+    /// down to one plug (counted in `shelf` then) or gone.
+    std::vector<uint16_t> piles{};
 
     /// A compact key: equal states, equal keys.
     std::string Key() const;
 };
 
+/// A pile in a few bits: its height in bits 0-1 (2 or 3; 0 when it is no
+/// pile any more), then 3 bits per plug's ShapeType from the one on the shelf up.
+using PileCode = uint16_t;
+PileCode EncodePile(const std::vector<ShapeType>& bottomToTop);
+/// The height of a pile, and the shape of its `k`th plug counted from the shelf.
+size_t PileHeight(PileCode pile);
+ShapeType PileShape(PileCode pile, size_t k);
+
 enum class MoveKind : uint8_t { SeatFromShelf, SeatFromHolding, Park };
 
-/// A move by its kind and the plug's shape: the distinct moves of a state.
+/// Marks a move of a plug standing on the shelf itself (not the top of a pile).
+inline constexpr uint8_t kNoPile = 0xff;
+
+/// A move by its kind and the plug's shape: the distinct moves of a state. A
+/// plug taken from the top of a pile names the pile (its index in
+/// Puzzle::piles); plugs standing on the shelf themselves count once per shape.
 struct Move {
     MoveKind kind = MoveKind::SeatFromShelf;
     ShapeType shape = ShapeType::Cube;
+    uint8_t pile = kNoPile;
     bool operator==(const Move&) const = default;
 };
 
@@ -86,11 +113,13 @@ bool Won(const Puzzle& puzzle, const State& state);
 std::vector<Move> Moves(const Puzzle& puzzle, const State& state);
 /// The state after `move` (which must be one of Moves(state)).
 State Apply(const Puzzle& puzzle, const State& state, Move move);
-/// The hammer smashes the front stage: for each open socket one plug of its
-/// shape leaves, one standing on the shelf first, else one parked on the
-/// holding tray (its place is spent), else the first one waiting
-/// (IGM::SmashPlugsOf); the freed shelf places take waiting plugs and the
-/// next stage comes to the front.
+/// The hammer smashes the front stage: for each open socket, in the order of
+/// their shapes, one plug of its shape leaves (IGM::SmashPlugsOf): one standing
+/// on the shelf itself first, else the top of a pile (the first pile), else one
+/// parked on the holding tray (its place is spent), else the top-most buried
+/// one (fewest plugs on it, then the first pile; the plugs above settle down),
+/// else the first one waiting. The freed shelf places take waiting plugs and
+/// the next stage comes to the front.
 State Smash(const Puzzle& puzzle, const State& state);
 
 /// The memoised search. Not thread-safe; cheap to keep for a level's play.
