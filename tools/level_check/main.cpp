@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
         if (report) {
             std::printf(
                 "\n| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
-                "| holding | moves per step | first moves | losing first moves | hammer | human (s) "
+                "| holding | buried | moves per step | first moves | losing first moves | hammer | human (s) "
                 "| human:slow (s) | slow lost | hard |\n");
-            std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+            std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
             for (size_t i = 0; i < config.levels.size(); ++i) {
                 const auto& level = *config.levels[i];
                 const auto f = Socketfall::Figures(level);
@@ -83,13 +83,14 @@ int main(int argc, char** argv) {
                 char slowTime[32];
                 std::snprintf(slowTime, sizeof slowTime, "%.1f", static_cast<double>(slow.medianSeconds));
                 std::printf(
-                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %s | %zu | %zu | %s | %s | "
+                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %zu | %zu | %s | "
+                    "%s | "
                     "%s "
                     "| %d/%d | %s |\n",
                     i + 1, level.act, f.stages, f.sockets, f.plugs, f.shapes, f.decoys, f.movingSockets,
-                    f.shelfSlots, level.holding.places, moves, search.firstMoves, search.losingFirstMoves,
-                    search.hammerStall ? "stalls" : "ok", time, slow.won > 0 ? slowTime : "-",
-                    slow.played - slow.won, slow.played, f.hard ? "hard" : "");
+                    f.shelfSlots, level.holding.places, f.buried, moves, search.firstMoves,
+                    search.losingFirstMoves, search.hammerStall ? "stalls" : "ok", time,
+                    slow.won > 0 ? slowTime : "-", slow.played - slow.won, slow.played, f.hard ? "hard" : "");
                 // Every shipped level must be won by the median person.
                 if (median.won < median.played) ++bad;
             }
