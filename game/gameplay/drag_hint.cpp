@@ -14,6 +14,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/ui/menu_manager.h"
 
@@ -39,9 +40,12 @@ bool DragHint::FindMove() {
     for (const auto& handle : front->_detectionPoints) {
         const DetectionPoint* socket = handle.Get();
         if (!socket || socket->closed) continue;
+        const PlugPiles* piles = igm->piles.Get();
         for (const PlugMover* plug : plugs) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             if (!style || style->_selectedShape != socket->_requiredType) continue;
+            // A plug under another one of its pile cannot be taken yet.
+            if (piles && piles->Buried(*plug)) continue;
             from_ = ScreenOf(*camera, *plug);
             to_ = ScreenOf(*camera, *socket);
             return true;

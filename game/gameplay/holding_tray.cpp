@@ -8,6 +8,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stage_controller.h"
@@ -92,11 +93,14 @@ bool HoldingTray::Stuck() const {
     if (const ShelfQueue* queue = shelf.Get(); queue && queue->Waiting() > 0)
         for (const auto& occupant : queue->occupants)
             if (const PlugMover* plug = occupant.Get(); !plug || !plug->InPlay()) return false;
+    const PlugPiles* piles = manager->piles.Get();
     for (const auto& handle : manager->plugs) {
         const PlugMover* plug = handle.Get();
         if (!plug || !plug->InPlay() || !plug->GetGameObject().ActiveInHierarchy()) continue;
         // The player still holds or throws a plug: judge once it has come to rest.
         if (plug->_drag || plug->Returning()) return false;
+        // A plug under another one of its pile cannot be taken, fitting or not.
+        if (piles && piles->Buried(*plug)) continue;
         const auto* style = plug->GetComponent<PlugStylecontroller>();
         if (style && std::find(open.begin(), open.end(), style->_selectedShape) != open.end()) return false;
     }

@@ -55,7 +55,8 @@ public:
     void Update() override;
     /// No free place, everything settled (no plug held or in flight, no shelf
     /// place waiting to be filled, the front stage standing, no hammer on its
-    /// way to a stage), and no free plug fits an open socket of the front stage.
+    /// way to a stage), and no free plug fits an open socket of the front stage
+    /// (a plug under another one of its pile is not free).
     bool Stuck() const;
 
 private:

@@ -14,6 +14,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/ui/menu_manager.h"
 
 bool PlugMover::GameState() {
@@ -79,6 +80,11 @@ glm::vec3 PlugMover::GetMouseWorldPos() const {
 
 void PlugMover::OnPointerDown(const Engine::PointerEventData&) {
     if (!GameState() || !InPlay()) return;
+    // Under another plug of its pile it cannot be taken: the pile wobbles instead.
+    if (PlugPiles* piles = PlugPiles::Current(); piles && piles->Buried(*this)) {
+        piles->Wobble(*this);
+        return;
+    }
     const Engine::CameraComponent* camera = _mainCam.Get();
     if (!camera) return;
     // Caught in flight: the player takes it from wherever it is.
