@@ -18,6 +18,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
 #include "tools/autoplay/autoplay_player.h"
@@ -87,12 +88,14 @@ std::string StateProbe::Moves() const {
         if (!socket || socket->closed) continue;
         const auto target = ScreenPoint(socket->GetGameObject());
         if (!target) continue;
-        // The nearest free plug of the socket's shape.
+        // The nearest free plug of the socket's shape (one under another of its pile is not free).
         std::optional<glm::vec2> best;
+        const PlugPiles* piles = manager->piles.Get();
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
-            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled())
+            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled() ||
+                (piles && piles->Buried(*plug)))
                 continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (point && (!best || glm::distance(*point, *target) < glm::distance(*best, *target)))
