@@ -120,19 +120,28 @@ Puzzle FromLevel(const LevelData& level) {
     return puzzle;
 }
 
-std::string State::Key() const {
-    std::string key;
-    key.reserve(1 + open.size() * 3 + waiting.size());
-    key.push_back(static_cast<char>(stage));
-    key.push_back(static_cast<char>(spent));
-    for (const ShapeCounts* counts : {&open, &shelf, &held})
-        for (uint8_t c : *counts) key.push_back(static_cast<char>(c));
+namespace {
+
+std::string KeyOf(const State& state, const std::vector<PileCode>& piles) {
+    // Written in place: the search builds one key per state it meets, and nothing else costs as much.
+    std::string key(2 + state.open.size() * 3 + piles.size() * 2 + state.waiting.size(), '\0');
+    char* at = key.data();
+    *at++ = static_cast<char>(state.stage);
+    *at++ = static_cast<char>(state.spent);
+    for (const ShapeCounts* counts : {&state.open, &state.shelf, &state.held})
+        for (uint8_t c : *counts) *at++ = static_cast<char>(c);
     for (PileCode pile : piles) {
-        key.push_back(static_cast<char>(pile & 0xff));
-        key.push_back(static_cast<char>(pile >> 8));
+        *at++ = static_cast<char>(pile & 0xff);
+        *at++ = static_cast<char>(pile >> 8);
     }
-    for (uint8_t w : waiting) key.push_back(static_cast<char>(w));
+    for (uint8_t w : state.waiting) *at++ = static_cast<char>(w);
     return key;
+}
+
+}  // namespace
+
+std::string State::Key() const {
+    return KeyOf(*this, piles);
 }
 
 State Start(const Puzzle& puzzle) {
@@ -263,7 +272,11 @@ Search::Search(Puzzle puzzle, size_t maxStates) : puzzle_(std::move(puzzle)), ma
 
 bool Search::Winnable(const State& state) {
     if (Won(puzzle_, state)) return true;
-    std::string key = state.Key();
+    // Without the hammer no move depends on which pile is which: piles alike in
+    // content but in another order win or lose alike, so they share one answer.
+    std::vector<PileCode> piles = state.piles;
+    std::sort(piles.begin(), piles.end());
+    std::string key = KeyOf(state, piles);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     if (memo_.size() >= maxStates_) {
         exhausted_ = true;
@@ -309,10 +322,10 @@ Analysis Analyse(const Puzzle& puzzle, size_t maxStates) {
         frontier.pop_front();
         if (Won(puzzle, state)) continue;
         const bool winnable = search.Winnable(state);
+        const std::vector<Move> moves = Moves(puzzle, state);
         if (!winnable) {
             ++analysis.losingStates;
         } else {
-            const std::vector<Move> moves = Moves(puzzle, state);
             choices.push_back(moves.size());
             if (!search.Winnable(Smash(puzzle, state))) {
                 size_t open = 0;
@@ -321,7 +334,7 @@ Analysis Analyse(const Puzzle& puzzle, size_t maxStates) {
                 if (!analysis.hammerStall || earlier(use, *analysis.hammerStall)) analysis.hammerStall = use;
             }
         }
-        for (Move move : Moves(puzzle, state)) {
+        for (Move move : moves) {
             State next = Apply(puzzle, state, move);
             if (seen.insert(next.Key()).second) frontier.push_back(std::move(next));
         }

@@ -128,7 +128,7 @@ public:
     /// Gives up (Exhausted) past `maxStates` distinct states.
     explicit Search(Puzzle puzzle, size_t maxStates = 4'000'000);
 
-    /// True when some line of moves from `state` wins.
+    /// True when some line of moves from `state` wins (the hammer left unused).
     bool Winnable(const State& state);
     /// The moves of `state` after which the level can still be won.
     std::vector<Move> WinningMoves(const State& state);
