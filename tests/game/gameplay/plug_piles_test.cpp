@@ -151,10 +151,10 @@ TEST_F(PlugPilesTest, TheTopParkedFreesThePlugBelowWithAKnockAndThePilesPlaceFre
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
 }
 
-TEST_F(PlugPilesTest, WithTheTrayFullAndOnlyABuriedPlugFittingTheLevelIsLost) {
-    Socketfall::LevelData level = WithTray();
+TEST_F(PlugPilesTest, WithTheTrayFullAndOnlyABuriedPlugFittingTheLevelIsLostAndRetryStacksThePileAgain) {
+    resultPanels = true;
     // The Circle parked first takes the only holding place; the Cube then can go nowhere.
-    Start(level);
+    Start(WithTray());
     WaitForIris();
     StepSeconds(0.5);
     Park(Plug(2));
@@ -164,6 +164,17 @@ TEST_F(PlugPilesTest, WithTheTrayFullAndOnlyABuriedPlugFittingTheLevelIsLost) {
     ASSERT_EQ(Tray().FreePlaces(), 0u);
     StepSeconds(1.0);
     EXPECT_EQ(raised[EventTypes::LevelFail], 1) << "the Star fits, but the Cube on it has nowhere to go";
+
+    const Engine::GameObject* retry = nullptr;
+    for (int i = 0; i < 600 && !(retry = Socketfall::SettledResultButton(*app, false)); ++i) Step();
+    ASSERT_NE(retry, nullptr) << "the fail panel offers Retry";
+    Tap(*retry);
+    for (int i = 0; i < 600 && raised[EventTypes::LoadSceneFinish] < 2; ++i) Step();
+    ASSERT_EQ(raised[EventTypes::LoadSceneFinish], 2);
+    StepSeconds(0.5);
+    EXPECT_TRUE(Piles().Buried(Plug(0))) << "the Cube stands on the Star again";
+    EXPECT_EQ(Tray().FreePlaces(), 1u);
+    EXPECT_EQ(Queue().Waiting(), 1u);
 }
 
 TEST_F(PlugPilesTest, TheHammerTakesTheTopMostBuriedPlugAndThePlugsAboveSettleOntoTheShelf) {
