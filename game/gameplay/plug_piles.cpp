@@ -109,18 +109,19 @@ void PlugPiles::Wobble(const PlugMover& pressed) {
             continue;
         Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Failure);
         Play(Corvanta::Managers::Audio::AudioID::WrongShape);
-        if (pile.wobble.IsActive()) return;
+        if (std::any_of(pile.wobble.begin(), pile.wobble.end(), [](const auto& t) { return t.IsActive(); }))
+            return;
         const std::vector<PlugMover*> live = Live(pile);
         // A plug on its way somewhere keeps its course; the pile sways from the shelf up.
         if (std::any_of(live.begin(), live.end(),
                         [](const PlugMover* p) { return p->_drag || p->Returning(); }))
             return;
         auto& tweens = Engine::System<Engine::TweenSystem>();
+        pile.wobble.clear();
         for (size_t k = 0; k < live.size(); ++k) {
             const float sway = 0.04f * static_cast<float>(k + 1);
-            Engine::TweenHandle tween =
-                Engine::PunchPosition(tweens, live[k]->GetTransform(), {sway, 0.0f, 0.0f}, kWobbleTime, 6);
-            if (k + 1 == live.size()) pile.wobble = tween;
+            pile.wobble.push_back(
+                Engine::PunchPosition(tweens, live[k]->GetTransform(), {sway, 0.0f, 0.0f}, kWobbleTime, 6));
         }
         return;
     }
@@ -132,7 +133,9 @@ void PlugPiles::Settle() {
         if (live.size() == pile.plugs.size()) continue;
         const PlugMover* oldTop = pile.plugs.empty() ? nullptr : pile.plugs.back().Get();
         const PlugMover* oldBottom = pile.plugs.empty() ? nullptr : pile.plugs.front().Get();
-        pile.wobble.Kill();
+        // A sway still running ends where it began, so the plugs settle from their places.
+        for (Engine::TweenHandle& tween : pile.wobble) tween.Complete();
+        pile.wobble.clear();
         for (size_t k = 0; k < live.size(); ++k) {
             PlugMover& plug = *live[k];
             const glm::vec3 home = PlaceInPile(pile.base, k);

@@ -30,7 +30,8 @@ public:
         glm::vec3 base{0.0f};
         /// The plugs are held still; false once the pile is down to one plug.
         bool held = true;
-        Engine::TweenHandle wobble;
+        /// The sway of each plug while the pile wobbles.
+        std::vector<Engine::TweenHandle> wobble;
     };
     /// Every pile of the level, in the file order of its plug on the shelf. Set by the level builder.
     std::vector<Pile> piles;
