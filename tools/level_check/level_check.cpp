@@ -288,7 +288,14 @@ LevelFigures Figures(const LevelData& level) {
     for (const std::vector<size_t>& pile : PilesOf(level)) f.buried += pile.size() - 1;
     f.shelfSlots =
         level.tray.slots > 0 ? std::min<size_t>(level.tray.slots, level.plugs.size()) : level.plugs.size();
-    for (size_t i = 0; i < f.shelfSlots && i < level.plugs.size(); ++i) {
+    // The plugs standing at the start: the first places' worth in file order, and with piles
+    // the first places' worth of plugs on the shelf itself with every plug of their piles.
+    std::vector<size_t> standing;
+    for (size_t i = 0, entries = 0; i < level.plugs.size(); ++i) {
+        if (f.buried == 0 ? i < f.shelfSlots : level.plugs[i].on || entries++ < f.shelfSlots)
+            standing.push_back(i);
+    }
+    for (size_t i : standing) {
         bool fits = false;
         if (front)
             for (const SocketData& socket : front->sockets)

@@ -278,6 +278,12 @@ TEST(SolverPiles, ALevelItsPilesMakeUnwinnableIsRefusedOnThePilesOnField) {
     const auto problems = CheckLevel(BuriedStarLevel(1));
     EXPECT_TRUE(problems.empty()) << problems[0].field << ": " << problems[0].message;
     EXPECT_EQ(Figures(BuriedStarLevel(1)).buried, 1u);
+    // On one shelf place the Star stands with the Circle on it, the Cube waits: the Circle is the decoy.
+    LevelData onePlace = BuriedStarLevel(1);
+    onePlace.tray.slots = 1;
+    onePlace.plugs = {{Star, {}}, {Circle, {}}, {Cube, {}}};
+    onePlace.plugs[1].on = 0;
+    EXPECT_EQ(Figures(onePlace).decoys, 1u);
 }
 
 }  // namespace piles
