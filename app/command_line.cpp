@@ -5,13 +5,14 @@
 #include <functional>
 
 #include "game/core/event_types.h"
+#include "game/util/calendar_date.h"
 
 namespace Socketfall {
 
 const char* UsageText() {
     return "usage: socketfall [--headless] [--frames N] [--frame-time S] [--seed N]\n"
            "                  [--save-file PATH | --memory-store] [--data-dir DIR] [--events-log FILE]\n"
-           "                  [--start-from-empty-scene] [--screenshot FILE.png]\n"
+           "                  [--start-from-empty-scene] [--daily YYYY-MM-DD] [--screenshot FILE.png]\n"
            "                  [--autoplay N [--pace fast|human|human:slow] [--boosters] [--chaos SEED]]\n"
            "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
@@ -149,6 +150,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (pace != "fast" && pace != "human" && pace != "human:slow")
                 throw UsageError("--pace is 'fast', 'human' or 'human:slow', not '" + pace + "'");
             cl.pace = pace;
+        } else if (arg == "--daily") {
+            const std::string& date = value();
+            if (!CalendarDate::Parse(date))
+                throw UsageError("--daily expects a date as YYYY-MM-DD, e.g. 2027-01-03, not '" + date + "'");
+            cl.daily = date;
         } else if (arg == "--start-from-empty-scene") {
             cl.startFromEmptyScene = true;
         } else if (arg == "--report-startup") {
@@ -184,6 +190,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.screenshotAt && cl.screenshot.empty())
         throw UsageError("--screenshot-at needs --screenshot FILE.png");
     if (!cl.sample.empty() && cl.autoplay) throw UsageError("--autoplay plays the game, not a sample");
+    if (!cl.sample.empty() && !cl.daily.empty()) throw UsageError("--daily plays the game, not a sample");
     if (cl.boosters && !cl.autoplay) throw UsageError("--boosters is a way for --autoplay to play");
     if (cl.chaos && !cl.autoplay) throw UsageError("--chaos plays along with --autoplay N");
     if (cl.chaos && !cl.headless) throw UsageError("--chaos runs headless; add --headless");

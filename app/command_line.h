@@ -38,6 +38,8 @@ struct CommandLine {
     std::string replay;
     /// Screen positions of the plugs and the front stage's open sockets at each level start and stage drop.
     std::string layoutLog;
+    /// `--daily YYYY-MM-DD`: start with that day's daily puzzle instead of the stored level.
+    std::string daily;
     /// Start through "EmptyScene" and its unloader instead of "ManagerScene".
     bool startFromEmptyScene = false;
     /// A bot plays this many levels through touch input, printing one line per level (headless or in a

@@ -49,6 +49,7 @@ std::shared_ptr<Engine::Font> LoadGameFont(const std::string& dataDir) {
 namespace {
 std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, double& decodeSeconds) {
     GameConfig config = GameConfig::Load(DataDirectory(cl));
+    config.dailyAtStart = cl.daily;
     const double start = Engine::RealTimeSeconds();
     // The template's samples play none of the game's sounds.
     if (cl.sample.empty()) config.DecodeSounds();

@@ -30,6 +30,7 @@ inline constexpr const char* kHandPaper = "\uf256";
 inline constexpr const char* kArrows = "\uf047";
 inline constexpr const char* kArrowsHorizontal = "\uf07e";
 inline constexpr const char* kArrowsVertical = "\uf07d";
+inline constexpr const char* kCalendar = "\uf073";
 
 struct Named {
     const char* name;
@@ -60,6 +61,7 @@ inline constexpr Named kAll[] = {
     {"arrows", kArrows},
     {"arrows-horizontal", kArrowsHorizontal},
     {"arrows-vertical", kArrowsVertical},
+    {"calendar", kCalendar},
 };
 
 /// The icon of that name, or null.

@@ -67,6 +67,13 @@ public:
     /// Catalogue index of the level last loaded (-1 before the first): the
     /// level's records are kept under it.
     int32_t lastLoadedLevelIndex = -1;
+    /// The day whose daily puzzle is played ("YYYY-MM-DD"); empty while the
+    /// main progression plays. Set by the Daily buttons (or --daily) before the
+    /// load; the loader then builds that day's level in place of the stored
+    /// one, and LevelFinish empties it, so play goes back to the stored level.
+    std::string dailyDate;
+    /// The daily level's name as loaded ("Daily 3 Jan"), for the HUD and the panels.
+    std::string dailyName;
     /// Starts the managers of the other folders in the fixed order, after the
     /// asset catalogue and the bus; set by whoever builds the manager scene,
     /// which knows their types.

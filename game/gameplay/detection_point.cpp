@@ -13,6 +13,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/levels/level_layout.h"
@@ -30,13 +31,16 @@ void MakeKinematic(const Engine::GameObject& pin) {
 void DetectionPoint::OnTriggerEnter(const Engine::TriggerEvent& event) {
     if (!event.other) return;
     Engine::GameObject& pin = event.other->GetGameObject();
-    if (!pin.CompareTag("Pin") || closed) return;
+    // A locked socket ignores a pin passing over it: no seat, no refusal buzz.
+    if (!pin.CompareTag("Pin") || !TakesPlugs()) return;
     // A pin overlapping two sockets of its shape enters both in one step: the
     // first takes it, and the other must not take it from there.
     if (pin.GetComponentInParent<DetectionPoint>()) return;
     auto* style = pin.GetComponent<PlugStylecontroller>();
     // Something tagged "Pin" without a shape cannot be seated; treat it as a stranger.
     if (!style) return;
+    // A covered plug shoved along by another is not the player's move.
+    if (IsCovered(pin)) return;
     if (style->_selectedShape != _requiredType) {
         Engine::System<Engine::Haptics>().Play(Engine::Haptics::Pulse::Failure);
         if (MainManager* hub = MainManager::Instance(); hub && hub->audioManager)
@@ -76,6 +80,8 @@ void DetectionPoint::Take(Engine::GameObject& pin, float flight) {
             .OnComplete(seatNext);
     if (style) style->CloseCollisions();
     closed = true;
+    // Every seat cracks the ice of the frozen plugs standing on the shelf now, before its place refills.
+    CoverWatch::NoteSeat();
     // The pin pays once it is in; owed from now, the reward survives a level
     // change or a close that cuts the seat short.
     if (MainManager* hub = MainManager::Instance(); hub && hub->currencyDropManager)

@@ -17,6 +17,10 @@ public:
     ShapeType _requiredType = ShapeType::Cube;
     /// The socket holds a pin; never cleared.
     bool closed = false;
+    /// A padlock holds the socket shut (SocketLocks): it takes no pin until it opens.
+    bool locked = false;
+    /// Open, unlocked and empty: a pin of its shape would be taken now.
+    bool TakesPlugs() const { return !closed && !locked; }
     /// The accepted pin's object.
     Engine::Handle<Engine::GameObject> activePin;
     /// Hover point the pin first moves to; the poke effect shows here.

@@ -13,6 +13,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
@@ -39,11 +40,12 @@ bool DragHint::FindMove() {
     const std::vector<PlugMover*> plugs = scenes.FindObjectsOfType<PlugMover>();
     for (const auto& handle : front->_detectionPoints) {
         const DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+        if (!socket || !socket->TakesPlugs()) continue;
         const PlugPiles* piles = igm->piles.Get();
         for (const PlugMover* plug : plugs) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
-            if (!style || style->_selectedShape != socket->_requiredType) continue;
+            if (!style || style->_selectedShape != socket->_requiredType || IsCovered(plug->GetGameObject()))
+                continue;
             // A plug under another one of its pile cannot be taken yet.
             if (piles && piles->Buried(*plug)) continue;
             from_ = ScreenOf(*camera, *plug);

@@ -18,6 +18,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/booster_button.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/pool/pool_element.h"
 #include "game/pool/pooling_manager.h"
@@ -49,8 +50,14 @@ void HammerActionController::OnEnable() {
 
 void HammerActionController::MoveToCrashPos(Engine::GameObject* CrashPos, StageController* stageController) {
     glm::vec3 aim = GetTransform().Position();
-    if (CrashPos)
-        aim = CrashPos->GetTransform().Position() + glm::vec3(kStandRight, -kStandBelow, -kStandBack);
+    if (CrashPos) {
+        aim = CrashPos->GetTransform().Position();
+        // A stage still gliding down its step is struck where it comes to rest.
+        if (const StackSteps* steps =
+                stageController ? StackSteps::Of(stageController->GetGameObject()) : nullptr)
+            aim = steps->Settled(*stageController, aim);
+        aim += glm::vec3(kStandRight, -kStandBelow, -kStandBack);
+    }
     Engine::Handle<HammerActionController> self(this);
     Engine::TweenPosition(Engine::System<Engine::TweenSystem>(), GetTransform(), aim, kFlightTime)
         .SetEase(Engine::Ease::OutSine)

@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "game/core/main_manager.h"
+#include "game/gameplay/booster_button.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/igm.h"
@@ -16,13 +17,25 @@ void HintBanner::Update() {
         // A new level (or the same one restarted): its line, and no move made yet.
         level_ = hint;
         moved_ = false;
-        if (Engine::UI::Text* text = label.Get(); text && hint) text->text = hint->text;
+        if (Engine::UI::Text* text = label.Get(); text && hint) {
+            text->text = hint->text;
+            if (fullFontSize_ <= 0.0f) fullFontSize_ = text->fontSize;
+            // Characters, not bytes: continuation bytes of UTF-8 do not count.
+            const auto characters =
+                static_cast<float>(std::count_if(hint->text.begin(), hint->text.end(), [](char c) {
+                    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                }));
+            text->fontSize = fullFontSize_ * std::min(1.0f, fullSizeCharacters / std::max(characters, 1.0f));
+        }
     }
     if (hint && !moved_) {
         for (const DetectionPoint* socket : scenes.FindObjectsOfType<DetectionPoint>())
             moved_ = moved_ || socket->closed;
         if (const HoldingTray* tray = scenes.FindObjectOfType<HoldingTray>())
             moved_ = moved_ || tray->FreePlaces() < tray->places.size();
+        // A booster in use is a move too, and the freeze's slider shows where the banner stands.
+        for (const BoosterController* booster : scenes.FindObjectsOfType<BoosterController>())
+            moved_ = moved_ || booster->running;
     }
     const auto* hub = Corvanta::Managers::MainManager::Instance();
     const bool inPlay = hub && hub->menuManager && hub->menuManager->gamestate;

@@ -17,7 +17,7 @@ public:
 };
 
 /// A HUD element. While a level carrying a LevelHint is in play and no plug
-/// of it has been seated or parked yet, its line shows; after the first such
+/// of it has been seated or parked yet (nor a booster used), its line shows; after the first such
 /// move it fades out over `fadeSeconds` and stays hidden for that level (a
 /// Retry starts a new level object, so the line shows again). Counts real
 /// time. Main thread only.
@@ -28,6 +28,9 @@ public:
     Engine::Handle<Engine::UI::Text> label;
     /// Real seconds of the fade in and out.
     float fadeSeconds = 0.35f;
+    /// The longest line (in characters) that fits the banner at the label's
+    /// own size; a longer one is drawn smaller so that it still fits.
+    float fullSizeCharacters = 36.0f;
 
     /// The banner can be seen this frame (its alpha above 0).
     bool Showing() const { return alpha_ > 0.0f; }
@@ -40,4 +43,6 @@ private:
     Engine::Handle<LevelHint> level_;
     bool moved_ = false;
     float alpha_ = 0.0f;
+    /// The label's size as built, before a long line shrank it.
+    float fullFontSize_ = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
@@ -74,7 +75,7 @@ void HoldingTray::Update() {
 }
 
 bool HoldingTray::Stuck() const {
-    if (places.empty() || FreePlaces() > 0) return false;
+    if (places.empty()) return false;
     const IGM* manager = IGM::Instance();
     if (!manager || manager->LevelEnded() || manager->stages.empty()) return false;
     const auto* hub = Corvanta::Managers::MainManager::Instance();
@@ -86,14 +87,16 @@ bool HoldingTray::Stuck() const {
     if (!front || front->IsFalling()) return false;
     std::vector<ShapeType> open;
     for (const auto& handle : front->_detectionPoints)
-        if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed)
+        if (const DetectionPoint* socket = handle.Get(); socket && socket->TakesPlugs())
             open.push_back(socket->_requiredType);
+    // Nothing open but locked sockets: their locks open once the last seat settles.
     if (open.empty()) return false;
     // A shelf place about to take the next waiting plug: wait for it.
     if (const ShelfQueue* queue = shelf.Get(); queue && queue->Waiting() > 0)
         for (const auto& occupant : queue->occupants)
             if (const PlugMover* plug = occupant.Get(); !plug || !plug->InPlay()) return false;
     const PlugPiles* piles = manager->piles.Get();
+    const bool freePlace = FreePlaces() > 0;
     for (const auto& handle : manager->plugs) {
         const PlugMover* plug = handle.Get();
         if (!plug || !plug->InPlay() || !plug->GetGameObject().ActiveInHierarchy()) continue;
@@ -101,6 +104,10 @@ bool HoldingTray::Stuck() const {
         if (plug->_drag || plug->Returning()) return false;
         // A plug under another one of its pile cannot be taken, fitting or not.
         if (piles && piles->Buried(*plug)) continue;
+        // A covered plug is no move: it neither fits nor parks until its cover is off.
+        if (IsCovered(plug->GetGameObject())) continue;
+        // With a place free, any plug standing on the shelf can still be parked.
+        if (freePlace && plug->holding.IsValid() && !Holds(*plug)) return false;
         const auto* style = plug->GetComponent<PlugStylecontroller>();
         if (style && std::find(open.begin(), open.end(), style->_selectedShape) != open.end()) return false;
     }

@@ -53,10 +53,12 @@ public:
     /// Spends the places whose plug has left, then raises LevelFail through
     /// EventRunner once the level is stuck (see Stuck).
     void Update() override;
-    /// No free place, everything settled (no plug held or in flight, no shelf
+    /// No move left, everything settled (no plug held or in flight, no shelf
     /// place waiting to be filled, the front stage standing, no hammer on its
-    /// way to a stage), and no free plug fits an open socket of the front stage
-    /// (a plug under another one of its pile is not free).
+    /// way to a stage): no free plug without a cover fits an open socket of
+    /// the front stage, and none standing on the shelf can be parked (no free
+    /// place, or only covered plugs there, PlugCover). A plug under another one
+    /// of its pile is not free and cannot be parked.
     bool Stuck() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/holding_tray.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
@@ -162,8 +163,8 @@ void IGM::SmashPlugsOf(StageController& stage) {
         return plug && !plug->Smashed() && ShapeOf(*plug) == shape &&
                std::find(scenery.begin(), scenery.end(), plug) == scenery.end();
     };
-    // The open sockets by shape (the order the level's solver takes them in): with piles,
-    // which plug one socket takes can decide what the next one finds free.
+    // The open and locked sockets by shape (the order the level's solver takes them in): with
+    // piles, which plug one socket takes can decide what the next one finds free.
     std::vector<const DetectionPoint*> open;
     for (const auto& handle : stage._detectionPoints)
         if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed) open.push_back(socket);
@@ -171,25 +172,36 @@ void IGM::SmashPlugsOf(StageController& stage) {
         return static_cast<int>(a->_requiredType) < static_cast<int>(b->_requiredType);
     });
     const PlugPiles* stacks = piles.Get();
+    size_t taken = 0;
     for (const DetectionPoint* socket : open) {
         const ShapeType shape = socket->_requiredType;
         PlugMover* chosen = nullptr;
         // One standing in the level (or flying back to its place) frees a place at once: one on
-        // the shelf itself first, then the top of a pile, then one on the holding tray, whose
-        // places, each used once, are spent last; then one buried in a pile, the ones above it
-        // settling down onto the one below.
+        // the shelf itself without a cover first, then the top of a pile, then the covered one
+        // furthest from free (PlugCover), then one on the holding tray, whose places, each used
+        // once, are spent last; then one buried in a pile, the ones above it settling down.
         const HoldingTray* tray = holding.Get();
         for (const bool parked : {false, true}) {
+            PlugMover* covered = nullptr;
+            int coveredSteps = 0;
             for (const auto& p : plugs) {
                 PlugMover* plug = p.Get();
-                if (candidate(plug, shape) && plug->GetGameObject().ActiveInHierarchy() && plug->InPlay() &&
-                    !plug->_drag && (tray && tray->Holds(*plug)) == parked &&
-                    !(stacks && (stacks->Buried(*plug) || stacks->OnTop(*plug)))) {
+                if (!candidate(plug, shape) || !plug->GetGameObject().ActiveInHierarchy() ||
+                    !plug->InPlay() || plug->_drag || (tray && tray->Holds(*plug)) != parked ||
+                    (stacks && (stacks->Buried(*plug) || stacks->OnTop(*plug))))
+                    continue;
+                const int steps = CoverSteps(plug->GetGameObject());
+                if (steps == 0) {
                     chosen = plug;
                     break;
                 }
+                if (!covered || steps > coveredSteps) {
+                    covered = plug;
+                    coveredSteps = steps;
+                }
             }
             if (!chosen && !parked && stacks) chosen = stacks->TopOf(shape);
+            if (!chosen) chosen = covered;
             if (chosen) break;
         }
         if (!chosen && stacks) chosen = stacks->TopmostBuried(shape);
@@ -214,5 +226,13 @@ void IGM::SmashPlugsOf(StageController& stage) {
         if (!chosen) continue;
         chosen->Smash();
         ++smashedPlugs_;
+        ++taken;
     }
+    // The blow cracks the ice of the frozen plugs on the shelf once for each plug it took,
+    // as their seats would have, before the freed places take the next waiting plugs.
+    for (size_t i = 0; i < taken; ++i) CoverWatch::NoteSeat();
+    // The freed places take their next plugs as the struck stage falls, which reveals the
+    // mystery plugs among them; without this a smash could strand one that came in hidden.
+    if (ShelfQueue* queue = shelf.Get(); queue && taken > 0) queue->Update();
+    CoverWatch::NoteDrop();
 }

@@ -58,9 +58,12 @@ public:
     /// last socket): for each of its sockets still open, one plug of that shape
     /// leaves play with it, so no place on the shelf is held by a plug nothing
     /// takes any more. A plug standing on the shelf and not in the player's
-    /// hand goes first, then one parked on the holding tray, then one still
-    /// waiting off the shelf, then one held.
-    /// Plugs riding on a stage (StageController::plugs) are never taken.
+    /// hand goes first (one without a cover before a covered one, and of those
+    /// the one furthest from free, PlugCover), then one parked on the holding
+    /// tray, then one still waiting off the shelf, then one held.
+    /// Plugs riding on a stage (StageController::plugs) are never taken. The
+    /// blow cracks the ice of the frozen plugs on the shelf once for each plug
+    /// it took, as their seats would have (CoverWatch).
     void SmashPlugsOf(StageController& stage);
     /// Plugs taken away with hammered stages. Every plug of the level is at
     /// any moment exactly one of: free (PlugMover::InPlay), waiting off the

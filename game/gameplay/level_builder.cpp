@@ -27,10 +27,13 @@
 #include "game/gameplay/level_stars.h"
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
+#include "game/gameplay/socket_locks.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
@@ -176,6 +179,7 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
     renderer.materials = {body0, rim};
     renderer.drawnMaterial = 0;
 
+    std::vector<DetectionPoint*> points;
     for (size_t k = 0; k < data.sockets.size(); ++k) {
         Engine::GameObject& socket = stage.AddChild("Socket " + std::to_string(k));
         socket.GetTransform().SetLocalPosition({data.sockets[k].position, 0.0f});
@@ -191,7 +195,9 @@ void BuildStage(Engine::GameObject& root, const StageData& data, size_t index) {
         point.liftPos = &Marker(socket, "liftPos", {0.0f, 0.0f, -kLiftDistance});
         point.downPos = &Marker(socket, "downPos", {0.0f, 0.0f, kSeatOffset});
         point.rim = &BuildRim(socket, data.sockets[k].shape, data.color);
+        points.push_back(&point);
     }
+    SocketLocks::Build(stage, data, points);
 
     AddMotion(stage, data.motion);
     auto& controller = stage.AddComponent<StageController>();
@@ -342,6 +348,20 @@ HoldingTray& BuildHolding(Engine::GameObject& root, const TrayData& tray, int co
     return holding;
 }
 
+// The stages front to back and the places they stood in: the staircase the stack steps down.
+void AddStackSteps(Engine::GameObject& root, const LevelData& level,
+                   const std::vector<StageController*>& stages) {
+    std::vector<size_t> order;
+    for (size_t s = 0; s < level.stages.size() && s < stages.size(); ++s) order.push_back(s);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return level.stages[a].depth < level.stages[b].depth; });
+    auto& steps = root.AddComponent<StackSteps>();
+    for (size_t s : order) {
+        steps.stages.emplace_back(stages[s]);
+        steps.places.push_back({0.0f, level.stages[s].height, level.stages[s].depth});
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
@@ -416,6 +436,17 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     auto& igm = *manager.GetComponent<IGM>();
     for (PlugMover* mover : movers) igm.plugs.emplace_back(mover);
     if (shelf) igm.shelf = shelf->GetComponent<ShelfQueue>();
+    // Mystery and frozen plugs, and the watch that uncovers them.
+    for (size_t i = 0; i < movers.size(); ++i) {
+        const PlugData& data = level.plugs[i];
+        if (scenery[i] || !(data.hidden || data.ice > 0)) continue;
+        auto* watch = plugs.GetComponent<CoverWatch>();
+        if (!watch) {
+            watch = &plugs.AddComponent<CoverWatch>();
+            watch->shelf = igm.shelf;
+        }
+        watch->covers.emplace_back(&AddPlugCover(movers[i]->GetGameObject(), data.hidden, data.ice));
+    }
     if (shelf && level.holding.places > 0) {
         HoldingTray& holding = BuildHolding(*root, tray, level.holding.places);
         holding.shelf = igm.shelf;
@@ -447,6 +478,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
         igm.piles = &stacks;
         if (ShelfQueue* queue = igm.shelf.Get()) queue->piles = &stacks;
     }
+    if (level.stack.steps) AddStackSteps(*root, level, stages);
     root->AddComponent<LevelCamera>();
     return root;
 }

@@ -16,6 +16,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/ui/menu_manager.h"
@@ -135,18 +136,35 @@ void LevelCamera::CollectPoints() {
         for (const glm::vec3& c : holding->places)
             for (int k = 0; k < 8; ++k)
                 plugs.push_back(c + glm::vec3((k & 1) ? hp : -hp, (k & 2) ? hp : -hp, (k & 4) ? hd : -hd));
+    auto addSockets = [](std::vector<glm::vec3>& points, const StageController& stage, glm::vec3 shift) {
+        std::vector<DetectionPoint*> sockets;
+        stage.GetGameObject().GetComponentsInChildren<DetectionPoint>(sockets, true);
+        for (const DetectionPoint* socket : sockets) {
+            const glm::vec3 c = socket->GetTransform().Position() + shift;
+            const float hh = kHoleSize * 0.5f;
+            for (int q = 0; q < 4; ++q)
+                points.push_back(c + glm::vec3((q & 1) ? hh : -hh, (q & 2) ? hh : -hh, 0.0f));
+        }
+    };
+    // A stack that steps down frames only the first places of its staircase:
+    // after k drops the stages from the k-th on stand in the places from the
+    // front, and the ones beyond wait above the view.
+    const auto* steps = GetGameObject().GetComponent<StackSteps>();
+    const size_t count = steps ? steps->stages.size() : stages.size();
     statePoints.clear();
-    for (size_t k = 0; k <= stages.size(); ++k) {
+    for (size_t k = 0; k <= count; ++k) {
         std::vector<glm::vec3> points = plugs;
-        for (size_t s = k; s < stages.size(); ++s) {
-            std::vector<DetectionPoint*> sockets;
-            stages[s]->GetGameObject().GetComponentsInChildren<DetectionPoint>(sockets, true);
-            for (const DetectionPoint* socket : sockets) {
-                const glm::vec3 c = socket->GetTransform().Position();
-                const float hh = kHoleSize * 0.5f;
-                for (int q = 0; q < 4; ++q)
-                    points.push_back(c + glm::vec3((q & 1) ? hh : -hh, (q & 2) ? hh : -hh, 0.0f));
+        for (size_t s = k; s < count; ++s) {
+            if (!steps) {
+                addSockets(points, *stages[s], glm::vec3(0.0f));
+                continue;
             }
+            const StageController* stage = steps->stages[s].Get();
+            if (!stage || s - k >= StackSteps::kFramedPlaces || s >= steps->places.size()) continue;
+            const Engine::Transform& level = GetTransform();
+            const glm::vec3 shift =
+                level.TransformPoint(steps->places[s - k]) - level.TransformPoint(steps->places[s]);
+            addSockets(points, *stage, shift);
         }
         if (!points.empty()) statePoints.push_back(std::move(points));
     }

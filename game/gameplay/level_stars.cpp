@@ -1,6 +1,7 @@
 #include "game/gameplay/level_stars.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
@@ -11,6 +12,7 @@
 #include "game/levels/level_records.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/panel_manager.h"
+#include "game/util/calendar_date.h"
 
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
@@ -28,6 +30,9 @@ TimeController* Countdown() {
 
 void LevelStars::OnSceneLoadComplete() {
     catalogueIndex = MainManager::Instance()->lastLoadedLevelIndex;
+    dailyDate.clear();
+    if (const auto date = Socketfall::CalendarDate::Parse(MainManager::Instance()->dailyDate))
+        dailyDate = date->Compact();
     secondsGiven_ = 0.0f;
     timerWasOff_ = false;
     rated_ = false;
@@ -57,9 +62,14 @@ void LevelStars::Rate(Events::EventArgs*) {
             std::max(0.0f, TimeController::kAttemptLength + secondsGiven_ - countdown->currentTime);
         result.stars = Socketfall::StarsFor(result.secondsUsed, thresholds);
         result.bestTime = result.secondsUsed;
-        if (catalogueIndex >= 0) {
+        std::optional<Socketfall::RecordKeys> keys;
+        if (!dailyDate.empty())
+            keys = Socketfall::DailyRecordKeys(dailyDate);
+        else if (catalogueIndex >= 0)
+            keys = Socketfall::CatalogueRecordKeys(catalogueIndex);
+        if (keys) {
             const Socketfall::WinRecord record = Socketfall::RecordWin(
-                Engine::Application::Current().Store(), catalogueIndex, result.stars, result.secondsUsed);
+                Engine::Application::Current().Store(), *keys, result.stars, result.secondsUsed);
             result.bestTime = record.after.bestTime;
             result.newBestTime = record.newBestTime;
         }

@@ -3,6 +3,7 @@
 // level's thresholds, kept in the save with the best time, shown on the win panel.
 
 #include <cstdint>
+#include <string>
 
 #include "game/core/event_args.h"
 #include "game/core/hx_behaviour.h"
@@ -22,6 +23,9 @@ public:
     /// Catalogue index the records are kept under: the hub's lastLoadedLevelIndex at
     /// load; below 0 the win is shown but nothing is kept.
     int32_t catalogueIndex = -1;
+    /// The daily level's date as eight digits (the hub's dailyDate at load);
+    /// when set the records are kept under its daily keys instead.
+    std::string dailyDate;
 
     /// Takes the level's catalogue index; listens to LevelSuccess and LevelContinue.
     void OnSceneLoadComplete() override;

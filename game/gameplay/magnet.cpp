@@ -8,6 +8,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
@@ -36,11 +37,12 @@ std::optional<MagnetController::Pull> MagnetController::FindPull() {
     const PlugPiles* piles = igm->piles.Get();
     for (const auto& handle : front->_detectionPoints) {
         DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+        if (!socket || !socket->TakesPlugs()) continue;
         for (const auto& p : igm->plugs) {
             PlugMover* plug = p.Get();
             if (!plug || !plug->GetGameObject().ActiveInHierarchy() || !plug->InPlay() || plug->_drag ||
-                plug->Returning() || (tray && tray->Holds(*plug)) || (piles && piles->Buried(*plug)))
+                plug->Returning() || (tray && tray->Holds(*plug)) || (piles && piles->Buried(*plug)) ||
+                IsCovered(plug->GetGameObject()))
                 continue;
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             if (!style || style->_selectedShape != socket->_requiredType) continue;

@@ -14,6 +14,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/plug_collision_controller.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/ui/menu_manager.h"
 
@@ -85,6 +86,11 @@ void PlugMover::OnPointerDown(const Engine::PointerEventData&) {
         piles->Wobble(*this);
         return;
     }
+    // A covered plug stays in its place: it only rocks under the finger.
+    if (auto* cover = GetComponent<PlugCover>(); cover && cover->Covered()) {
+        cover->Wobble();
+        return;
+    }
     const Engine::CameraComponent* camera = _mainCam.Get();
     if (!camera) return;
     // Caught in flight: the player takes it from wherever it is.
@@ -105,6 +111,8 @@ void PlugMover::OnPointerUp(const Engine::PointerEventData&) {
     // A socket that took the plug from the finger holds it kinematic in its
     // seat: a late release must not hand it back to gravity.
     if (!InPlay()) return;
+    // A press that took nothing (a covered plug sliding in, say) leaves its flight alone.
+    if (!wasDragged && returning_) return;
     if (Engine::Rigidbody* body = _rb.Get()) {
         body->SetVelocity(glm::vec3(0.0f));
         body->SetKinematic(false);

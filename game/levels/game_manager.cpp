@@ -19,7 +19,7 @@ using Events::EventTypes;
 void GameManager::Initialize() {
     auto* bus = MainManager::Instance()->eventManager.get();
     bus->Register(EventTypes::LevelRestart, Events::Bind<&GameManager::LoadLevel>(this), false);
-    bus->Register(EventTypes::LevelFinish, Events::Bind<&GameManager::LoadLevel>(this), false);
+    bus->Register(EventTypes::LevelFinish, Events::Bind<&GameManager::Finished>(this), false);
     bus->Register(EventTypes::LevelSuccess, Events::Bind<&GameManager::LevelSuccess>(this), false);
     bus->Register(EventTypes::LevelLoaded, Events::Bind<&GameManager::LevelLoaded>(this), false);
     bus->Register(EventTypes::OnPause, Events::Bind<&GameManager::Paused>(this), false);
@@ -59,7 +59,15 @@ void GameManager::LoadLevel(Events::EventArgs*) {
             if (auto* timeOut = hud->TimeOut.Get()) timeOut->SetActive(true);
 }
 
+void GameManager::Finished(Events::EventArgs* args) {
+    // The win panel's Next (and the fail panel's way back) of a daily level
+    // return to the player's own level; a Retry (LevelRestart) replays the daily.
+    MainManager::Instance()->dailyDate.clear();
+    LoadLevel(args);
+}
+
 void GameManager::LevelSuccess(Events::EventArgs*) {
+    if (!MainManager::Instance()->dailyDate.empty()) return;
     auto& app = Engine::Application::Current();
     auto& store = app.Store();
     // At the largest level the count stays put: wrapping would send the player back to level 1.

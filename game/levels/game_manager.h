@@ -29,9 +29,12 @@ public:
     void LevelLoaded(Events::EventArgs* args);
     /// Loads the loader scene again, which picks the level from the stored keys.
     void LoadLevel(Events::EventArgs* args);
+    /// LevelFinish: leaves the daily puzzle (if one was played), then LoadLevel.
+    void Finished(Events::EventArgs* args);
     /// Checkpoints the save while the game stands still.
     void Paused(Events::EventArgs* args);
     /// Advances "Level" and, at the end of a pass, stores a new "LevelList":
+    /// not for a daily level, which stands outside the progression.
     /// the levels after the tutorials but for the introductions, optionally
     /// shuffled, never starting with the level just won.
     void LevelSuccess(Events::EventArgs* args);

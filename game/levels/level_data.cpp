@@ -66,6 +66,10 @@ void CheckPiles(const JsonFields& root, const LevelData& level) {
         if (*on == p) plug.Fail("on", "names the plug itself; a plug stands on another plug");
         if (riding[p] || riding[*on])
             plug.Fail("on", "stacks a plug riding on a stage; piles stand on the shelf");
+        // A cover in a pile would hide or hold a plug the pile's order already holds back.
+        const auto covered = [](const PlugData& d) { return d.hidden || d.ice > 0; };
+        if (covered(level.plugs[p]) || covered(level.plugs[*on]))
+            plug.Fail("on", "stacks a hidden or frozen plug; a plug in a pile has no cover");
         if (carrier[*on] < level.plugs.size())
             plug.Fail("on", "names plug " + std::to_string(*on) + ", which already carries plug " +
                                 std::to_string(carrier[*on]) + "; one plug stands on each");
@@ -162,7 +166,8 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
         const auto& sockets = s.Array("sockets", kMaxSocketsPerStage);
         for (size_t k = 0; k < sockets.size(); ++k) {
             JsonFields sk = s.Element("sockets", k);
-            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate)});
+            stage.sockets.push_back(SocketData{ReadShape(sk, "shape"), sk.Vec2("position", kMaxCoordinate),
+                                               sk.Bool("locked", false)});
         }
         if (s.Has("plugs")) {
             const auto& carried = s.Array("plugs", kMaxPlugs);
@@ -193,6 +198,12 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
         PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
         if (p.Has("on")) plug.on = static_cast<size_t>(p.Int("on", 0, static_cast<int>(plugs.size()) - 1));
+        plug.hidden = p.Bool("hidden", false);
+        if (p.Has("ice")) {
+            plug.ice = p.Int("ice", 1, kMaxIce);
+            // One cover at a time: the "?" would hide the count of the ice it stands in.
+            if (plug.hidden) p.Fail("ice", "is set on a hidden plug; a plug is either hidden or frozen");
+        }
         level.plugs.push_back(plug);
     }
     if (root.Has("tray")) {
@@ -206,6 +217,8 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     }
     if (root.Has("holding"))
         level.holding.places = root.Object("holding").Int("places", 0, kMaxHoldingPlaces);
+    // "steps" is required inside "stack": a misspelt field would otherwise leave a tall stack standing still.
+    if (root.Has("stack")) level.stack.steps = root.Object("stack").Bool("steps");
     level.hint = root.String("hint", "");
     if (level.hint.size() > kMaxHintLength)
         root.Fail("hint", "is " + std::to_string(level.hint.size()) +

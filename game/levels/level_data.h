@@ -37,6 +37,9 @@ inline constexpr size_t kMaxHintLength = 120;
 /// Most plugs one pile may hold, the one on the shelf included.
 inline constexpr size_t kMaxPileHeight = 3;
 
+/// Most ice steps a frozen plug may start with (plugs[].ice).
+inline constexpr int kMaxIce = 9;
+
 /// Largest star threshold a level may name, countdown seconds.
 inline constexpr float kMaxStarSeconds = 1000.0f;
 
@@ -51,6 +54,9 @@ struct SocketData {
     ShapeType shape = ShapeType::Cube;
     /// Centre on the stage's face, stage-local x (right) and y (up), world units.
     glm::vec2 position{0.0f};
+    /// A padlock holds the socket shut until every unlocked socket of its stage
+    /// has been seated; until then it takes no plug.
+    bool locked = false;
 };
 
 /// A decorative motion put on a stage from level data; the stage (with its
@@ -95,6 +101,12 @@ struct PlugData {
     /// one below can be taken only once this one has left. Unset: it stands on
     /// the shelf (or rides on a stage).
     std::optional<size_t> on = std::nullopt;
+    /// A mystery plug: it stands as a grey "?" that cannot be picked up until
+    /// a stage drops while it stands on the shelf (PlugCover).
+    bool hidden = false;
+    /// A frozen plug: each plug seated while it stands on the shelf cracks
+    /// one step of its ice; at 0 it can be picked up (0: not frozen).
+    int ice = 0;
 };
 
 /// The shelf the plugs stand on.
@@ -116,6 +128,13 @@ struct HoldingData {
     int places = 0;
 };
 
+/// A stack taller than the view: each time a stage drops, every stage still
+/// standing glides one place forward and down the staircase.
+struct StackData {
+    /// False (the default): every stage stays where it was authored.
+    bool steps = false;
+};
+
 struct LevelData {
     /// Shown in logs ("Initalized Level: <name>").
     std::string name;
@@ -129,6 +148,7 @@ struct LevelData {
     TrayData tray;
     bool trayAuthored = false;
     HoldingData holding;
+    StackData stack;
     /// One short line shown on the HUD as the level starts (empty: none).
     std::string hint;
     /// Marked as one of the hard levels of its act (for the designer's table and the pacing checks).

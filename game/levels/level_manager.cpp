@@ -48,6 +48,17 @@ int32_t LevelManager::CatalogueLength() const {
 }
 
 void LevelManager::Initialize() {
+    // A daily level stands outside the progression: its load reads and writes none of its keys.
+    if (!DailyRequested()) ReadProgression();
+    LoadLevel();
+}
+
+bool LevelManager::DailyRequested() const {
+    const MainManager* hub = MainManager::Instance();
+    return levelType == LevelTypes::Prefab && dailyLevel && hub && !hub->dailyDate.empty();
+}
+
+void LevelManager::ReadProgression() {
     auto& store = App().Store();
     levelId = store.GetInt("Level", 0);
     const int32_t c = CatalogueLength();
@@ -78,7 +89,6 @@ void LevelManager::Initialize() {
         App().GetLog().Info("Create level List");
         CreateLevelList();
     }
-    LoadLevel();
 }
 
 void LevelManager::CreateLevelList() {
@@ -175,11 +185,26 @@ void LevelManager::TemplateCompletion() {
         scenesApi.DestroyImmediate(prefab->GetGameObject());
     }
     MainManager* hub = MainManager::Instance();
-    const int32_t i = ChosenIndex();
-    const auto& tmpl = levelPrefabs[static_cast<size_t>(i)];
+    // A daily level has no catalogue index (-1): its records are kept under its date.
+    std::shared_ptr<Engine::Template> tmpl;
+    int32_t index = -1;
+    if (DailyRequested()) {
+        DailyLevel daily = dailyLevel(hub->dailyDate);
+        tmpl = std::move(daily.level);
+        hub->dailyName = std::move(daily.name);
+        if (!tmpl) {
+            App().GetLog().Warning("no daily level for \"" + hub->dailyDate + "\"; the stored level plays");
+            hub->dailyDate.clear();
+            ReadProgression();
+        }
+    }
+    if (!tmpl) {
+        index = ChosenIndex();
+        tmpl = levelPrefabs[static_cast<size_t>(index)];
+    }
     Engine::GameObject& copy = scenesApi.Instantiate(*tmpl);
     hub->lastLoadedScenePrefab = &copy;
-    hub->lastLoadedLevelIndex = i;
+    hub->lastLoadedLevelIndex = index;
     hub->lastLoadedScene = prefabLevelScene.scenePath;
     if (Engine::Scene* levelScene = scenesApi.Find(NameFromPath(prefabLevelScene.scenePath)))
         scenesApi.MoveGameObjectToScene(copy, *levelScene);

@@ -61,6 +61,15 @@ public:
     /// "introductionLevels"): played in the first pass only, like the tutorials.
     std::vector<int32_t> introductionLevels;
 
+    /// The daily puzzle: the level of a day ("YYYY-MM-DD") and its name, made
+    /// in memory. Set when the catalogue is read (Prefab catalogues only);
+    /// without it the hub's dailyDate is ignored.
+    struct DailyLevel {
+        std::shared_ptr<Engine::Template> level;
+        std::string name;
+    };
+    std::function<DailyLevel(const std::string& date)> dailyLevel;
+
     int32_t levelId = 0;
     Scene::LevelList levelList;
     Engine::Handle<Scene::LevelLoader> levelLoader;
@@ -71,6 +80,7 @@ public:
     int32_t CatalogueLength() const;
 
     /// Reads "Level" and "LevelList" (creating or repairing the list), then loads the level.
+    /// For a daily level (the hub's dailyDate set) neither key is read or written.
     void Initialize();
     /// Unloads the previous level and starts loading the chosen one. While an
     /// earlier level is still streaming in, this load takes over: the earlier
@@ -84,6 +94,10 @@ public:
     int32_t ChosenIndex() const;
 
 private:
+    /// The hub asks for a daily level and this catalogue can make one.
+    bool DailyRequested() const;
+    /// Reads "Level" and "LevelList" into levelId and levelList, creating or repairing the list.
+    void ReadProgression();
     void StartLevelLoad();
     void Landed(void (LevelManager::*completion)());
     void SceneCompletion();

@@ -33,20 +33,44 @@ std::string BestTimeKey(int32_t catalogueIndex) {
     return std::string(kBestTimeKeyPrefix) + std::to_string(catalogueIndex);
 }
 
+std::string DailyStarsKey(std::string_view compactDate) {
+    return std::string(kDailyStarsKeyPrefix) + std::string(compactDate);
+}
+
+std::string DailyBestTimeKey(std::string_view compactDate) {
+    return std::string(kDailyBestTimeKeyPrefix) + std::string(compactDate);
+}
+
+RecordKeys CatalogueRecordKeys(int32_t catalogueIndex) {
+    return {StarsKey(catalogueIndex), BestTimeKey(catalogueIndex)};
+}
+
+RecordKeys DailyRecordKeys(std::string_view compactDate) {
+    return {DailyStarsKey(compactDate), DailyBestTimeKey(compactDate)};
+}
+
 LevelRecord ReadLevelRecord(const Engine::KeyValueStore& store, int32_t catalogueIndex) {
+    return ReadLevelRecord(store, CatalogueRecordKeys(catalogueIndex));
+}
+
+LevelRecord ReadLevelRecord(const Engine::KeyValueStore& store, const RecordKeys& keys) {
     LevelRecord record;
-    if (const Engine::StoredValue* stars = store.Find(StarsKey(catalogueIndex)))
+    if (const Engine::StoredValue* stars = store.Find(keys.stars))
         if (const auto* value = std::get_if<int32_t>(stars); value && *value >= 0 && *value <= 3)
             record.stars = *value;
-    if (const Engine::StoredValue* best = store.Find(BestTimeKey(catalogueIndex)))
+    if (const Engine::StoredValue* best = store.Find(keys.bestTime))
         if (const auto* value = std::get_if<float>(best); value && std::isfinite(*value) && *value >= 0.0f)
             record.bestTime = *value;
     return record;
 }
 
 WinRecord RecordWin(Engine::KeyValueStore& store, int32_t catalogueIndex, int stars, float secondsUsed) {
+    return RecordWin(store, CatalogueRecordKeys(catalogueIndex), stars, secondsUsed);
+}
+
+WinRecord RecordWin(Engine::KeyValueStore& store, const RecordKeys& keys, int stars, float secondsUsed) {
     WinRecord result;
-    result.before = ReadLevelRecord(store, catalogueIndex);
+    result.before = ReadLevelRecord(store, keys);
     result.after = result.before;
     stars = std::clamp(stars, 0, 3);
     const bool moreStars = stars > result.before.stars;
@@ -58,8 +82,8 @@ WinRecord RecordWin(Engine::KeyValueStore& store, int32_t catalogueIndex, int st
     if (result.newBestTime) result.after.bestTime = seconds;
     if (!moreStars && !result.newBestTime) return result;
     store.Atomically([&] {
-        if (moreStars) store.SetInt(StarsKey(catalogueIndex), stars);
-        if (result.newBestTime) store.SetFloat(BestTimeKey(catalogueIndex), seconds);
+        if (moreStars) store.SetInt(keys.stars, stars);
+        if (result.newBestTime) store.SetFloat(keys.bestTime, seconds);
     });
     return result;
 }

@@ -37,6 +37,22 @@ std::string BestTimeKey(int32_t catalogueIndex);
 inline constexpr std::string_view kStarsKeyPrefix = "Stars";
 inline constexpr std::string_view kBestTimeKeyPrefix = "BestTime";
 
+/// Save keys of a daily level's records: "DailyStars" or "DailyBestTime"
+/// followed by its date as eight digits ("DailyStars20270103"), so a day's
+/// records never touch a catalogue level's.
+std::string DailyStarsKey(std::string_view compactDate);
+std::string DailyBestTimeKey(std::string_view compactDate);
+inline constexpr std::string_view kDailyStarsKeyPrefix = "DailyStars";
+inline constexpr std::string_view kDailyBestTimeKeyPrefix = "DailyBestTime";
+
+/// The two keys one level's records live under.
+struct RecordKeys {
+    std::string stars;
+    std::string bestTime;
+};
+RecordKeys CatalogueRecordKeys(int32_t catalogueIndex);
+RecordKeys DailyRecordKeys(std::string_view compactDate);
+
 /// A level's records: the most stars of any win (0 before the first), and
 /// the fewest countdown seconds any win used.
 struct LevelRecord {
@@ -47,6 +63,7 @@ struct LevelRecord {
 /// The stored records of the level at `catalogueIndex`; a missing or unusable
 /// value reads as no record (the save's repair at start moves unusable ones aside).
 LevelRecord ReadLevelRecord(const Engine::KeyValueStore& store, int32_t catalogueIndex);
+LevelRecord ReadLevelRecord(const Engine::KeyValueStore& store, const RecordKeys& keys);
 
 /// What a win did to the records.
 struct WinRecord {
@@ -60,5 +77,6 @@ struct WinRecord {
 /// the win beats it (a slower or lower replay changes nothing and writes
 /// nothing); what changes is written in one transaction.
 WinRecord RecordWin(Engine::KeyValueStore& store, int32_t catalogueIndex, int stars, float secondsUsed);
+WinRecord RecordWin(Engine::KeyValueStore& store, const RecordKeys& keys, int stars, float secondsUsed);
 
 }  // namespace Socketfall

@@ -30,13 +30,24 @@ bool IsBestTimeKey(std::string_view key) {
     return IsNumberedKey(key, kBestTimeKeyPrefix, 10);
 }
 
+// A daily level's records, under its date: exactly eight digits (YYYYMMDD).
+bool IsDailyKey(std::string_view key, std::string_view prefix) {
+    return IsNumberedKey(key, prefix, 8) && key.size() == prefix.size() + 8;
+}
+bool IsAnyStarsKey(std::string_view key) {
+    return IsStarsKey(key) || IsDailyKey(key, kDailyStarsKeyPrefix);
+}
+bool IsAnyBestTimeKey(std::string_view key) {
+    return IsBestTimeKey(key) || IsDailyKey(key, kDailyBestTimeKeyPrefix);
+}
+
 bool IsIntKey(std::string_view key) {
     return key == "Level" || key == "SoundFxState" || key == "MusicState" || key == "VibrationState" ||
-           IsCurrencyKey(key) || IsStarsKey(key);
+           IsCurrencyKey(key) || IsAnyStarsKey(key);
 }
 
 bool IsGameKey(std::string_view key) {
-    return IsIntKey(key) || IsBestTimeKey(key);
+    return IsIntKey(key) || IsAnyBestTimeKey(key);
 }
 
 std::string Describe(const Engine::StoredValue& value) {
@@ -47,7 +58,7 @@ std::string Describe(const Engine::StoredValue& value) {
 
 // Why the stored value of `key` cannot be used, or empty when it is sound.
 std::string Problem(std::string_view key, const Engine::StoredValue& value) {
-    if (IsBestTimeKey(key)) {
+    if (IsAnyBestTimeKey(key)) {
         const auto* seconds = std::get_if<float>(&value);
         if (!seconds) return "it holds " + Describe(value) + ", not a float";
         if (!std::isfinite(*seconds)) return "it holds " + Describe(value) + ", not a finite time";
@@ -57,7 +68,7 @@ std::string Problem(std::string_view key, const Engine::StoredValue& value) {
     if (!std::holds_alternative<int32_t>(value)) return "it holds " + Describe(value) + ", not an int";
     const int32_t number = std::get<int32_t>(value);
     if (key == "Level" && number < 0) return "it holds " + Describe(value) + ", below 0";
-    if (IsStarsKey(key) && (number < 0 || number > 3))
+    if (IsAnyStarsKey(key) && (number < 0 || number > 3))
         return "it holds " + Describe(value) + ", outside 0 to 3 stars";
     return {};
 }

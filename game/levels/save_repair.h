@@ -9,7 +9,8 @@ namespace Socketfall {
 
 /// Checks "Level" (an int, not negative), "Currency<N>" and the sound/music/vibration
 /// switches (ints), and each level's records: "Stars<N>" (an int, 0 to 3) and
-/// "BestTime<N>" (a float, finite, not negative). Each damaged value is kept aside under "<key>.damaged" and
+/// "BestTime<N>" (a float, finite, not negative), and each daily level's, "DailyStars<YYYYMMDD>" and
+/// "DailyBestTime<YYYYMMDD>", by the same rules. Each damaged value is kept aside under "<key>.damaged" and
 /// its key removed, so the game starts that value afresh; one warning line per key names it. Returns how many
 /// keys were repaired.
 int RepairStoredProgress(Engine::KeyValueStore& store, Engine::Log& log);

@@ -28,15 +28,25 @@ ShapeCounts CountsOf(const std::vector<ShapeType>& shapes) {
     return counts;
 }
 
-// Places on the shelf in use: plugs standing there themselves, and piles.
+// A plug stands on the shelf: counted by shape, or kept apart while covered.
+void Stand(State& state, uint8_t code) {
+    if (!CodeCovered(code)) {
+        ++state.shelf[Index(CodeShape(code))];
+        return;
+    }
+    state.covered.insert(std::upper_bound(state.covered.begin(), state.covered.end(), code), code);
+}
+
+// Places on the shelf in use: plugs standing there themselves, covered or not, and piles.
 size_t Standing(const State& state) {
-    size_t standing = Total(state.shelf);
+    size_t standing = Total(state.shelf) + state.covered.size();
     for (PileCode pile : state.piles) standing += pile != 0 ? 1 : 0;
     return standing;
 }
 
 // Takes the `k`th plug from the shelf up out of pile `i`; the plugs above settle
-// down. A pile left with one plug is that plug standing on the shelf.
+// down. A pile left with one plug is that plug standing on the shelf (piles
+// never hold a covered plug, so it stands free).
 void TakeFromPile(State& state, size_t i, size_t k) {
     const PileCode pile = state.piles[i];
     const size_t height = PileHeight(pile);
@@ -57,17 +67,58 @@ void Refill(const Puzzle& puzzle, State& state) {
     size_t standing = Standing(state);
     size_t taken = 0;
     while (standing < puzzle.places && taken < state.waiting.size()) {
-        ++state.shelf[state.waiting[taken++]];
+        Stand(state, state.waiting[taken++]);
         ++standing;
     }
     state.waiting.erase(state.waiting.begin(), state.waiting.begin() + static_cast<long>(taken));
 }
 
-// A stage whose last socket closed drops; the next one comes to the front.
+// The stage at `index` as it comes to the front: its unlocked sockets open, the others locked.
+void EnterStage(const Puzzle& puzzle, size_t index, State& state) {
+    state.open = CountsOf(puzzle.stages[index]);
+    state.locked = index < puzzle.locked.size() ? CountsOf(puzzle.locked[index]) : ShapeCounts{};
+    for (size_t s = 0; s < state.open.size(); ++s)
+        state.open[s] = static_cast<uint8_t>(state.open[s] - std::min(state.open[s], state.locked[s]));
+}
+
+// A seat cracks one step of every frozen plug's ice on the shelf; at 0 the plug is free.
+void Crack(State& state) {
+    std::vector<uint8_t> still;
+    for (uint8_t code : state.covered) {
+        if (CodeHidden(code)) {
+            still.push_back(code);
+            continue;
+        }
+        const int ice = CodeIce(code) - 1;
+        if (ice <= 0)
+            ++state.shelf[Index(CodeShape(code))];
+        else
+            still.push_back(PlugCode(CodeShape(code), false, ice));
+    }
+    std::sort(still.begin(), still.end());
+    state.covered = std::move(still);
+}
+
+// A stage drops: every mystery plug standing on the shelf shows its shape.
+void Reveal(State& state) {
+    std::erase_if(state.covered, [&state](uint8_t code) {
+        if (!CodeHidden(code)) return false;
+        ++state.shelf[Index(CodeShape(code))];
+        return true;
+    });
+}
+
+// With every unlocked socket seated the locks open; a stage whose last socket
+// closed drops and the next one comes to the front.
 void NextStageIfDone(const Puzzle& puzzle, State& state) {
     while (state.stage < puzzle.stages.size() && Total(state.open) == 0) {
+        if (Total(state.locked) > 0) {
+            state.open = state.locked;
+            state.locked = {};
+            return;
+        }
         ++state.stage;
-        if (state.stage < puzzle.stages.size()) state.open = CountsOf(puzzle.stages[state.stage]);
+        if (state.stage < puzzle.stages.size()) EnterStage(puzzle, state.stage, state);
     }
 }
 
@@ -100,6 +151,12 @@ Puzzle FromLevel(const LevelData& level) {
         for (const SocketData& socket : level.stages[s].sockets) shapes.push_back(socket.shape);
         puzzle.stages.push_back(std::move(shapes));
     }
+    for (size_t s : order) {
+        std::vector<ShapeType> shapes;
+        for (const SocketData& socket : level.stages[s].sockets)
+            if (socket.locked) shapes.push_back(socket.shape);
+        puzzle.locked.push_back(std::move(shapes));
+    }
     std::vector<bool> riding(level.plugs.size(), false);
     for (const StageData& stage : level.stages)
         for (size_t index : stage.plugs)
@@ -113,8 +170,16 @@ Puzzle FromLevel(const LevelData& level) {
         }
         puzzle.piles.push_back(std::move(shapes));
     }
-    for (size_t i = 0; i < level.plugs.size(); ++i)
-        if (!riding[i] && !piled[i]) puzzle.shelfOrder.push_back(level.plugs[i].shape);
+    bool anyCover = false;
+    std::vector<uint8_t> covers;
+    for (size_t i = 0; i < level.plugs.size(); ++i) {
+        if (riding[i] || piled[i]) continue;
+        const PlugData& plug = level.plugs[i];
+        puzzle.shelfOrder.push_back(plug.shape);
+        covers.push_back(PlugCode(ShapeType::Cube, plug.hidden, plug.ice));
+        anyCover = anyCover || plug.hidden || plug.ice > 0;
+    }
+    if (anyCover) puzzle.covers = std::move(covers);
     puzzle.places = level.tray.slots > 0 ? static_cast<size_t>(level.tray.slots) : 0;
     puzzle.holding = level.holding.places > 0 ? static_cast<size_t>(level.holding.places) : 0;
     return puzzle;
@@ -124,12 +189,15 @@ namespace {
 
 std::string KeyOf(const State& state, const std::vector<PileCode>& piles) {
     // Written in place: the search builds one key per state it meets, and nothing else costs as much.
-    std::string key(2 + state.open.size() * 3 + piles.size() * 2 + state.waiting.size(), '\0');
+    std::string key(
+        3 + state.open.size() * 4 + state.covered.size() + piles.size() * 2 + state.waiting.size(), '\0');
     char* at = key.data();
     *at++ = static_cast<char>(state.stage);
     *at++ = static_cast<char>(state.spent);
-    for (const ShapeCounts* counts : {&state.open, &state.shelf, &state.held})
+    for (const ShapeCounts* counts : {&state.open, &state.locked, &state.shelf, &state.held})
         for (uint8_t c : *counts) *at++ = static_cast<char>(c);
+    *at++ = static_cast<char>(state.covered.size());
+    for (uint8_t c : state.covered) *at++ = static_cast<char>(c);
     for (PileCode pile : piles) {
         *at++ = static_cast<char>(pile & 0xff);
         *at++ = static_cast<char>(pile >> 8);
@@ -150,13 +218,14 @@ State Start(const Puzzle& puzzle) {
     // The piles stand in places of their own from the start (the loader holds them to the first ones).
     const size_t free = puzzle.places > puzzle.piles.size() ? puzzle.places - puzzle.piles.size() : 0;
     for (size_t i = 0; i < puzzle.shelfOrder.size(); ++i) {
-        const ShapeType shape = puzzle.shelfOrder[i];
+        const uint8_t cover = i < puzzle.covers.size() ? puzzle.covers[i] : 0;
+        const uint8_t code = static_cast<uint8_t>(PlugCode(puzzle.shelfOrder[i]) | cover);
         if (puzzle.places == 0 || i < free)
-            ++state.shelf[Index(shape)];
+            Stand(state, code);
         else
-            state.waiting.push_back(static_cast<uint8_t>(shape));
+            state.waiting.push_back(code);
     }
-    if (!puzzle.stages.empty()) state.open = CountsOf(puzzle.stages[0]);
+    if (!puzzle.stages.empty()) EnterStage(puzzle, 0, state);
     NextStageIfDone(puzzle, state);
     return state;
 }
@@ -204,52 +273,75 @@ State Apply(const Puzzle& puzzle, const State& state, Move move) {
         case MoveKind::SeatFromShelf:
             --next.shelf[s];
             --next.open[s];
+            Crack(next);
             break;
         case MoveKind::SeatFromHolding:
             --next.held[s];
             --next.open[s];
             ++next.spent;
+            Crack(next);
             break;
         case MoveKind::Park:
             --next.shelf[s];
             ++next.held[s];
             break;
     }
+    // The stage drops once its seat has settled, when the freed place has taken its next plug.
     Refill(puzzle, next);
+    const uint8_t before = next.stage;
     NextStageIfDone(puzzle, next);
+    if (next.stage != before) Reveal(next);
     return next;
 }
 
 State Smash(const Puzzle& puzzle, const State& state) {
     State next = state;
     if (Won(puzzle, next)) return next;
-    for (size_t s = 0; s < static_cast<size_t>(kShapeCount); ++s) {
+    // A locked socket is a socket still without its plug: its plug leaves too.
+    for (size_t s = 0; s < next.open.size(); ++s)
+        next.open[s] = static_cast<uint8_t>(next.open[s] + next.locked[s]);
+    next.locked = {};
+    // The stage counts as dropped the moment the hammer is sent, before it strikes.
+    Reveal(next);
+    size_t taken = 0;
+    for (ShapeType shape : kAllShapes) {
+        const size_t s = Index(shape);
         for (; next.open[s] > 0; --next.open[s]) {
+            ++taken;
+            // 1. A free plug standing on the shelf itself.
             if (next.shelf[s] > 0) {
                 --next.shelf[s];
                 continue;
             }
-            // The top of a pile, the first pile first.
-            bool taken = false;
-            for (size_t i = 0; i < next.piles.size() && !taken; ++i)
+            // 2. The top of a pile, the first pile first.
+            bool fromTop = false;
+            for (size_t i = 0; i < next.piles.size() && !fromTop; ++i)
                 if (const PileCode pile = next.piles[i];
-                    pile != 0 && Index(PileShape(pile, PileHeight(pile) - 1)) == s) {
+                    pile != 0 && PileShape(pile, PileHeight(pile) - 1) == shape) {
                     TakeFromPile(next, i, PileHeight(pile) - 1);
-                    taken = true;
+                    fromTop = true;
                 }
-            if (taken) continue;
+            if (fromTop) continue;
+            // 3. A covered one on the shelf; sorted, the last of the shape has the most ice left.
+            if (const auto covered = std::find_if(next.covered.rbegin(), next.covered.rend(),
+                                                  [shape](uint8_t code) { return CodeShape(code) == shape; });
+                covered != next.covered.rend()) {
+                next.covered.erase(std::next(covered).base());
+                continue;
+            }
+            // 4. One parked on the holding tray: its place is spent.
             if (next.held[s] > 0) {
                 --next.held[s];
                 ++next.spent;
                 continue;
             }
-            // The top-most buried one: fewest plugs standing on it, then the first pile.
+            // 5. The top-most buried one: fewest plugs standing on it, then the first pile.
             size_t bestPile = next.piles.size(), bestK = 0, bestAbove = kMaxPileDepth;
             for (size_t i = 0; i < next.piles.size(); ++i) {
                 const PileCode pile = next.piles[i];
                 const size_t height = PileHeight(pile);
                 for (size_t k = 0; k + 1 < height; ++k)
-                    if (Index(PileShape(pile, k)) == s && height - 1 - k < bestAbove) {
+                    if (PileShape(pile, k) == shape && height - 1 - k < bestAbove) {
                         bestPile = i;
                         bestK = k;
                         bestAbove = height - 1 - k;
@@ -257,13 +349,23 @@ State Smash(const Puzzle& puzzle, const State& state) {
             }
             if (bestPile < next.piles.size()) {
                 TakeFromPile(next, bestPile, bestK);
-            } else if (auto w = std::find(next.waiting.begin(), next.waiting.end(), static_cast<uint8_t>(s));
-                       w != next.waiting.end()) {
-                next.waiting.erase(w);
+                continue;
             }
+            // 6. The first one waiting.
+            if (const auto w = std::find_if(next.waiting.begin(), next.waiting.end(),
+                                            [shape](uint8_t code) { return CodeShape(code) == shape; });
+                w != next.waiting.end()) {
+                next.waiting.erase(w);
+                continue;
+            }
+            --taken;
         }
     }
+    // The blow cracks the ice once for every plug it took, as their seats would have.
+    for (size_t i = 0; i < taken; ++i) Crack(next);
+    // The struck stage falls as the plugs it let in take their places: they are revealed too.
     Refill(puzzle, next);
+    Reveal(next);
     NextStageIfDone(puzzle, next);
     return next;
 }
@@ -328,7 +430,7 @@ Analysis Analyse(const Puzzle& puzzle, size_t maxStates) {
         } else {
             choices.push_back(moves.size());
             if (!search.Winnable(Smash(puzzle, state))) {
-                size_t open = 0;
+                size_t open = Total(state.locked);
                 for (uint8_t c : state.open) open += c;
                 const HammerUse use{state.stage, puzzle.stages[state.stage].size() - open};
                 if (!analysis.hammerStall || earlier(use, *analysis.hammerStall)) analysis.hammerStall = use;

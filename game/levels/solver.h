@@ -20,7 +20,20 @@
 // place in the file, since which plug of which pile the hammer takes depends
 // on both: only a pile's top plug can be seated or parked, and a pile takes
 // one shelf place until its last plug has left. A pile down to one plug is a
-// plug standing on the shelf like any other.
+// plug standing on the shelf like any other. No plug of a pile is covered
+// (the loader refuses `on` with `hidden` or `ice` in one pile), so a pile
+// keeps shapes alone.
+//
+// Locked sockets: a stage's locked sockets take no plug until every unlocked
+// socket of the stage has been seated; then they all open at once and take
+// plugs like the others. The plug a locked socket needs meanwhile stands on
+// the shelf taking a place (or is parked), which is what makes the order of
+// play matter on a short shelf.
+// Covered plugs (game/gameplay/plug_cover.h) stand in a shelf place but are
+// no move: a mystery plug until a stage drops while it stands on the shelf,
+// a frozen one until as many plugs as its ice has steps were seated while it
+// stood there. So plugs of one shape are no longer all alike: the shelf keeps
+// its covered plugs apart, each as its shape and what is left of its cover.
 
 #include <array>
 #include <cstddef>
@@ -41,6 +54,29 @@ namespace Solver {
 /// Counts by shape, indexed by ShapeType's value.
 using ShapeCounts = std::array<uint8_t, kShapeCount>;
 
+/// A plug as the shelf and the waiting line keep it: its shape (ShapeType's
+/// value) in the low three bits, the steps of ice it has left above them, and
+/// kHiddenBit for a mystery plug. A plug without a cover is its shape alone.
+inline constexpr uint8_t kShapeBits = 0x07;
+inline constexpr uint8_t kIceShift = 3;
+inline constexpr uint8_t kHiddenBit = 0x80;
+constexpr uint8_t PlugCode(ShapeType shape, bool hidden = false, int ice = 0) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(shape) | (hidden ? kHiddenBit : 0) |
+                                static_cast<uint8_t>(ice << kIceShift));
+}
+constexpr ShapeType CodeShape(uint8_t code) {
+    return static_cast<ShapeType>(code & kShapeBits);
+}
+constexpr int CodeIce(uint8_t code) {
+    return (code & ~kHiddenBit) >> kIceShift;
+}
+constexpr bool CodeHidden(uint8_t code) {
+    return (code & kHiddenBit) != 0;
+}
+constexpr bool CodeCovered(uint8_t code) {
+    return (code & ~kShapeBits) != 0;
+}
+
 /// What of a level the search needs.
 struct Puzzle {
     /// The shapes of each stage's sockets, the front stage first.
@@ -55,6 +91,12 @@ struct Puzzle {
     /// from the plug on the shelf to the top, in the file order of the plugs on
     /// the shelf (their plugs are not in shelfOrder).
     std::vector<std::vector<ShapeType>> piles{};
+    /// The shapes of each stage's locked sockets (a part of `stages`), the
+    /// front stage first; missing or shorter than `stages`: none locked.
+    std::vector<std::vector<ShapeType>> locked{};
+    /// Each shelf plug's cover, parallel to shelfOrder: PlugCode of Cube with
+    /// its hidden bit and ice (0: none). Empty when no plug is covered.
+    std::vector<uint8_t> covers{};
 };
 
 /// The level file's puzzle: stages ordered by depth, riding plugs left out.
@@ -64,15 +106,21 @@ Puzzle FromLevel(const LevelData& level);
 struct State {
     /// Stages dropped so far: stages[stage] is the front one.
     uint8_t stage = 0;
-    /// The front stage's sockets still open.
+    /// The front stage's sockets that take plugs and are still empty.
     ShapeCounts open{};
-    /// Plugs standing in the shelf's places.
+    /// The front stage's locked sockets (all empty); they join `open` once
+    /// `open` is empty.
+    ShapeCounts locked{};
+    /// Plugs without a cover standing in the shelf's places.
     ShapeCounts shelf{};
+    /// Covered plugs standing in the shelf's places (PlugCode), sorted.
+    std::vector<uint8_t> covered;
     /// Plugs parked on the holding tray.
     ShapeCounts held{};
     /// Holding places whose plug has left (seated or smashed): used up.
     uint8_t spent = 0;
-    /// Plugs waiting off the shelf, the next one first (ShapeType values).
+    /// Plugs waiting off the shelf, the next one first (PlugCode: a plug
+    /// without a cover is its ShapeType value).
     std::vector<uint8_t> waiting;
     /// Each of the puzzle's piles as it stands now (PileCode); 0 once it is
     /// down to one plug (counted in `shelf` then) or gone.
@@ -111,15 +159,22 @@ State Start(const Puzzle& puzzle);
 bool Won(const Puzzle& puzzle, const State& state);
 /// The distinct moves of `state`, seats first; empty once won or lost.
 std::vector<Move> Moves(const Puzzle& puzzle, const State& state);
-/// The state after `move` (which must be one of Moves(state)).
+/// The state after `move` (which must be one of Moves(state)). A seat cracks
+/// one step of ice on every frozen plug standing on the shelf (before the
+/// freed place takes the next waiting plug); a stage that drops reveals every
+/// mystery plug then standing on the shelf.
 State Apply(const Puzzle& puzzle, const State& state, Move move);
-/// The hammer smashes the front stage: for each open socket, in the order of
-/// their shapes, one plug of its shape leaves (IGM::SmashPlugsOf): one standing
-/// on the shelf itself first, else the top of a pile (the first pile), else one
-/// parked on the holding tray (its place is spent), else the top-most buried
-/// one (fewest plugs on it, then the first pile; the plugs above settle down),
-/// else the first one waiting. The freed shelf places take waiting plugs and
-/// the next stage comes to the front.
+/// The hammer smashes the front stage: its drop reveals the mystery plugs on
+/// the shelf at once; then for each socket not seated (open or locked), in the
+/// order of their shapes, one plug of its shape leaves (IGM::SmashPlugsOf):
+/// one without a cover standing on the shelf itself first, else the top of a
+/// pile (the first pile), else a covered one on the shelf (the one with the
+/// most ice left), else one parked on the holding tray (its place is spent),
+/// else the top-most buried one in a pile (fewest plugs on it, then the first
+/// pile; the plugs above settle down), else the first one waiting. The blow
+/// cracks the ice once for every plug it took, as their seats would have; the
+/// freed shelf places take waiting plugs, the stage falls (which reveals the
+/// mystery plugs they brought in) and the next stage comes to the front.
 State Smash(const Puzzle& puzzle, const State& state);
 
 /// The memoised search. Not thread-safe; cheap to keep for a level's play.

@@ -5,6 +5,7 @@
 #include "game/art/icons.h"
 #include "game/gameplay/boosters.h"
 #include "game/gameplay/level_builder.h"
+#include "game/scenes/daily_catalogue.h"
 #include "game/scenes/template_library.h"
 #include "game/util/json_fields.h"
 #include "game/util/json_limits.h"
@@ -257,6 +258,8 @@ void LoadCatalogue(GameConfig& config) {
         else
             c.levelPrefabs.push_back(MakeLevelTemplate(level));
     }
+    // The daily puzzle is placed like a template, so only a Prefab catalogue offers it.
+    if (c.levelType == LevelTypes::Prefab) c.dailyLevel = DailyLevelMaker();
     const int count = static_cast<int>(list.size());
     if (c.loopStartIndex < 0 || c.loopStartIndex >= count)
         f.Fail("loopStartIndex", "is " + std::to_string(c.loopStartIndex) + "; it must be between 0 and " +

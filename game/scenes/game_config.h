@@ -55,6 +55,9 @@ struct GameConfig {
     std::string musicMixerGroup = "music";
     /// The boosters of the HUD's bottom row (boosters.json), in slot order.
     std::vector<Boosters::BoosterDef> boosters;
+    /// Not authored: the day whose daily puzzle the run starts with ("YYYY-MM-DD",
+    /// socketfall --daily); empty starts with the stored level.
+    std::string dailyAtStart;
 
     /// Reads game_settings.json, currencies.json, assets.json, palette.json, sounds.json,
     /// boosters.json and levels.json (and every level file it lists). Throws ConfigError naming the file and

@@ -47,6 +47,7 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfi
     auto& hub = managers.AddComponent<MainManager>();
     hub.startManagers = &StartManagers;
     hub.initializeOnSdkReady = start == StartPath::ManagerScene;
+    hub.dailyDate = config.dailyAtStart;
     hub.editorGameSettings = &assets.settings;
     hub.currencyManager = &assets.currencyManager;
     hub.settingsManager = &assets.settingsManager;

@@ -161,6 +161,7 @@ GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>&
         glm::vec2 levelPill{380.0f, 120.0f};
         float nextLevelBubble = 84.0f;
         float settings = 112.0f;
+        float daily = 104.0f;        // the Daily button, right of the countdown
         float countdownGap = 26.0f;  // under the top row
         glm::vec2 countdown{330.0f, 112.0f};
         glm::vec2 freezeSlider{290.0f, 22.0f};
@@ -247,6 +248,19 @@ GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>&
     countdown.FreezeFX = &fx;
     hud.TimeOut = &timeOut;
 
+    // Today's daily puzzle, one tap from any level: in the countdown's row, under the settings.
+    auto& daily = RoundButton(safe, "DailyButton",
+                              {{1.0f, 1.0f},
+                               {1.0f, 0.5f},
+                               {-layout.margin - (layout.settings - layout.daily) * 0.5f, countdownY},
+                               glm::vec2(layout.daily)},
+                              Icons::kCalendar);
+    hud.dailyButton = &daily.GetGameObject();
+    Engine::Handle<GamePanel> hudHandle(&hud);
+    daily.onClick = [hudHandle] {
+        if (hudHandle) hudHandle->HandleDaily();
+    };
+
     // The booster row: one slot per booster, the first at the left edge,
     // the last at the right edge and the rest spaced evenly between them.
     // A booster's hint shows under the countdown, clear of the shelf.
@@ -327,9 +341,19 @@ WinPanel& BuildWinPanel(GameObject& canvas) {
         float coinsY = -565.0f;
         float timeY = -680.0f;
         float timeSize = 42.0f;
-        glm::vec2 next{580.0f, 170.0f};
-        float nextY = 80.0f;  // above the card's bottom
+        glm::vec2 button{370.0f, 170.0f};  // Next and Daily, side by side
+        float besideX = 200.0f;            // either side of the card's centre
+        float nextY = 80.0f;               // above the card's bottom
+        float labelSize = 56.0f;           // the narrower buttons' type, so label and icon keep apart
+        float labelX = -32.0f;
     } layout;
+    const auto narrow = [&layout](Engine::UI::Button& button) {
+        GameObject& face = *button.GetGameObject().FindChild("Face");
+        GameObject& label = *face.FindChild("Label");
+        label.GetComponent<Engine::UI::Text>()->fontSize = layout.labelSize;
+        label.GetComponent<Engine::UI::RectTransform>()->anchoredPosition.x = layout.labelX;
+        face.FindChild("Icon")->GetComponent<Engine::UI::Text>()->fontSize = layout.labelSize * 0.95f;
+    };
     auto& win = PanelObject<WinPanel>(canvas, "WinPanel", 0.3f, 0.25f, false);
     Card card = BuildCard(win.GetGameObject(), Colors::kRibbon);
     win.levelText = card.levelText;
@@ -359,12 +383,24 @@ WinPanel& BuildWinPanel(GameObject& canvas) {
         &Label(Element(*card.card, "Time",
                        {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.timeY}, {760.0f, layout.timeSize * 1.4f}}),
                "", layout.timeSize, Colors::kSoftInk);
-    auto& next =
-        PillButton(*card.card, "NextButton", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, layout.nextY}, layout.next},
-                   Colors::kGreen, "Next", Icons::kPlay);
+    // Next is the panel's first button (players and the autoplay bot look for it first).
+    auto& next = PillButton(*card.card, "NextButton",
+                            {{0.5f, 0.0f}, {0.5f, 0.0f}, {layout.besideX, layout.nextY}, layout.button},
+                            Colors::kGreen, "Next", Icons::kPlay);
+    narrow(next);
     Engine::Handle<WinPanel> self(&win);
     next.onClick = [self] {
         if (self) self->HandleNextLevel();
+    };
+    auto& daily = PillButton(*card.card, "DailyButton",
+                             {{0.5f, 0.0f}, {0.5f, 0.0f}, {-layout.besideX, layout.nextY}, layout.button},
+                             Colors::kOrange, "Daily", Icons::kCalendar);
+    narrow(daily);
+    GameObject& dailyFace = *daily.GetGameObject().FindChild("Face");
+    win.dailyLabel = dailyFace.FindChild("Label")->GetComponent<Engine::UI::Text>();
+    win.dailyIcon = dailyFace.FindChild("Icon")->GetComponent<Engine::UI::Text>();
+    daily.onClick = [self] {
+        if (self) self->HandleDaily();
     };
     win.entrance = &Entrance(*card.card);
     return win;
@@ -385,6 +421,7 @@ FailPanel& BuildFailPanel(GameObject& canvas) {
         float priceTagY = -6.0f;
         float coin = 50.0f;
         float padlock = 72.0f;
+        float leave = 120.0f;  // the daily level's way back, on the card's corner
     } layout;
     const auto narrow = [&layout](Engine::UI::Button& button) {
         GameObject& face = *button.GetGameObject().FindChild("Face");
@@ -447,6 +484,15 @@ FailPanel& BuildFailPanel(GameObject& canvas) {
         if (self) self->HandleSecondChance();
     };
     chanceObject.SetActive(false);
+    // A daily level lost: the corner's cross goes back to the player's own level.
+    auto& leave =
+        RoundButton(*card.card, "LeaveDailyButton",
+                    {{1.0f, 1.0f}, {0.5f, 0.5f}, {-30.0f, -30.0f}, glm::vec2(layout.leave)}, Icons::kClose);
+    leave.onClick = [self] {
+        if (self) self->HandleLeaveDaily();
+    };
+    fail.leaveDailyButton = &leave.GetGameObject();
+    leave.GetGameObject().SetActive(false);
     fail.entrance = &Entrance(*card.card);
     return fail;
 }

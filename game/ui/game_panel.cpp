@@ -9,11 +9,15 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
+#include "game/art/icons.h"
 #include "game/core/asset_manager.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
+#include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
 #include "game/economy/currency_manager.h"
+#include "game/ui/menu_manager.h"
+#include "game/util/calendar_date.h"
 
 namespace Corvanta::Managers::Menu {
 
@@ -135,13 +139,31 @@ void GamePanel::LevelRestart(Events::EventArgs*) {
     restartCooldown = true;
 }
 
+void GamePanel::HandleDaily() {
+    MainManager* hub = MainManager::Instance();
+    if (restartCooldown || !hub->dailyDate.empty() || (hub->menuManager && hub->menuManager->youWin)) return;
+    restartCooldown = true;
+    hub->dailyDate = Socketfall::CalendarDate::Today().Iso();
+    Events::EventRunner::LoadSceneStart(false);
+}
+
 void GamePanel::LevelLoaded(Events::EventArgs*) {
     if (Engine::GameObject* bottom = bottompanel.Get()) bottom->SetActive(true);
     // Widened: the stored level may be the largest int, and the shown numbers are one and two more.
     const int64_t level = Engine::Application::Current().Store().GetInt("Level", 0);
-    if (Engine::UI::Text* text = levelText.Get()) text->text = "Level " + std::to_string(level + 1);
-    if (Engine::UI::Text* text = nextLevelText.Get()) text->text = std::to_string(level + 2);
+    const MainManager& hub = *MainManager::Instance();
+    const bool daily = !hub.dailyDate.empty();
+    // A daily level stands outside the numbered progression: its name, and the calendar for the next number.
+    if (Engine::UI::Text* text = levelText.Get()) {
+        if (levelTextSize_ <= 0.0f) levelTextSize_ = text->fontSize;
+        // "Daily 31 Dec" in the room of "Level 12".
+        text->fontSize = daily ? levelTextSize_ * 0.78f : levelTextSize_;
+        text->text = daily ? hub.dailyName : "Level " + std::to_string(level + 1);
+    }
+    if (Engine::UI::Text* text = nextLevelText.Get())
+        text->text = daily ? Socketfall::Art::Icons::kCalendar : std::to_string(level + 2);
     if (Engine::GameObject* button = settingsButton.Get()) button->SetActive(true);
+    if (Engine::GameObject* button = dailyButton.Get()) button->SetActive(!daily);
     restartCooldown = false;
     const auto& currencies = MainManager::Instance()->currencyManager->currencies;
     for (size_t i = 0; i < currencies.size() && i < currencyPanels.size(); ++i)

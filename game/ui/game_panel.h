@@ -96,6 +96,8 @@ public:
     Engine::Handle<Engine::GameObject> TimeOut;
     /// The lower part of the HUD with the booster buttons; hidden at a level's end.
     Engine::Handle<Engine::GameObject> bottompanel;
+    /// Starts today's daily puzzle; hidden while a daily level plays (optional).
+    Engine::Handle<Engine::GameObject> dailyButton;
 
     /// Finds the group, fades in, registers with the bus and builds the counters.
     void Initialize() override;
@@ -103,11 +105,17 @@ public:
     void SpendMoney(Events::EventArgs* cData);
     /// LevelFinish and LevelRestart.
     void LevelRestart(Events::EventArgs* args);
-    /// LevelLoaded: bottom panel, level texts, settings button, balances.
+    /// LevelLoaded: bottom panel, level texts (a daily level's name), settings and Daily buttons, balances.
     void LevelLoaded(Events::EventArgs* args);
+    /// The Daily button: leaves the level (as Restart does) for today's daily
+    /// puzzle. Nothing between a level's end and the next load, nor once the
+    /// level is won.
+    void HandleDaily();
 
 private:
     void ClosePanel(Events::EventArgs* args);
+    /// The level text's authored size; a daily level's longer name is set smaller.
+    float levelTextSize_ = 0.0f;
     /// LevelContinue: the bottom panel is back with the level.
     void OpenPanel(Events::EventArgs* args);
 };

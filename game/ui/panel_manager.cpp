@@ -10,6 +10,7 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/tween/tween_system.h"
+#include "game/art/icons.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -17,6 +18,7 @@
 #include "game/ui/game_panel.h"
 #include "game/ui/looney_toons_script.h"
 #include "game/ui/menu_manager.h"
+#include "game/util/calendar_date.h"
 
 namespace Corvanta::Managers::Menu {
 
@@ -24,6 +26,10 @@ namespace {
 // Widened: the stored level may be the largest int, and the shown number is one more.
 int64_t StoredLevel() {
     return Engine::Application::Current().Store().GetInt("Level", 0);
+}
+bool DailyPlaying() {
+    const MainManager* hub = MainManager::Instance();
+    return hub && !hub->dailyDate.empty();
 }
 }  // namespace
 
@@ -101,7 +107,12 @@ void LoadingPanel::Close() {
 
 void WinPanel::Appear(Events::EventArgs* eventArgs) {
     PanelManager::Appear(eventArgs);
-    if (Engine::UI::Text* text = levelText.Get()) text->text = "Level " + std::to_string(StoredLevel());
+    const bool daily = DailyPlaying();
+    if (Engine::UI::Text* text = levelText.Get())
+        text->text = daily ? MainManager::Instance()->dailyName : "Level " + std::to_string(StoredLevel());
+    if (Engine::UI::Text* text = dailyLabel.Get()) text->text = daily ? "Retry" : "Daily";
+    if (Engine::UI::Text* icon = dailyIcon.Get())
+        icon->text = daily ? Socketfall::Art::Icons::kRedo : Socketfall::Art::Icons::kCalendar;
     if (Engine::UI::Animator* animator = entrance.Get()) animator->SetTrigger("Appear");
     if (IncrementText* coins = coinsText.Get()) {
         const MenuManager* menu = MainManager::Instance()->menuManager;
@@ -149,6 +160,13 @@ void WinPanel::HandleNextLevel() {
     Events::EventRunner::LoadSceneStart(true);
 }
 
+void WinPanel::HandleDaily() {
+    MainManager* hub = MainManager::Instance();
+    if (hub->dailyDate.empty()) hub->dailyDate = Socketfall::CalendarDate::Today().Iso();
+    Disappear();
+    Events::EventRunner::LoadSceneStart(false);
+}
+
 int32_t FailPanel::SecondChancePrice() {
     const EditorGameSettings* settings = MainManager::Instance()->editorGameSettings;
     return settings ? settings->secondChancePrice : EditorGameSettings{}.secondChancePrice;
@@ -171,7 +189,11 @@ void FailPanel::Initialize() {
 
 void FailPanel::Appear(Events::EventArgs* eventArgs) {
     PanelManager::Appear(eventArgs);
-    if (Engine::UI::Text* text = levelText.Get()) text->text = "Level " + std::to_string(StoredLevel() + 1);
+    const bool daily = DailyPlaying();
+    if (Engine::UI::Text* text = levelText.Get())
+        text->text =
+            daily ? MainManager::Instance()->dailyName : "Level " + std::to_string(StoredLevel() + 1);
+    if (Engine::GameObject* leave = leaveDailyButton.Get()) leave->SetActive(daily);
     if (Engine::UI::Animator* animator = entrance.Get()) animator->SetTrigger("Appear");
     // Another way of losing (or a loss raised without saying why) gets no
     // second chance: it would not answer what went wrong.
@@ -224,6 +246,12 @@ void FailPanel::HandleSecondChance() {
 void FailPanel::HandleRestartButton() {
     Disappear();
     Events::EventRunner::LoadSceneStart(false);
+}
+
+void FailPanel::HandleLeaveDaily() {
+    if (!DailyPlaying()) return;
+    Disappear();
+    Events::EventRunner::LoadSceneStart(true);
 }
 
 }  // namespace Corvanta::Managers::Menu

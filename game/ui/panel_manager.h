@@ -107,7 +107,15 @@ public:
     const WinResult& Result() const { return result_; }
     void Appear(Events::EventArgs* eventArgs) override;
     /// The next-level button: fades the panel out and raises LoadSceneStart(true).
+    /// After a daily level that is the player's own level again.
     void HandleNextLevel();
+    /// The Daily button's label and icon: "Daily" with the calendar, or
+    /// "Retry" after a daily level's win (optional).
+    Engine::Handle<Engine::UI::Text> dailyLabel;
+    Engine::Handle<Engine::UI::Text> dailyIcon;
+    /// The Daily button: today's daily puzzle (after a daily level's win the
+    /// same day's again); fades the panel out and raises LoadSceneStart(false).
+    void HandleDaily();
     /// A time as the panel writes it, to a tenth: "41.3 s" (negative shows as 0.0 s).
     static std::string Seconds(float seconds);
 
@@ -146,6 +154,12 @@ public:
     void Appear(Events::EventArgs* eventArgs) override;
     /// The restart button: fades the panel out and raises LoadSceneStart(false).
     void HandleRestartButton();
+    /// Shown only while a daily level plays: the way back to the player's own
+    /// level (optional).
+    Engine::Handle<Engine::GameObject> leaveDailyButton;
+    /// That button: fades the panel out and raises LoadSceneStart(true), whose
+    /// LevelFinish ends the daily puzzle; nothing outside a daily level.
+    void HandleLeaveDaily();
     /// The second chance's button: pays the price through
     /// EventRunner::SpendCurrency, fades the panel out and raises
     /// LevelContinue with the seconds. Nothing while the offer does not stand

@@ -139,8 +139,8 @@ TEST_P(FinalBalance, IsTheStartPlusEverySeatedPinLessTheBoostersBought) {
     const int pins = SeatedPins(run), freezes = Count(log, "\"TimeFreeze\""),
               hammers = Count(log, "\"CrashTime\""), magnets = Count(log, "\"MagnetPull\"");
     if (!param.boosters) EXPECT_EQ(freezes + hammers + magnets, 0);
-    // Levels 10 and 12 have four stages, where the bot presses the magnet.
-    if (param.boosters && param.levels >= 12 && param.coins >= 5000) EXPECT_EQ(magnets, 2);
+    // Levels 13 and 15 have four stages, where the bot presses the magnet.
+    if (param.boosters && param.levels >= 15 && param.coins >= 5000) EXPECT_EQ(magnets, 2);
     EXPECT_EQ(SavedCoins(save), param.coins + 10 * pins - 50 * freezes - 200 * hammers - 250 * magnets)
         << pins << " pins, " << freezes << " freezes, " << hammers << " hammers, " << magnets << " magnets";
 }
@@ -148,7 +148,7 @@ TEST_P(FinalBalance, IsTheStartPlusEverySeatedPinLessTheBoostersBought) {
 INSTANTIATE_TEST_SUITE_P(Runs, FinalBalance,
                          ::testing::Values(CoinRun{1, false}, CoinRun{3, false}, CoinRun{6, false},
                                            CoinRun{1, true}, CoinRun{3, true}, CoinRun{6, true},
-                                           CoinRun{12, true, 5000}),
+                                           CoinRun{15, true, 5000}),
                          [](const auto& info) {
                              return std::to_string(info.param.levels) + "Levels" +
                                     (info.param.boosters ? "WithBoosters" : "");
@@ -276,6 +276,34 @@ TEST(AutoplayProcess, AChaosRunEndsEveryLevelAndItsRecordingWithFocusAndKeysRepl
     ASSERT_GE(replayed.size(), original.size());
     EXPECT_TRUE(std::equal(original.begin(), original.end(), replayed.begin()))
         << "the replay went another way";
+}
+
+// A plug riding on a stage leaves with it when it drops: the chaos bot's watch counts it as
+// carried off, not as a plug lost out of play. The ten-stage stack carries one on its fourth
+// stage; its six stages behind take the chaos well over the watch's four seconds.
+TEST(AutoplayProcess, AChaosRunOnAStackWithAPlugRidingAwayBreaksNoInvariant) {
+    const fs::path data = fs::path(::testing::TempDir()) / "socketfall-rider-data";
+    fs::remove_all(data);
+    fs::copy(SOCKETFALL_BUILD_DATA, data, fs::copy_options::recursive);
+    fs::copy_file(fs::path(SOCKETFALL_TEST_LEVELS) / "tall_stack.json", data / "levels" / "tall_stack.json");
+    {
+        std::ifstream in(data / "config" / "levels.json");
+        nlohmann::json list = nlohmann::json::parse(in);
+        list["levelPrefabs"] = {"levels/tall_stack.json"};
+        list["introductionLevels"] = nlohmann::json::array();
+        list["loopStartIndex"] = 0;
+        in.close();
+        std::ofstream(data / "config" / "levels.json") << list.dump();
+    }
+    for (const char* seed : {"1", "7"}) {
+        const BotRun run =
+            Autoplay(std::string("--data-dir ") + data.string() + " --autoplay 1 --chaos " + seed +
+                     " --seed " + seed + " --record-input " + (data / "chaos.jsonl").string());
+        EXPECT_EQ(run.exitCode, 0) << "seed " << seed;
+        ASSERT_FALSE(run.lines.empty()) << "seed " << seed;
+        EXPECT_EQ(run.lines.back(), "autoplay: 1/1 won") << "seed " << seed;
+    }
+    fs::remove_all(data);
 }
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST(CommandLineParsing, ScreenOptionsReadANotchAWindowSizeAndWhenToShoot) {
     }
 }
 
+TEST(CommandLineParsing, DailyTakesARealDayAsYearMonthDay) {
+    EXPECT_EQ(ParseCommandLine({"--daily", "2027-01-03"}).daily, "2027-01-03");
+    EXPECT_EQ(ParseCommandLine({"--headless", "--daily", "2028-02-29", "--autoplay", "1"}).daily,
+              "2028-02-29");
+    EXPECT_EQ(ParseCommandLine({}).daily, "") << "without it the stored level plays";
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--daily"},
+                                               {"--daily", "2027-02-29"},
+                                               {"--daily", "2027-1-3"},
+                                               {"--daily", "today"},
+                                               {"--daily", "2027-01-03..2027-01-04"},
+                                               {"--daily", "2027-01-03", "--sample", "stack"}}) {
+        try {
+            ParseCommandLine(bad);
+            ADD_FAILURE() << "accepted: " << bad.back();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
 TEST(ExitCodes, TwoMeansBadArgumentsAndNothingElse) {
     EXPECT_EQ(ExitCodeFor(UsageError("--frames needs a value")), 2);
     // Errors that reach main from a run, whatever their type, are failures of the run.

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Levels listed in the shipped catalogue.
-constexpr int kShippedLevels = 34;
+constexpr int kShippedLevels = 120;
 
 struct ProcessRun {
     int exitCode = -1;
@@ -148,8 +148,8 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         std::string file, from, to, expected;
     };
     const std::vector<Case> cases = {
-        {"config/levels.json", "\"loopStartIndex\": 2", "\"loopStartIndex\": 34",
-         "data/config/levels.json: field 'loopStartIndex' is 34"},
+        {"config/levels.json", "\"loopStartIndex\": 15", "\"loopStartIndex\": 120",
+         "data/config/levels.json: field 'loopStartIndex' is 120"},
         {"config/levels.json", "\"levels/01.json\"", "\"../../x.json\"",
          "field 'levelPrefabs[0]' leaves the data folder"},
         {"levels/01.json", "\"Cube\"", "\"Cubee\"",
@@ -506,7 +506,7 @@ TEST_F(SocketfallProcess, DamagedStoredValuesAreRepairedWithOneLineAndKeptAside)
         {"Level", "Level=int:-4", "below 0", "{\"int\":-4}"},
         {"Currency0", "Currency0=float:2.5", "it holds the float 2.5", "{\"float\":2.5}"},
         {"LevelList", "LevelList=int:3", "it is not a string", "{\"int\":3}"},
-        {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,100]}", "holds 100, outside", "100]"},
+        {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,500]}", "holds 500, outside", "500]"},
         {"LevelList", "LevelList=string:{\"levels\":[0,1,2,3,4,5,6,6]}", "holds 6 twice", "6,6]"},
         {"LevelList", "LevelList=string:{\"levels\":[-1,1,2,3,4,5,6,7]}", "holds -1, outside", "[-1,"},
         {"LevelList", "LevelList=string:{\"levels\":[18446744073709551615]}",
@@ -572,4 +572,23 @@ TEST_F(SocketfallProcess, RowsTheSaveCannotDecodeAreNamedInTheLogAndKeptAside) {
     const ProcessRun printed = Socketfall("--print-save --save-file " + save);
     EXPECT_TRUE(printed.Has("\"Level.damaged\":{\"string\":\"type 0, value 'five'\"}")) << printed.output;
     EXPECT_TRUE(printed.Has("\"Currency0\":{\"int\":70}")) << printed.output;
+}
+
+TEST_F(SocketfallProcess, DailyPlaysThatDaysLevelHeadlessAndKeepsItsRecordsBesideTheProgression) {
+    ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Level=int:2").exitCode, 0);
+    const ProcessRun run =
+        Socketfall("--headless --daily 2027-01-03 --autoplay 1 --seed 1 --save-file " + save);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Has("Initalized Level: Daily 3 Jan\n")) << run.output;
+    EXPECT_TRUE(run.Has("\ndaily 2027-01-03 won ")) << run.output;
+    EXPECT_TRUE(run.Has("autoplay: 1/1 won")) << run.output;
+    const ProcessRun printed = Socketfall("--print-save --save-file " + save);
+    EXPECT_TRUE(printed.Has("\"DailyBestTime20270103\":{\"float\":")) << printed.output;
+    EXPECT_TRUE(printed.Has("\"DailyStars20270103\":{\"int\":")) << printed.output;
+    EXPECT_TRUE(printed.Has("\"Level\":{\"int\":2}")) << printed.output;
+    EXPECT_FALSE(printed.Has("\"Stars")) << "no catalogue level was won";
+
+    const ProcessRun bad = Socketfall("--headless --daily 2027-02-29 --memory-store");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.Has("--daily expects a date as YYYY-MM-DD")) << bad.output;
 }

@@ -20,9 +20,12 @@
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/magnet.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/socket_locks.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/time_freeze.h"
@@ -109,14 +112,18 @@ std::string AutoplayPlayer::Summary() const {
 void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     auto* level = dynamic_cast<Events::IntArgs*>(args);
     shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
+    shownDaily_ = Hub() ? Hub()->dailyDate : std::string();
     startFrame_ = app_.GetTime().frameCount;
     startTime_ = app_.GetTime().time;
+    heldSeconds_ = 0.0;
     pins_ = 0;
     paidSeats_ = 0;
     drag_.reset();
     thinkUntil_ = 0.0;
     boosterPresses_ = 0;
     stagesAtStart_ = -1;
+    openedLocks_ = 0;
+    uncovered_ = 0;
     phase_ = Phase::WaitingForIris;
 }
 
@@ -150,12 +157,16 @@ int AutoplayPlayer::SeatedPins() const {
     return seated;
 }
 
-float AutoplayPlayer::TimeLeft() const {
+const TimeController* AutoplayPlayer::Countdown() const {
     MainManager* hub = Hub();
-    if (!hub || !hub->menuManager) return 0.0f;
+    if (!hub || !hub->menuManager) return nullptr;
     const auto* hud = hub->menuManager->GetGamePanel();
     Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
-    const TimeController* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
+    return timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
+}
+
+float AutoplayPlayer::TimeLeft() const {
+    const TimeController* countdown = Countdown();
     return countdown ? countdown->currentTime : 0.0f;
 }
 
@@ -164,9 +175,11 @@ void AutoplayPlayer::Finish(bool won) {
     pins_ = SeatedPins();
     lastSeconds_ = 120.0f - TimeLeft();
     char line[160];
-    std::snprintf(line, sizeof line, "level %lld %s time_left=%.1f pins=%d frames=%ld",
-                  static_cast<long long>(shownLevel_), won ? "won" : "lost", static_cast<double>(TimeLeft()),
-                  pins_, app_.GetTime().frameCount - startFrame_);
+    const std::string shown =
+        shownDaily_.empty() ? "level " + std::to_string(shownLevel_) : "daily " + shownDaily_;
+    std::snprintf(line, sizeof line, "%s %s time_left=%.1f pins=%d frames=%ld", shown.c_str(),
+                  won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
+                  app_.GetTime().frameCount - startFrame_);
     // The seat that wins the level sends its coin off only after the win is
     // announced: the coins are counted once the frame is over.
     if (boosters_) {
@@ -231,7 +244,13 @@ void AutoplayPlayer::BeforeFrame() {
             }
             return;
         case Phase::Playing:
-            if (app_.GetTime().time - startTime_ > (chaos_ ? kChaosLevelTimeout : kLevelTimeout)) {
+            // Seconds the countdown stands still, until the first press and while a freeze holds
+            // it, are not the level's: a long level won with a freeze may take longer than 120 s.
+            if (const TimeController* countdown = Countdown();
+                countdown && (!countdown->clicked || countdown->freezemomment))
+                heldSeconds_ += app_.GetTime().deltaTime;
+            if (app_.GetTime().time - startTime_ - heldSeconds_ >
+                (chaos_ ? kChaosLevelTimeout : kLevelTimeout)) {
                 // A countdown that never ran out must not keep the bot here for ever.
                 Finish(false);
                 return;
@@ -278,6 +297,13 @@ bool AutoplayPlayer::TapResultButton() {
 void AutoplayPlayer::Play() {
     if (stagesAtStart_ < 0)
         stagesAtStart_ = static_cast<int>(app_.Scenes().FindObjectsOfType<StageController>().size());
+    // A plug whose cover came off is a new plug on the shelf: a person notices it before counting on it.
+    int uncovered = 0;
+    for (const PlugCover* cover : app_.Scenes().FindObjectsOfType<PlugCover>())
+        uncovered += cover->Covered() ? 0 : 1;
+    if (uncovered > uncovered_ && HumanPace())
+        thinkUntil_ = std::max(thinkUntil_, app_.GetTime().time + human_->UncoverSeconds());
+    uncovered_ = uncovered;
     if (drag_)
         ContinueDrag();
     else if (!PressBoosters())
@@ -368,6 +394,35 @@ void AutoplayPlayer::StartDrag() {
     if (manager->HammerOnItsWay()) return;
     StageController* front = manager->stages.front().Get();
     if (!front || front->IsFalling()) return;
+    // A stack stepping down moves every socket: wait for it to come to rest,
+    // then (a person) look for the new front stage's sockets again.
+    if (const StackSteps* steps = StackSteps::Of(front->GetGameObject())) {
+        if (steps->Stepping()) return;
+        if (steps != stackSeen_ || steps->Steps() != stepsSeen_) {
+            const bool stepped = steps == stackSeen_;
+            stackSeen_ = steps;
+            stepsSeen_ = steps->Steps();
+            if (stepped && HumanPace()) {
+                thinkUntil_ = std::max(thinkUntil_, app_.GetTime().time + human_->RefixateSeconds());
+                return;
+            }
+        }
+    }
+    // Padlocks about to spring (the last unlocked seat is settling): their sockets open in a moment.
+    if (const auto* locks = front->GetComponent<SocketLocks>(); locks && !locks->Opened()) {
+        if (locks->UnlockedAllSeated()) return;
+    }
+    // A person's eye is drawn by a padlock springing; they then take the board in
+    // anew (the socket that opened is one more target) before the next move.
+    if (const int opened = OpenedLocks(); opened != openedLocks_) {
+        const bool more = opened > openedLocks_;
+        openedLocks_ = opened;
+        if (HumanPace() && more) {
+            PlanThink();
+            thinkUntil_ += human_->UnlockNoticeSeconds();
+            return;
+        }
+    }
     // With a holding tray a wrong park can lose, and in a pile only the top can be taken: the
     // planner picks a move that keeps the level winnable.
     if (const auto planned = PlanHoldingMove()) {
@@ -377,7 +432,7 @@ void AutoplayPlayer::StartDrag() {
     // Lowest socket first: a plug on its way up then never crosses an open socket.
     std::vector<DetectionPoint*> open;
     for (const auto& handle : front->_detectionPoints)
-        if (DetectionPoint* socket = handle.Get(); socket && !socket->closed) open.push_back(socket);
+        if (DetectionPoint* socket = handle.Get(); socket && socket->TakesPlugs()) open.push_back(socket);
     std::stable_sort(open.begin(), open.end(), [](const DetectionPoint* a, const DetectionPoint* b) {
         const glm::vec3 pa = a->GetTransform().Position(), pb = b->GetTransform().Position();
         return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
@@ -395,7 +450,11 @@ void AutoplayPlayer::StartDrag() {
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
-            if (!style || !hull || !hull->Enabled() || (piles && piles->Buried(*plug))) continue;
+            // A covered plug is no candidate: its shape is hidden or it cannot be taken yet; nor is
+            // a plug buried in its pile.
+            if (!style || !hull || !hull->Enabled() || IsCovered(plug->GetGameObject()) ||
+                (piles && piles->Buried(*plug)))
+                continue;
             const bool fits = style->_selectedShape == socket->_requiredType;
             const bool mistaken =
                 LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket->_requiredType));
@@ -425,6 +484,13 @@ void AutoplayPlayer::StartDrag() {
         Push(Engine::EventType::PointerDown, bestPoint);
         return;
     }
+}
+
+int AutoplayPlayer::OpenedLocks() const {
+    int opened = 0;
+    for (const SocketLocks* locks : app_.Scenes().FindObjectsOfType<SocketLocks>())
+        if (locks->Opened()) opened += static_cast<int>(locks->locks.size());
+    return opened;
 }
 
 void AutoplayPlayer::StartPlannedDrag(const PlannedMove& move) {
@@ -509,7 +575,7 @@ void AutoplayPlayer::PlanThink() {
     if (IGM* manager = IGM::Instance(); manager && !manager->stages.empty())
         if (const StageController* front = manager->stages.front().Get())
             for (const auto& handle : front->_detectionPoints)
-                if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed) {
+                if (const DetectionPoint* socket = handle.Get(); socket && socket->TakesPlugs()) {
                     scene = SceneFor(*socket);
                     break;
                 }
@@ -522,7 +588,7 @@ MoveScene AutoplayPlayer::SceneFor(const DetectionPoint& socket) const {
     if (IGM* manager = IGM::Instance(); manager && !manager->stages.empty())
         if (const StageController* front = manager->stages.front().Get()) {
             for (const auto& handle : front->_detectionPoints)
-                if (const DetectionPoint* other = handle.Get(); other && !other->closed)
+                if (const DetectionPoint* other = handle.Get(); other && other->TakesPlugs())
                     open.push_back(other->_requiredType);
             const Engine::GameObject& stage = front->GetGameObject();
             scene.moving = stage.GetComponentInChildren<SineMoveAnimation>() ||
@@ -538,8 +604,9 @@ MoveScene AutoplayPlayer::SceneFor(const DetectionPoint& socket) const {
     for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
         const auto* style = plug->GetComponent<PlugStylecontroller>();
         if (!style || !plug->InPlay()) continue;
-        // A buried plug is seen (and searched past) but is no move.
+        // Looked over like any plug, a covered or buried one is never a move.
         ++scene.plugs;
+        if (IsCovered(plug->GetGameObject())) continue;
         const bool buried = piles && piles->Buried(*plug);
         if (!buried) ++scene.freePlugs;
         if (LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket._requiredType)))
@@ -572,7 +639,7 @@ void AutoplayPlayer::ContinueDrag() {
     }
     DetectionPoint* socket = drag_->socket.Get();
     PlugMover* plug = drag_->plug.Get();
-    if (!socket || !plug || socket->closed) {
+    if (!socket || !plug || !socket->TakesPlugs()) {
         Release();
         return;
     }

@@ -23,6 +23,7 @@
 
 class DetectionPoint;
 class PlugMover;
+class TimeController;
 
 namespace Socketfall {
 
@@ -152,6 +153,8 @@ private:
     /// Taps the result panel's button: down this frame, up the next. True once released.
     bool TapResultButton();
     float TimeLeft() const;
+    /// The HUD's countdown, or null while there is none.
+    const TimeController* Countdown() const;
     /// The booster presses of the fixed rule; true while one is under way (the bot does nothing else then).
     bool PressBoosters();
     /// A tap on `button`: down this frame, up the next. True once released.
@@ -165,6 +168,8 @@ private:
     void PlanThink();
     /// What the player sees when choosing a move for `socket`.
     MoveScene SceneFor(const DetectionPoint& socket) const;
+    /// Locked sockets of the level whose padlocks have sprung so far.
+    int OpenedLocks() const;
     /// Screen width of a socket's hole, pixels.
     float HoleWidth(const DetectionPoint& socket) const;
     /// Continues a human drag: a minimum-jerk path from the start to the spot.
@@ -178,8 +183,12 @@ private:
     Phase phase_ = Phase::WaitingForLevel;
     std::optional<Drag> drag_;
     int64_t shownLevel_ = 0;
+    /// The daily level's date when the level playing is one ("daily 2027-01-03 won ...").
+    std::string shownDaily_;
     long startFrame_ = 0;
     double startTime_ = 0.0;
+    /// Game seconds of this level the countdown stood still (before the first press, frozen).
+    double heldSeconds_ = 0.0;
     int pins_ = 0;
     int played_ = 0;
     int won_ = 0;
@@ -189,6 +198,9 @@ private:
     double nextFlowAt_ = -1.0;
     AutoplayPace pace_;
     double thinkUntil_ = 0.0;
+    /// The stepping stack last looked at and how many steps it had taken then.
+    const void* stackSeen_ = nullptr;
+    int stepsSeen_ = 0;
     float lastSeconds_ = 0.0f;
     int misses_ = 0;
     int wrongPicks_ = 0;
@@ -207,6 +219,10 @@ private:
     double pendingUntil_ = 0.0;
     /// Seats that have paid their coin this level (one CheckPins each).
     int paidSeats_ = 0;
+    /// OpenedLocks as the bot last saw it.
+    int openedLocks_ = 0;
+    /// Covered plugs seen come free this level (PlugCover), for a person's notice of each.
+    int uncovered_ = 0;
 };
 
 }  // namespace Socketfall

@@ -1,7 +1,9 @@
 #include "tools/autoplay/chaos_watch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -15,6 +17,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/time_freeze.h"
 #include "game/pool/currency_drop_manager.h"
@@ -297,10 +300,17 @@ int ChaosWatch::UnseatedPins(std::string* first) const {
 int ChaosWatch::FreePlugs(int& away) const {
     int free = 0;
     away = 0;
+    // Plugs riding on a stage that dropped left with it, as the level means them to.
+    std::vector<const PlugMover*> carried;
+    for (const StageController* stage : app_.Scenes().FindObjectsOfType<StageController>(true))
+        if (stage->IsFalling())
+            for (const auto& rider : stage->plugs)
+                if (const PlugMover* plug = rider.Get()) carried.push_back(plug);
     for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>(true)) {
         // A seated pin counts as seated, a smashed plug as smashed.
         if (plug->GetGameObject().GetComponentInParent<DetectionPoint>() || plug->Smashed()) continue;
         ++free;
+        if (std::find(carried.begin(), carried.end(), plug) != carried.end()) continue;
         if (!plug->GetGameObject().ActiveInHierarchy()) continue;
         const auto* hull = plug->GetComponent<Engine::Collider>();
         const glm::vec3 at = plug->GetTransform().Position();

@@ -5,6 +5,7 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
@@ -25,6 +26,13 @@ bool Free(const PlugMover* plug) {
     return plug && plug->InPlay() && plug->GetGameObject().ActiveInHierarchy();
 }
 
+// The plug as the search keeps it: its shape and what is left of its cover.
+uint8_t CodeOf(const PlugMover& plug) {
+    const auto* cover = plug.GetComponent<PlugCover>();
+    return cover && cover->Covered() ? Solver::PlugCode(ShapeOf(plug), cover->hidden, cover->ice)
+                                     : Solver::PlugCode(ShapeOf(plug));
+}
+
 }  // namespace
 
 std::optional<PlannedMove> PlanHoldingMove() {
@@ -42,14 +50,17 @@ std::optional<PlannedMove> PlanHoldingMove() {
     for (const auto& handle : manager->stages) {
         const StageController* stage = handle.Get();
         if (!stage) continue;
-        std::vector<ShapeType> shapes;
+        std::vector<ShapeType> shapes, locked;
         for (const auto& socket : stage->_detectionPoints)
             if (const DetectionPoint* s = socket.Get()) {
                 shapes.push_back(s->_requiredType);
-                if (stage == front && !s->closed) ++state.open[static_cast<size_t>(s->_requiredType)];
+                if (s->locked) locked.push_back(s->_requiredType);
+                if (stage == front && s->TakesPlugs()) ++state.open[static_cast<size_t>(s->_requiredType)];
+                if (stage == front && s->locked) ++state.locked[static_cast<size_t>(s->_requiredType)];
             }
         for (const auto& plug : stage->plugs) scenery.push_back(plug.Get());
         puzzle.stages.push_back(std::move(shapes));
+        puzzle.locked.push_back(std::move(locked));
     }
     const ShelfQueue* queue = manager->shelf.Get();
     puzzle.places = queue ? queue->places.size() : 0;
@@ -70,13 +81,19 @@ std::optional<PlannedMove> PlanHoldingMove() {
         const PlugMover* plug = handle.Get();
         if (!Free(plug) || std::find(scenery.begin(), scenery.end(), plug) != scenery.end() || piled(*plug))
             continue;
+        // A covered plug stands on the shelf (it cannot be parked) and is kept apart by its cover.
+        if (IsCovered(plug->GetGameObject())) {
+            state.covered.push_back(CodeOf(*plug));
+            continue;
+        }
         ++(tray && tray->Holds(*plug) ? state.held : state.shelf)[static_cast<size_t>(ShapeOf(*plug))];
     }
+    std::sort(state.covered.begin(), state.covered.end());
     if (queue)
         for (const auto& waiting : queue->waiting)
             if (const Engine::GameObject* object = waiting.Get())
                 if (const auto* plug = object->GetComponent<PlugMover>(); plug && !plug->Smashed())
-                    state.waiting.push_back(static_cast<uint8_t>(ShapeOf(*plug)));
+                    state.waiting.push_back(CodeOf(*plug));
     if (tray) state.spent = static_cast<uint8_t>(std::count(tray->spent.begin(), tray->spent.end(), true));
 
     Solver::Search search(puzzle);
@@ -92,7 +109,9 @@ std::optional<PlannedMove> PlanHoldingMove() {
     } else {
         for (const auto& handle : manager->plugs) {
             PlugMover* plug = handle.Get();
-            if (!Free(plug) || ShapeOf(*plug) != move.shape || piled(*plug)) continue;
+            if (!Free(plug) || ShapeOf(*plug) != move.shape || piled(*plug) ||
+                IsCovered(plug->GetGameObject()))
+                continue;
             if (std::find(scenery.begin(), scenery.end(), plug) != scenery.end()) continue;
             if ((tray && tray->Holds(*plug)) != (move.kind == Solver::MoveKind::SeatFromHolding)) continue;
             planned.plug = plug;
@@ -112,7 +131,7 @@ std::optional<PlannedMove> PlanHoldingMove() {
     }
     for (const auto& handle : front->_detectionPoints)
         if (DetectionPoint* socket = handle.Get();
-            socket && !socket->closed && socket->_requiredType == move.shape) {
+            socket && socket->TakesPlugs() && socket->_requiredType == move.shape) {
             planned.socket = socket;
             return planned;
         }

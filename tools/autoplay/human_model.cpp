@@ -21,6 +21,8 @@ HumanProfile HumanProfile::Slow() {
     slow.fittsSecondsPerBit *= 1.4;
     slow.pressReleaseSeconds *= 1.3;
     slow.noticeSeconds *= 1.4;
+    slow.refixateSeconds *= 1.4;
+    slow.unlockNoticeSeconds *= 1.4;
     slow.aimSpread *= 1.4;
     slow.wrongPickPerLookAlike *= 2.0;
     slow.movingWrongPick *= 2.0;
@@ -84,8 +86,20 @@ bool HumanModel::PicksWrong(const MoveScene& scene) {
     return static_cast<double>(dice_.Value()) < std::min(chance, 0.5);
 }
 
+double HumanModel::UncoverSeconds() {
+    return Spread(profile_.noticeSeconds + profile_.perceiveSeconds);
+}
+
 double HumanModel::NoticeSeconds() {
     return Spread(profile_.noticeSeconds);
+}
+
+double HumanModel::RefixateSeconds() {
+    return Spread(profile_.refixateSeconds);
+}
+
+double HumanModel::UnlockNoticeSeconds() {
+    return Spread(profile_.unlockNoticeSeconds);
 }
 
 namespace {

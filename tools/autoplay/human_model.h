@@ -28,6 +28,11 @@ struct HumanProfile {
     double pressReleaseSeconds = 0.20;
     /// Seeing that a drop did not take (or was refused) and letting go.
     double noticeSeconds = 0.30;
+    /// Watching a stack step down come to rest and finding the new front stage's sockets again.
+    double refixateSeconds = 0.23;
+    /// Seeing a padlock spring open (its pop and click draw the eye) and
+    /// taking in that its socket now takes a plug.
+    double unlockNoticeSeconds = 0.25;
     /// Endpoint spread as a share of the effective width convention (sigma = W / 4.133).
     double aimSpread = 1.0;
     /// Extra spread when the target moves.
@@ -79,6 +84,14 @@ public:
     bool PicksWrong(const MoveScene& scene);
     /// Seconds to notice that a drop did not take and let go.
     double NoticeSeconds();
+    /// Seconds, once a stepping stack has come to rest, to find its front stage's sockets again.
+    double RefixateSeconds();
+    /// Seconds to notice that a padlock sprang and its socket is open now.
+    double UnlockNoticeSeconds();
+    /// Seconds to notice that a covered plug came free (its cap popped off or
+    /// its ice shattered) and take it in as a plug of its shape: a notice,
+    /// then the plug seen anew. The ice's count itself is read at a glance.
+    double UncoverSeconds();
 
     const HumanProfile& Profile() const { return profile_; }
 

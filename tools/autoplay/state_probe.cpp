@@ -17,9 +17,11 @@
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
+#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "tools/autoplay/autoplay_player.h"
 #include "tools/autoplay/level_events.h"
@@ -82,10 +84,13 @@ std::string StateProbe::Moves() const {
     if (!manager || manager->stages.empty()) return "[]";
     StageController* front = manager->stages.front().Get();
     if (!front || front->IsFalling()) return "[]";
+    // Sockets on a stack stepping down are on the move: offered once it has come to rest.
+    if (const StackSteps* steps = StackSteps::Of(front->GetGameObject()); steps && steps->Stepping())
+        return "[]";
     std::string out = "[";
     for (const auto& handle : front->_detectionPoints) {
         DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+        if (!socket || !socket->TakesPlugs()) continue;
         const auto target = ScreenPoint(socket->GetGameObject());
         if (!target) continue;
         // The nearest free plug of the socket's shape (one under another of its pile is not free).
@@ -95,7 +100,7 @@ std::string StateProbe::Moves() const {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
             if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled() ||
-                (piles && piles->Buried(*plug)))
+                (piles && piles->Buried(*plug)) || IsCovered(plug->GetGameObject()))
                 continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (point && (!best || glm::distance(*point, *target) < glm::distance(*best, *target)))

@@ -48,6 +48,48 @@ std::string Number(float v) {
     return out.str();
 }
 
+// A level no line wins that would be won without its covers: the first
+// covered plug whose cover alone loses it (else the first covered plug) is
+// named, as the mystery plug never revealed in time or the ice never broken.
+std::optional<LevelProblem> CoverToBlame(const LevelData& level, const Solver::Puzzle& puzzle) {
+    if (puzzle.covers.empty()) return std::nullopt;
+    Solver::Puzzle bare = puzzle;
+    bare.covers.clear();
+    if (!Solver::Search(bare).Winnable(Solver::Start(bare))) return std::nullopt;
+    std::vector<bool> carries(level.plugs.size(), false);
+    for (const PlugData& plug : level.plugs)
+        if (plug.on && *plug.on < carries.size()) carries[*plug.on] = true;
+    std::vector<size_t> shelfPlugs;
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        bool riding = false;
+        for (const StageData& stage : level.stages)
+            riding = riding || std::find(stage.plugs.begin(), stage.plugs.end(), p) != stage.plugs.end();
+        // A plug of a pile is never covered and not among the puzzle's covers.
+        if (!riding && !level.plugs[p].on && !carries[p]) shelfPlugs.push_back(p);
+    }
+    std::optional<size_t> blamed;
+    for (size_t i = 0; i < puzzle.covers.size() && i < shelfPlugs.size(); ++i) {
+        if (puzzle.covers[i] == 0) continue;
+        if (!blamed) blamed = i;
+        Solver::Puzzle one = puzzle;
+        std::fill(one.covers.begin(), one.covers.end(), uint8_t{0});
+        one.covers[i] = puzzle.covers[i];
+        if (!Solver::Search(one).Winnable(Solver::Start(one))) {
+            blamed = i;
+            break;
+        }
+    }
+    if (!blamed) return std::nullopt;
+    const size_t p = shelfPlugs[*blamed];
+    if (level.plugs[p].hidden)
+        return LevelProblem{Field("plugs", p) + ".hidden",
+                            "the mystery plug is never revealed in time: no stage drops while it "
+                            "stands on the shelf before a socket needs it; no order of moves wins"};
+    return LevelProblem{Field("plugs", p) + ".ice",
+                        "the ice never breaks in time: too few plugs can be seated while it stands "
+                        "on the shelf before a socket needs it; no order of moves wins"};
+}
+
 }  // namespace
 
 namespace {
@@ -163,6 +205,11 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
         }
         if (stage.sockets.empty())
             problems.push_back({stageField + ".sockets", "is empty; a platform needs a socket to drop"});
+        if (!stage.sockets.empty() && std::all_of(stage.sockets.begin(), stage.sockets.end(),
+                                                  [](const SocketData& socket) { return socket.locked; }))
+            problems.push_back({stageField + ".sockets[0].locked",
+                                "every socket of the platform is locked; its padlocks open once its unlocked "
+                                "sockets are seated, so at least one must be unlocked"});
         for (size_t t = 0; t < s; ++t)
             if (stage.depth == level.stages[t].depth)
                 problems.push_back({stageField + ".depth", "equals the depth of stage " + std::to_string(t) +
@@ -224,11 +271,20 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
                                          std::string(kShapeTypeNames[shape]) + " plug(s) but the level has " +
                                          std::to_string(given[shape])});
     }
+    bool anyCover = false;
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        const PlugData& plug = level.plugs[p];
+        anyCover = anyCover || plug.hidden || plug.ice > 0;
+        if (scenery[p] && (plug.hidden || plug.ice > 0))
+            problems.push_back({Field("plugs", p) + (plug.hidden ? ".hidden" : ".ice"),
+                                "the plug rides on a stage; only plugs on the shelf can be covered"});
+    }
     // Only a level whose plugs match its sockets is a puzzle worth searching; on a shelf without
-    // places or piles every plug stands ready, so nothing a player does can lose it.
+    // places, piles or covered plugs every plug stands ready, so nothing a player does can lose it.
     const bool piled = !PilesOf(level).empty();
-    if (countsMatch && (level.tray.slots > 0 || piled)) {
-        const Solver::Analysis analysis = Solver::Analyse(Solver::FromLevel(level));
+    if (countsMatch && (level.tray.slots > 0 || piled || anyCover)) {
+        const Solver::Puzzle puzzle = Solver::FromLevel(level);
+        const Solver::Analysis analysis = Solver::Analyse(puzzle);
         // A level its piles make unwinnable is refused on the pile to blame.
         const std::string field = piled && analysis.complete && (!analysis.winnable || analysis.hammerStall)
                                       ? PileToBlame(level)
@@ -243,6 +299,8 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
                                 "no order of moves wins: a plug the front stage needs stays buried under "
                                 "plugs no open socket takes (and no holding place is left to park them); "
                                 "stack the plugs needed first on top, or give the level holding places"});
+        else if (const auto cover = !analysis.winnable ? CoverToBlame(level, puzzle) : std::nullopt)
+            problems.push_back(*cover);
         else if (!analysis.winnable)
             problems.push_back(
                 {"tray.slots",
@@ -280,12 +338,18 @@ LevelFigures Figures(const LevelData& level) {
     const StageData* front = nullptr;
     for (const StageData& stage : level.stages) {
         f.sockets += stage.sockets.size();
+        f.lockedSockets += static_cast<size_t>(std::count_if(stage.sockets.begin(), stage.sockets.end(),
+                                                             [](const SocketData& k) { return k.locked; }));
         if (stage.motion.kind != MotionData::Kind::None) f.movingSockets += stage.sockets.size();
         for (const SocketData& socket : stage.sockets) seen[static_cast<size_t>(socket.shape)] = true;
         if (!front || stage.depth < front->depth) front = &stage;
     }
     for (bool b : seen) f.shapes += b ? 1 : 0;
     for (const std::vector<size_t>& pile : PilesOf(level)) f.buried += pile.size() - 1;
+    for (const PlugData& plug : level.plugs) {
+        f.hidden += plug.hidden ? 1 : 0;
+        f.frozen += plug.ice > 0 ? 1 : 0;
+    }
     f.shelfSlots =
         level.tray.slots > 0 ? std::min<size_t>(level.tray.slots, level.plugs.size()) : level.plugs.size();
     // The plugs standing at the start: the first places' worth in file order, and with piles

@@ -31,6 +31,8 @@ struct LevelFigures {
     size_t shapes = 0;
     /// Plugs on the shelf at the start that fit no socket of the front stage.
     size_t decoys = 0;
+    /// Sockets that open only once the other sockets of their stage are seated.
+    size_t lockedSockets = 0;
     /// Sockets on stages that move.
     size_t movingSockets = 0;
     /// Places on the shelf (every plug when the shelf has no limit).
@@ -39,6 +41,9 @@ struct LevelFigures {
     size_t buried = 0;
     /// Marked "hard" in the file.
     bool hard = false;
+    /// Mystery plugs (plugs[].hidden) and frozen plugs (plugs[].ice).
+    size_t hidden = 0;
+    size_t frozen = 0;
 };
 
 LevelFigures Figures(const LevelData& level);

@@ -1,24 +1,31 @@
 #!/usr/bin/env python3
-"""Writes the shipped levels, data/levels/01.json .. 34.json, from the plan
-below: three acts, each level one step harder than the one before, a hard
-level every five or six levels followed by an easier one; act 3 ends with
-four levels that bring in the holding tray.
+"""Writes the shipped levels, data/levels/01.json .. 120.json, from the plan
+below, with level_check in the loop.
 
-The plan says what each level asks of the player; the layout (staircase of
-stages, holes in rows, plugs on the shelf) follows the rules in
-data/levels/README.md. Run it from the repository root after changing the
-plan, then run `level_check --report` to see the figures.
+The plan is eight acts of fifteen levels. The first act teaches the moves;
+every later act opens with a short level that brings in one new idea (with a
+one-line hint the first time it appears) and then mixes it with what came
+before. From the second act on, levels 7 and 14 of each act are hard and the
+level after each is easier.
+
+The maker proposes every level from its plan (staircase of stages, holes in
+rows, plugs on the shelf, the act's idea), then runs the built level_check on
+what it wrote: the solver must prove each level winnable (and the hammer
+safe), and the autoplay bot's human model must take the time the level's role
+asks for (a share of the 120 s countdown, see ROLE_SECONDS). A level that
+fails is proposed again, with another seed or more or fewer plugs, until it
+passes or the passes run out; what passes ships, and the report's figures are
+what the README's table shows.
 
 Each level's "stars" (the countdown seconds a win may use for three stars and
-for two) come from the median time of the autoplay bot's human model, which
-`level_check --report` prints: three stars within 1.5 times the median, two
-within 2.5 times, rounded up to whole seconds, at least 10 and 20 s and at
-most 110 s (the rule of StarThresholdsForMedian in game/levels/level_records.h).
-The script runs the built level_check (build/release/app/level_check, or the
-one named with --level-check) on the levels it has just written; without one
-it leaves "stars" out and the game's default for levels without them applies.
+for two) come from the same median time: three stars within 1.5 times the
+median, two within 2.5 times, rounded up to whole seconds, at least 10 and
+20 s and at most 110 s (the rule of StarThresholdsForMedian in
+game/levels/level_records.h).
 
-    python3 tools/level_maker/make_levels.py [--level-check PATH]
+    python3 tools/level_maker/make_levels.py [--level-check PATH] [--passes N] [--jobs N]
+
+Run it from anywhere after building level_check (build/release/app/level_check).
 """
 
 import argparse
@@ -26,92 +33,133 @@ import json
 import math
 import os
 import random
+import shutil
 import subprocess
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 COLORS = ["#8CDBCC", "#BDB3F2", "#FCCC9E", "#F5B3C8", "#A8D8F0", "#D5E8A0", "#F2D98C"]
 SHAPES = ["Cube", "Circle", "Hearth", "Plus", "Octagon", "Hexagon", "Star", "Elips"]
+# Shapes a player mixes up at a glance are kept apart early on (the bot's human model
+# charges for them too): the order brings new shapes in one at a time.
+SHAPE_ORDER = ["Cube", "Circle", "Star", "Hearth", "Plus", "Hexagon", "Elips", "Octagon"]
 
-# Socket places on a 3.4 x 2.0 platform: one row, or two rows of two.
+# Socket places on a 3.4 x 2.0 platform: one row, or two rows.
 ROWS = {
     1: [(0.0, 0.0)],
     2: [(-0.9, 0.0), (0.9, 0.0)],
     3: [(-1.1, 0.0), (0.0, 0.0), (1.1, 0.0)],
     4: [(-0.9, -0.45), (0.9, -0.45), (-0.9, 0.45), (0.9, 0.45)],
+    5: [(-1.1, -0.45), (0.0, -0.45), (1.1, -0.45), (-0.55, 0.45), (0.55, 0.45)],
+    6: [(-1.1, -0.45), (0.0, -0.45), (1.1, -0.45), (-1.1, 0.45), (0.0, 0.45), (1.1, 0.45)],
 }
 
 SWAY = {"type": "SineMoveAnimation", "speed": 0.22, "startPos": [-0.35, 0, 0], "endPos": [0.35, 0, 0]}
 SWING = {"type": "RotateAnimation", "speed": 0.18, "offset": 0.0, "from": [0, 0, -7], "to": [0, 0, 7]}
+SPIN = {"type": "SimpleRotator", "rotationSpeed": [0, 0, 24]}
 
-# Each level: act, hard, shapes per stage (front first), shelf places (0: all),
-# which stages move, and optionally a dict with the holding tray's places
-# ("holding"), the plugs' order ("order") and the hint line at its start
-# ("hint"). Shapes may repeat: the same shape in several sockets.
-PLAN = [
-    # Act 1: learning the moves.
-    (1, False, [["Cube", "Circle"]], 0, {}),                      # drag a plug into its hole
-    (1, False, [["Star", "Hearth", "Star"]], 0, {}),              # one shape, several holes
-    (1, False, [["Circle", "Plus"], ["Hexagon", "Elips"]], 0, {}),  # a stack: the back stage waits
-    (1, False, [["Cube", "Star", "Cube"], ["Hearth", "Octagon"]], 0, {}),
-    (1, False, [["Plus", "Elips"], ["Circle", "Plus"], ["Hexagon", "Star"]], 0, {}),
-    (1, True, [["Cube", "Hearth", "Cube"], ["Star", "Octagon", "Star"], ["Hearth", "Elips", "Circle"]], 6, {}),
-    (1, False, [["Hexagon", "Circle"], ["Plus", "Star", "Plus"]], 0, {}),
-    (1, False, [["Octagon", "Cube", "Elips"], ["Star", "Star"], ["Circle", "Hearth", "Cube"]], 6, {1: SWAY}),
-    (1, False, [["Plus", "Hexagon", "Hearth"], ["Cube", "Octagon", "Cube"], ["Elips", "Star"]], 6, {}),
-    (1, False, [["Circle", "Star"], ["Hearth", "Plus", "Hearth"], ["Hexagon", "Cube"], ["Elips", "Octagon", "Star"]], 6, {2: SWAY}),
-    # Act 2: fewer places on the shelf, stages on the move.
-    (2, False, [["Star", "Elips", "Circle"], ["Octagon", "Hexagon", "Octagon"], ["Plus", "Cube", "Hearth"]], 5, {0: SWAY}),
-    (2, True, [["Hearth", "Cube", "Hearth"], ["Circle", "Star", "Plus"], ["Elips", "Elips", "Hexagon"], ["Octagon", "Cube", "Star"]], 5, {1: SWAY, 3: SWING}),
-    (2, False, [["Cube", "Plus"], ["Star", "Hexagon"], ["Circle", "Octagon", "Circle"]], 5, {}),
-    (2, False, [["Elips", "Hearth", "Star"], ["Plus", "Plus"], ["Hexagon", "Cube", "Octagon"], ["Circle", "Star", "Hearth"]], 5, {2: SWING}),
-    (2, False, [["Octagon", "Circle", "Cube"], ["Hearth", "Elips", "Hearth"], ["Star", "Plus", "Hexagon"], ["Cube", "Circle", "Elips"]], 5, {0: SWAY, 2: SWAY}),
-    (2, False, [["Hexagon", "Star", "Hexagon"], ["Cube", "Octagon", "Plus"], ["Elips", "Hearth", "Circle"], ["Star", "Cube", "Star"]], 5, {1: SWING, 3: SWAY}),
-    (2, False, [["Plus", "Circle"], ["Hearth", "Octagon", "Star"], ["Cube", "Elips"], ["Hexagon", "Plus", "Hearth"], ["Circle", "Star", "Octagon"]], 5, {1: SWAY}),
-    (2, True, [["Star", "Cube", "Elips"], ["Hexagon", "Hexagon", "Circle"], ["Plus", "Hearth", "Octagon"], ["Cube", "Star", "Cube"], ["Elips", "Circle", "Hearth"]], 4, {0: SWAY, 2: SWING, 3: SWAY}),
-    (2, False, [["Circle", "Hearth", "Plus"], ["Octagon", "Star", "Octagon"], ["Cube", "Hexagon"]], 5, {}),
-    (2, False, [["Elips", "Cube", "Star"], ["Plus", "Hexagon", "Plus"], ["Hearth", "Circle", "Octagon"], ["Star", "Elips", "Cube"]], 4, {0: SWING, 2: SWAY}),
-    # Act 3: crowded platforms, decoys everywhere, everything moves.
-    (3, False, [["Cube", "Star", "Circle", "Hearth"], ["Hexagon", "Plus", "Elips"], ["Octagon", "Cube", "Star"], ["Circle", "Hearth", "Plus"]], 5, {1: SWAY}),
-    (3, False, [["Plus", "Octagon", "Plus", "Elips"], ["Star", "Circle", "Hexagon"], ["Hearth", "Cube"], ["Elips", "Star", "Octagon"], ["Circle", "Cube", "Hearth"]], 5, {0: SWAY, 3: SWING}),
-    (3, False, [["Hearth", "Hexagon", "Star"], ["Cube", "Elips", "Cube", "Plus"], ["Octagon", "Circle", "Star"], ["Hexagon", "Hearth", "Elips"], ["Plus", "Circle"]], 4, {1: SWING, 2: SWAY}),
-    (3, True, [["Star", "Circle", "Star", "Octagon"], ["Elips", "Hearth", "Plus", "Cube"], ["Hexagon", "Octagon", "Circle"], ["Cube", "Plus", "Elips"], ["Hearth", "Star", "Hexagon"]], 4, {0: SWAY, 1: SWING, 3: SWAY}),
-    (3, False, [["Circle", "Cube", "Plus"], ["Hearth", "Elips"], ["Star", "Hexagon", "Star"], ["Octagon", "Circle"]], 5, {2: SWAY}),
-    (3, False, [["Elips", "Plus", "Hexagon"], ["Cube", "Star", "Cube", "Hearth"], ["Circle", "Octagon", "Elips"], ["Plus", "Hearth"], ["Star", "Hexagon", "Circle"]], 4, {0: SWING, 2: SWAY}),
-    (3, False, [["Octagon", "Hearth", "Octagon", "Cube"], ["Star", "Elips", "Plus"], ["Hexagon", "Circle", "Hexagon"], ["Cube", "Plus", "Star"], ["Hearth", "Elips", "Circle"]], 4, {1: SWAY, 4: SWING}),
-    (3, False, [["Plus", "Star", "Circle", "Elips"], ["Hearth", "Hexagon", "Cube", "Octagon"], ["Star", "Plus", "Circle"], ["Cube", "Hearth", "Elips"], ["Octagon", "Hexagon"]], 4, {0: SWAY, 2: SWAY, 4: SWING}),
-    (3, True, [["Hexagon", "Cube", "Hexagon", "Star"], ["Circle", "Plus", "Elips", "Hearth"], ["Octagon", "Star", "Octagon", "Cube"], ["Elips", "Circle", "Plus"], ["Hearth", "Hexagon", "Star"]], 4, {0: SWING, 1: SWAY, 2: SWING, 4: SWAY}),
-    (3, False, [["Star", "Hearth", "Circle"], ["Cube", "Plus", "Cube"], ["Elips", "Octagon"], ["Hexagon", "Star", "Hearth"]], 5, {1: SWAY}),
-    # The end of act 3: the holding tray. A short shelf and a few holding places, each
-    # taking one plug a level: the plugs come in an order (given here, found
-    # with level_check's search) in which the shelf alone stalls, so a plug
-    # must be parked, and from the second level on some parks lose.
-    (3, False, [["Cube", "Star"], ["Circle", "Hearth"]], 2, {},
-     {"holding": 2, "order": ["Circle", "Cube", "Hearth", "Star"],
-      "hint": "No fit? Park a plug on a purple spot"}),
-    (3, False, [["Hexagon", "Star", "Cube"], ["Circle", "Plus"], ["Hearth", "Elips"]], 3, {},
-     {"holding": 2, "order": ["Circle", "Cube", "Star", "Hearth", "Plus", "Elips", "Hexagon"],
-      "hint": "Each purple spot takes one plug"}),
-    (3, False, [["Star", "Cube", "Circle"], ["Plus", "Hexagon"], ["Octagon", "Hearth", "Star"], ["Elips", "Cube"]], 3, {1: SWAY},
-     {"holding": 2, "order": ["Cube", "Circle", "Hexagon", "Star", "Star", "Octagon", "Hearth", "Elips", "Plus", "Cube"]}),
-    (3, True, [["Hearth", "Plus", "Octagon"], ["Cube", "Elips", "Star"], ["Circle", "Hexagon", "Plus"], ["Star", "Octagon", "Hearth"]], 3, {2: SWAY},
-     {"holding": 3, "order": ["Circle", "Hearth", "Plus", "Star", "Cube", "Elips", "Hexagon", "Octagon", "Plus", "Octagon", "Hearth", "Star"]}),
+# The stages a level's camera shows at once; a taller stack steps down as stages drop.
+VISIBLE_STAGES = 5
+
+# Seconds of the 120 s countdown the median person should take, by role: a
+# teaching level under a quarter, an ordinary one 35-70 %, a hard one leaving
+# 5-25 s. The maker aims inside each band (the middle figure) and accepts
+# anything within it.
+ROLE_SECONDS = {
+    "teaching": (4.0, 16.0, 28.0),
+    "easy": (43.0, 50.0, 62.0),
+    "ordinary": (43.0, 62.0, 83.0),
+    "hard": (96.0, 102.0, 114.0),
+}
+
+# The acts after the first: the idea each brings in, the hint its first level
+# shows, and the level-file fields that turn it on (see data/levels/README.md).
+ACTS = [
+    {"idea": "tower", "hint": "Tall stack! Each stage steps down as one drops",
+     "introduces": "a tall stack that steps down as stages drop"},
+    {"idea": "holding", "hint": "No fit? Park a plug on a purple spot",
+     "introduces": "a holding tray whose places take one plug each"},
+    {"idea": "locks", "hint": "Padlocks open when the rest of the stage is full",
+     "introduces": "locked sockets that open when their stage is otherwise full"},
+    {"idea": "hidden", "hint": "A ? plug shows its shape when a stage drops",
+     "introduces": "mystery plugs revealed when a stage drops"},
+    {"idea": "ice", "hint": "Frozen plugs thaw as you fill sockets",
+     "introduces": "frozen plugs that thaw as plugs are seated"},
+    {"idea": "piles", "hint": "Only the top plug of a pile can be taken",
+     "introduces": "plugs piled so only the top one can be taken"},
+    {"idea": "spin", "hint": "This stage spins: drop the plug as the hole comes by",
+     "introduces": "spinning stages"},
 ]
 
-# The levels whose job is to introduce one idea, with the idea. After the last
-# level the loop replays none of them (nor the tutorials before the catalogue's
-# loopStartIndex); the catalogue lists them as "introductionLevels".
-INTRODUCES = {
-    1: "drag a plug into its hole",
-    2: "one shape fits several holes",
-    3: "a second stage waits behind the first",
-    6: "the shelf has fewer places than the level has plugs",
-    8: "a sliding stage",
-    12: "a swinging stage",
-    31: "a holding tray whose places take one plug each",
-}
+# The first act: one level per row, what it asks (plugs per stage, shelf places,
+# motions) and, for the levels that bring in an idea, the idea and its hint.
+# A stage is given by its shapes, or by how many sockets it has (shapes drawn from the act's pool).
+ACT_ONE = [
+    ([["Cube", "Circle"]], 0, {}, "drag a plug into its hole", None),
+    ([["Star", "Hearth", "Star"]], 0, {}, "one shape fits several holes", None),
+    ([["Circle", "Plus"], ["Hexagon", "Elips"]], 0, {}, "a second stage waits behind the first", None),
+    ([3, 2], 0, {}, None, None),
+    ([2, 2, 2], 0, {}, None, None),
+    ([3, 2, 3], 4, {}, "the shelf has fewer places than the level has plugs",
+     "The shelf is short: plugs wait their turn"),
+    ([3, 3, 2], 5, {}, None, None),
+    ([2, 3, 3], 4, {}, None, None),
+    ([3, 2, 3], 5, {1: SWAY}, "a sliding stage", "Moving stage! Drop the plug on its hole"),
+    ([3, 3, 3], 5, {0: SWAY}, None, None),
+    ([4, 3, 3], 5, {1: SWAY}, None, None),
+    ([3, 3, 4], 5, {2: SWING}, "a swinging stage", None),
+    ([3, 3, 2, 3], 5, {0: SWAY, 3: SWING}, None, None),
+    ([3, 4, 4], 5, {1: SWAY}, None, None),
+    ([3, 2, 3, 3], 5, {0: SWAY, 3: SWING}, None, None),
+]
+
+LEVELS_PER_ACT = 15
+HARD_IN_ACT = (7, 14)
+
+
+def role_of(act, j):
+    """The role of level j (1..15) of an act: teaching, hard, easy (after a hard one) or ordinary."""
+    if act == 1 or j == 1:
+        return "teaching"
+    if j in HARD_IN_ACT:
+        return "hard"
+    if j - 1 in HARD_IN_ACT:
+        return "easy"
+    return "ordinary"
+
+
+def spec_for(number, available):
+    """What level `number` (from 1) asks of the player, before it is laid out."""
+    act = (number - 1) // LEVELS_PER_ACT + 1
+    j = (number - 1) % LEVELS_PER_ACT + 1
+    spec = {"number": number, "act": act, "j": j, "role": role_of(act, j), "ideas": set(), "hint": None,
+            "introduces": None}
+    if act == 1:
+        per_stage, slots, motions, introduces, hint = ACT_ONE[j - 1]
+        spec.update(per_stage=list(per_stage), slots=slots, motions=dict(motions), introduces=introduces,
+                    hint=hint, shapes=min(3 + j // 2, 8))
+        return spec
+    acts_open = ACTS[: act - 1]
+    idea = acts_open[-1]["idea"]
+    known = [a["idea"] for a in acts_open if a["idea"] in available]
+    if j == 1:
+        spec["introduces"] = acts_open[-1]["introduces"]
+        spec["hint"] = acts_open[-1]["hint"]
+    # The act's own idea in most of its levels; older ideas come back now and then.
+    rng = random.Random(7000 + number)
+    ideas = set()
+    if idea in available and (j <= 3 or rng.random() < 0.75):
+        ideas.add(idea)
+    for old in known[:-1]:
+        if old != "tower" and rng.random() < 0.3:
+            ideas.add(old)
+    spec["ideas"] = ideas
+    spec["shapes"] = 8
+    return spec
 
 
 def progresses(stages, order, slots):
-    """The shelf never fills with plugs that no open socket takes."""
+    """The shelf never fills with plugs that no open socket takes (no holding tray)."""
     shelf = order[:slots] if slots else list(order)
     queue = order[len(shelf):]
     for stage in stages:
@@ -130,73 +178,192 @@ def progresses(stages, order, slots):
     return True
 
 
-def plug_order(stages, slots, rng, decoys):
-    """Stage by stage, with plugs of later stages mixed in early as decoys."""
+def winnable_with_holding(stages, order, slots, holding):
+    """Whether some line of moves wins with a holding tray of `holding` single-use places."""
+    memo = {}
+
+    def key(stage, open_, shelf, held, spent, nxt):
+        return (stage, tuple(sorted(open_)), tuple(sorted(shelf)), tuple(sorted(held)), spent, nxt)
+
+    def solve(stage, open_, shelf, held, spent, nxt):
+        if not open_:
+            stage += 1
+            if stage == len(stages):
+                return True
+            open_ = list(stages[stage])
+        k = key(stage, open_, shelf, held, spent, nxt)
+        if k in memo:
+            return memo[k]
+        memo[k] = False
+        result = False
+        for shape in set(shelf):
+            if shape in open_:
+                s2 = list(shelf)
+                s2.remove(shape)
+                n2 = nxt
+                if n2 < len(order):
+                    s2.append(order[n2])
+                    n2 += 1
+                o2 = list(open_)
+                o2.remove(shape)
+                if solve(stage, o2, s2, held, spent, n2):
+                    result = True
+                    break
+        if not result:
+            for shape in set(held):
+                if shape in open_:
+                    h2 = list(held)
+                    h2.remove(shape)
+                    o2 = list(open_)
+                    o2.remove(shape)
+                    if solve(stage, o2, shelf, h2, spent + 1, nxt):
+                        result = True
+                        break
+        if not result and len(held) + spent < holding:
+            for shape in set(shelf):
+                s2 = list(shelf)
+                s2.remove(shape)
+                n2 = nxt
+                if n2 < len(order):
+                    s2.append(order[n2])
+                    n2 += 1
+                if solve(stage, open_, s2, held + [shape], spent, n2):
+                    result = True
+                    break
+        memo[k] = result
+        return result
+
+    first = slots if slots else len(order)
+    return solve(0, list(stages[0]), list(order[:first]), [], 0, first)
+
+
+def plug_order(stages, slots, rng, decoys, holding=0):
+    """Stage by stage, with plugs of later stages mixed in early as decoys. With a
+    holding tray the order is one the shelf alone cannot serve, so parking matters."""
     order = [shape for stage in stages for shape in stage]
-    best = list(order)
-    for _ in range(400):
+    for attempt in range(600):
         trial = list(order)
-        # Pull a few later plugs forward: they stand on the shelf before their stage comes up.
-        for _ in range(decoys):
-            src = rng.randrange(len(stages[0]), len(trial)) if len(trial) > len(stages[0]) else 0
-            dst = rng.randrange(0, min(len(trial), max(1, src)))
+        pulls = decoys + (attempt // 100 if holding else 0)
+        for _ in range(pulls):
+            if len(trial) <= len(stages[0]):
+                break
+            src = rng.randrange(len(stages[0]), len(trial))
+            dst = rng.randrange(0, max(1, src))
             trial.insert(dst, trial.pop(src))
-        # Shuffle within windows so the shelf does not read in stage order.
         for i in range(len(trial) - 1):
             if rng.random() < 0.5:
                 trial[i], trial[i + 1] = trial[i + 1], trial[i]
-        if progresses(stages, trial, slots):
-            best = trial
-            break
-    assert progresses(stages, best, slots), stages
-    return best
+        if not holding:
+            if progresses(stages, trial, slots):
+                return trial
+        elif not progresses(stages, trial, slots) and winnable_with_holding(stages, trial, slots, holding):
+            return trial
+    if holding:
+        return None
+    return order if progresses(stages, order, slots) else None
 
 
-def level(number, act, hard, stages, slots, motions, extra=None):
-    extra = extra or {}
-    rng = random.Random(1000 + number)
+def split_stages(plugs, per_stage_max, rng, max_stages=None):
+    """Socket counts per stage summing to `plugs`, each 2..per_stage_max, varied."""
+    if max_stages and plugs > (max_stages - 1) * per_stage_max:
+        # As many full stages as it takes, the rest spread over them.
+        base, extra = divmod(plugs, max_stages)
+        return [base + (1 if k < extra else 0) for k in range(max_stages)]
+    counts = []
+    left = plugs
+    while left > 0:
+        if left <= per_stage_max:
+            n = left
+        else:
+            n = rng.randint(max(2, per_stage_max - 2), per_stage_max)
+            if left - n == 1:
+                n -= 1
+        counts.append(n)
+        left -= n
+    return counts
+
+
+def lay_out(spec, plugs, seed, tower_field):
+    """One proposal for a level of `plugs` plugs, or None when no plug order works."""
+    rng = random.Random(seed)
+    number, act, role = spec["number"], spec["act"], spec["role"]
+    ideas = spec["ideas"]
+    pool = SHAPE_ORDER[: spec["shapes"]]
+    motions = {}
+    if act == 1:
+        counts = list(spec["per_stage"])
+        slots = spec["slots"]
+        motions = dict(spec["motions"])
+        holding = 0
+    else:
+        per_stage_max = 6 if role in ("hard", "ordinary") else 5
+        if role == "teaching":
+            per_stage_max = 3
+        if not tower_field:
+            # Without the stepping stack the camera shows five stages at most.
+            plugs = min(plugs, VISIBLE_STAGES * per_stage_max)
+        counts = split_stages(plugs, per_stage_max, rng, None if tower_field else VISIBLE_STAGES)
+        if role == "teaching" and spec["introduces"] and "tower" in ideas:
+            # The tall stack's first level: small stages, more of them than the view holds.
+            counts = [1] * max(plugs, VISIBLE_STAGES + 2)
+        tall = "tower" in ideas or len(counts) > VISIBLE_STAGES
+        slots = 4 if role == "teaching" else rng.choice([4, 5, 5])
+        holding = 0
+        # The level after a hard one gives the player a breather: no holding tray to plan.
+        if "holding" in ideas and role != "easy":
+            holding = 2 if role == "teaching" else rng.choice([2, 3])
+            slots = 3 if role == "teaching" else rng.choice([3, 4])
+        # Moving stages: about a third of them from the second act on.
+        for k in range(len(counts)):
+            if rng.random() < 0.3 + 0.02 * act:
+                motions[k] = SWAY
+        if "spin" in ideas:
+            motions[len(counts) - 1] = SPIN
+        elif rng.random() < 0.4:
+            motions[len(counts) - 1] = SWING
+        if tall and not tower_field:
+            tall = False
+        spec = dict(spec, tall=tall)
+    shapes = [list(c) if isinstance(c, list) else [rng.choice(pool) for _ in range(c)] for c in counts]
+    decoys = 0 if number <= 2 else min(1 + number // 6, 4)
+    order = plug_order(shapes, slots, rng, decoys, holding) if len(shapes) > 1 else [s for st in shapes for s in st]
+    if order is None:
+        return None
     data = {"name": "Level %d" % number, "act": act}
-    if hard:
+    if role == "hard":
         data["hard"] = True
     data["managerPosition"] = [0, 0, -3]
     out_stages = []
-    for k, shapes in enumerate(stages):
+    for k, stage_shapes_ in enumerate(shapes):
         stage = {
             "depth": round(0.6 * k, 2),
             "height": round(0.96 * k, 2),
             "size": [3.4, 2.0],
             "color": COLORS[(number + k) % len(COLORS)],
-            "sockets": [{"shape": s, "position": list(p)} for s, p in zip(shapes, ROWS[len(shapes)])],
+            "sockets": [{"shape": s, "position": list(p)} for s, p in zip(stage_shapes_, ROWS[len(stage_shapes_)])],
         }
         if k in motions:
             motion = motions[k]
-            # A swinging stage dips its corners; below another stage that can
-            # wedge a plug under it, so only the top stage of a stack swings.
-            if motion is SWING and k != len(stages) - 1:
+            # A swinging or spinning stage dips its corners; below another stage that
+            # can wedge a plug under it, so only the top stage of a stack turns.
+            if motion is not SWAY and k != len(shapes) - 1:
                 motion = SWAY
             stage["motion"] = dict(motion)
             if stage["motion"]["type"] == "RotateAnimation":
                 stage["motion"]["offset"] = round(0.7 * k, 2)
         out_stages.append(stage)
     data["stages"] = out_stages
-    decoys = 0 if number <= 2 else min(1 + number // 6, 4)
-    if "order" in extra:
-        order = list(extra["order"])
-        assert sorted(order) == sorted(s for st in stages for s in st), number
-    else:
-        order = plug_order(stages, slots, rng, decoys) if len(stages) > 1 else [s for st in stages for s in st]
     shown = slots if slots else len(order)
-    plugs = []
+    plugs_out = []
     for i, shape in enumerate(order):
         plug = {"shape": shape}
         if not slots:
             plug["position"] = [round((i - (shown - 1) / 2) * 0.84, 2), -2.0, -1.25]
-        plugs.append(plug)
-    data["plugs"] = plugs
+        plugs_out.append(plug)
+    data["plugs"] = plugs_out
     tray = {"position": [0, -2.36, -1.25], "size": [5.2, 1.2]}
     if slots:
         tray["slots"] = slots
-    holding = extra.get("holding", 0)
     if holding:
         # The holding tray stands left of the shelf (0.2 apart, its places
         # 0.84 apart with 0.15 to its rim): the shelf is as wide as its places
@@ -209,9 +376,35 @@ def level(number, act, hard, stages, slots, motions, extra=None):
     data["tray"] = tray
     if holding:
         data["holding"] = {"places": holding}
-    if "hint" in extra:
-        data["hint"] = extra["hint"]
+    if act > 1 and spec.get("tall") and tower_field:
+        tower_field(data)
+    apply_ideas(data, ideas, rng, role)
+    if spec["hint"]:
+        data["hint"] = spec["hint"]
     return data
+
+
+# How each idea after the tower and the holding tray marks a level's file.
+# Filled in by the mechanics this build of the game has (see AVAILABLE).
+IDEA_FIELDS = {}
+
+
+def apply_ideas(data, ideas, rng, role):
+    for idea in sorted(ideas):
+        mark = IDEA_FIELDS.get(idea)
+        if mark:
+            mark(data, rng, role)
+
+
+# The ideas the game has today; the acts of the others are played with what is there.
+AVAILABLE = {"tower", "holding", "spin"}
+
+
+def steps_down(data):
+    data["stack"] = {"steps": True}
+
+
+TOWER_FIELD = steps_down
 
 
 def star_thresholds(median):
@@ -221,19 +414,54 @@ def star_thresholds(median):
     return [min(three, two), two]
 
 
-def human_medians(level_check, data_dir):
-    """Each level's median human time (s), in catalogue order, from `level_check --report`."""
-    report = subprocess.run([level_check, "--data-dir", data_dir, "--report"], capture_output=True,
-                            text=True, check=True).stdout
-    medians, column = [], None
-    for line in report.splitlines():
+def report_rows(level_check, data_dir, first, last):
+    """level_check's verdict and report rows for levels first..last (catalogue positions)."""
+    run = subprocess.run([level_check, "--data-dir", data_dir, "--report", "--levels", "%d..%d" % (first, last)],
+                         capture_output=True, text=True)
+    problems = set()
+    rows = {}
+    column = None
+    position = first - 1
+    for line in run.stdout.splitlines():
+        if line.startswith("data/"):
+            position += 1
+            if line.endswith("PROBLEMS"):
+                problems.add(position)
+            continue
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if column is None:
             if "human (s)" in cells:
-                column = cells.index("human (s)")
-        elif len(cells) > column and cells[0].isdigit():
-            medians.append(float(cells[column]))
-    return medians
+                column = {name: cells.index(name) for name in cells}
+        elif len(cells) >= len(column) and cells[0].isdigit():
+            n = int(cells[0])
+            human = cells[column["human (s)"]]
+            lost, played = cells[column["slow lost"]].split("/")
+            human_lost = int(cells[column["human lost"]].split("/")[0])
+            rows[n] = {"median": None if human == "not won" else float(human), "slow_lost": int(lost),
+                       "slow_played": int(played), "human_lost": human_lost, "line": line}
+    return problems, rows, run.stdout
+
+
+def run_report(level_check, data_dir, numbers, jobs):
+    """level_check's verdicts and rows for the levels `numbers`, one run per level, `jobs` at once."""
+    problems, rows = set(), {}
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        for p, r, _ in pool.map(lambda n: report_rows(level_check, data_dir, n, n), numbers):
+            problems |= p
+            rows.update(r)
+    return problems, rows
+
+
+def fits(role, row):
+    low, _, high = ROLE_SECONDS[role]
+    # Every person at the median pace wins, a hard level too (level_check refuses it otherwise).
+    if row is None or row["median"] is None or row["human_lost"]:
+        return False
+    if not (low <= row["median"] <= high):
+        return False
+    if role == "hard" and 3 * row["slow_lost"] < row["slow_played"]:
+        return False
+    return True
 
 
 def write(root, name, data):
@@ -242,46 +470,122 @@ def write(root, name, data):
         f.write("\n")
 
 
+def write_catalogue(root, names, specs, loop_start):
+    catalogue_path = os.path.join(root, "config", "levels.json")
+    with open(catalogue_path) as f:
+        catalogue = json.load(f)
+    catalogue["levelPrefabs"] = names
+    catalogue["loopStartIndex"] = loop_start
+    catalogue["introductionLevels"] = [names[s["number"] - 1] for s in specs if s["introduces"]]
+    with open(catalogue_path, "w") as f:
+        json.dump(catalogue, f, indent=2)
+        f.write("\n")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description="Writes data/levels/ from the level plan.")
     parser.add_argument("--level-check", default=os.path.join(here, "..", "..", "build", "release", "app",
                                                               "level_check"),
-                        help="the level_check whose --report gives the median times for the stars")
+                        help="the level_check that proves the levels and times them")
+    parser.add_argument("--passes", type=int, default=6, help="rounds of proposing the levels that fail")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4, help="level_check runs at once")
+    parser.add_argument("--levels", type=int, default=LEVELS_PER_ACT * (len(ACTS) + 1))
     args = parser.parse_args()
-    root = os.path.join(here, "..", "..", "data")
-    names, levels = [], []
-    for n, entry in enumerate(PLAN, start=1):
-        name = "levels/%02d.json" % n
-        data = level(n, *entry)
-        write(root, name, data)
-        names.append(name)
-        levels.append(data)
-    catalogue_path = os.path.join(root, "config", "levels.json")
-    with open(catalogue_path) as f:
-        catalogue = json.load(f)
-    catalogue["levelPrefabs"] = names
-    catalogue["introductionLevels"] = [names[n - 1] for n in sorted(INTRODUCES)]
-    with open(catalogue_path, "w") as f:
-        json.dump(catalogue, f, indent=2)
-        f.write("\n")
     if not os.path.exists(args.level_check):
-        print("make_levels: no level_check at %s (build it first); the levels are written without "
-              "\"stars\", so the default rule applies" % args.level_check)
-        return
-    medians = human_medians(args.level_check, root + "/")
-    if len(medians) != len(levels):
-        raise SystemExit("make_levels: level_check --report gave %d times for %d levels" %
-                         (len(medians), len(levels)))
-    for name, data, median in zip(names, levels, medians):
-        # After "hard" in the file, so the figures a designer reads come first.
-        stars = star_thresholds(median)
-        ordered = {}
-        for key, value in data.items():
-            ordered[key] = value
-            if key == "managerPosition":
-                ordered["stars"] = stars
-        write(root, name, ordered)
+        raise SystemExit("make_levels: no level_check at %s (build it first: it proves and times every level)"
+                         % args.level_check)
+    root = os.path.normpath(os.path.join(here, "..", "..", "data"))
+    specs = [spec_for(n, AVAILABLE) for n in range(1, args.levels + 1)]
+    # Plugs to start from: the middle of each role's band at about 2.4 s a plug.
+    plugs = {}
+    for s in specs:
+        if s["act"] == 1:
+            plugs[s["number"]] = sum(n if isinstance(n, int) else len(n) for n in s["per_stage"])
+        else:
+            plugs[s["number"]] = max(4, round(ROLE_SECONDS[s["role"]][1] / 2.4))
+    seeds = {s["number"]: 1000 + s["number"] for s in specs}
+    # The levels are written into a copy of the data folder until they all pass.
+    work = tempfile.mkdtemp(prefix="levels-")
+    try:
+        shutil.copytree(root, os.path.join(work, "data"))
+        data_dir = os.path.join(work, "data") + "/"
+        for name in os.listdir(os.path.join(data_dir, "levels")):
+            if name.endswith(".json"):
+                os.remove(os.path.join(data_dir, "levels", name))
+        names = ["levels/%02d.json" % s["number"] for s in specs]
+        levels = {}
+        pending = [s["number"] for s in specs]
+        rows = {}
+        refusals = {}
+        for attempt in range(args.passes):
+            for n in pending:
+                spec = specs[n - 1]
+                data = None
+                for tries in range(40):
+                    data = lay_out(spec, plugs[n], seeds[n], TOWER_FIELD)
+                    if data is not None:
+                        break
+                    seeds[n] += 1
+                if data is None:
+                    raise SystemExit("make_levels: level %d: no layout of %d plugs works" % (n, plugs[n]))
+                levels[n] = data
+                write(data_dir, names[n - 1], data)
+            write_catalogue(data_dir, names, specs, LEVELS_PER_ACT)
+            problems, measured = run_report(args.level_check, data_dir, pending, args.jobs)
+            rows.update(measured)
+            checked, pending = pending, []
+            for n in checked:
+                s = specs[n - 1]
+                if n in problems:
+                    seeds[n] += 101
+                    refusals[n] = refusals.get(n, 0) + 1
+                    if refusals[n] >= 3:
+                        # The solver keeps refusing this plan (mostly the hammer stranding a
+                        # long holding-tray level): the level goes without the tray.
+                        s["ideas"].discard("holding")
+                    pending.append(n)
+                    continue
+                row = rows.get(n)
+                if s["act"] == 1 or fits(s["role"], row):
+                    continue
+                pending.append(n)
+                if row is None or row["median"] is None:
+                    seeds[n] += 101
+                    continue
+                low, aim, high = ROLE_SECONDS[s["role"]]
+                per_plug = row["median"] / max(1, len(levels[n]["plugs"]))
+                wanted = max(4, min(60, round(aim / per_plug)))
+                if row["human_lost"] and wanted >= plugs[n]:
+                    # Some person at the median pace ran out of time: fewer plugs.
+                    wanted = plugs[n] - 2
+                if wanted == plugs[n]:
+                    seeds[n] += 101
+                plugs[n] = wanted
+            print("make_levels: pass %d: %d of %d levels still off their role" %
+                  (attempt + 1, len(pending), len(specs)))
+            if not pending:
+                break
+        # Ship what passed; the stars come from the times just measured.
+        for name in os.listdir(os.path.join(root, "levels")):
+            if name.endswith(".json"):
+                os.remove(os.path.join(root, "levels", name))
+        for s in specs:
+            n = s["number"]
+            data = levels[n]
+            row = rows.get(n)
+            ordered = {}
+            for key, value in data.items():
+                ordered[key] = value
+                if key == "managerPosition" and row and row["median"]:
+                    ordered["stars"] = star_thresholds(row["median"])
+            write(root, names[n - 1], ordered)
+        write_catalogue(root, names, specs, LEVELS_PER_ACT)
+        for n in pending:
+            print("make_levels: level %d ships off its role (%s): %s" % (n, specs[n - 1]["role"],
+                                                                         rows.get(n, {}).get("line", "no row")))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -286,6 +286,77 @@ Clip Settle() {
     });
 }
 
+Clip StackStep() {
+    Noise noise;
+    OnePole a, b;
+    return Mono(0.5f, [&](float t) {
+        // The stack gliding down a step: a low, soft rush of air swelling and
+        // fading over the glide, and a muffled wooden knock as it settles.
+        const float n = noise.Next();
+        const float band = a.Run(n, 700.0f) - b.Run(n, 180.0f);
+        const float swell = std::sin(kPi * std::fmin(t / 0.44f, 1.0f));
+        const float knock = std::sin(kTwoPi * 196.0f * t) * Pluck(t - 0.4f, 0.004f, 0.05f) +
+                            0.4f * std::sin(kTwoPi * 392.0f * t) * Pluck(t - 0.4f, 0.003f, 0.03f);
+        return 0.8f * band * swell * swell + 0.5f * knock;
+    });
+}
+
+Clip Unlock() {
+    Noise noise;
+    OnePole lp;
+    return Mono(0.35f, [&](float t) {
+        // A padlock springing open: a metal click, the shackle's short rising
+        // ring, and a soft chime as it flies off.
+        const float n = noise.Next();
+        const float click = (n - lp.Run(n, 2500.0f)) * Pluck(t, 0.0005f, 0.008f) * 0.9f;
+        const float ring = std::sin(kTwoPi * 1900.0f * (1.0f + 0.4f * std::fmin(t / 0.08f, 1.0f)) * t) *
+                           Pluck(t - 0.01f, 0.002f, 0.05f) * 0.5f;
+        const float chime =
+            Mallet(t - 0.09f, Midi(88), 0.12f) * 0.6f + Mallet(t - 0.09f, Midi(95), 0.08f) * 0.3f;
+        return click + ring + chime;
+    });
+}
+
+Clip CoverPop() {
+    float phase = 0.0f;
+    return Mono(0.25f, [&](float t) {
+        // A cork: a quick upward blip from 300 to 1200 Hz, then a small bright ping as the shape shows.
+        const float f = 300.0f * std::pow(4.0f, std::fmin(t / 0.05f, 1.0f));
+        phase += kTwoPi * f / kRate;
+        const float blip = std::sin(phase) * Pluck(t, 0.002f, 0.04f);
+        const float ping = 0.5f * std::sin(kTwoPi * Midi(91) * t) * Pluck(t - 0.06f, 0.002f, 0.08f);
+        return blip + ping;
+    });
+}
+
+Clip IceCrack() {
+    Noise noise;
+    OnePole lp;
+    return Mono(0.18f, [&](float t) {
+        // A dry snap of bright noise with a glassy partial ringing under it.
+        const float n = noise.Next();
+        const float snap = (n - lp.Run(n, 3000.0f)) * Pluck(t, 0.0005f, 0.015f) * 1.6f;
+        const float glass = 0.4f * std::sin(kTwoPi * 3520.0f * t) * Pluck(t, 0.001f, 0.05f);
+        return snap + glass;
+    });
+}
+
+Clip IceShatter() {
+    Noise noise;
+    OnePole lp;
+    return Mono(0.6f, [&](float t) {
+        // A burst of noise, then a scatter of high tinkles falling like shards.
+        const float n = noise.Next();
+        const float burst = (n - lp.Run(n, 2500.0f)) * Pluck(t, 0.001f, 0.08f) * 1.4f;
+        float tinkles = 0.0f;
+        const float at[] = {0.05f, 0.11f, 0.16f, 0.24f, 0.31f};
+        const float notes[] = {4186.0f, 3520.0f, 4699.0f, 3951.0f, 5274.0f};
+        for (int i = 0; i < 5; ++i)
+            tinkles += std::sin(kTwoPi * notes[i] * (t - at[i])) * Pluck(t - at[i], 0.001f, 0.06f);
+        return burst + 0.3f * tinkles;
+    });
+}
+
 // ---- the music: 16 bars at 112 beats a minute, C – Am – F – G, four times ----
 
 struct Song {

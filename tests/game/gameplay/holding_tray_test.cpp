@@ -67,6 +67,19 @@ protected:
     }
 };
 
+TEST_F(HoldingTrayTest, ALongHintIsDrawnSmallerSoItFitsTheBanner) {
+    Socketfall::LevelData level = ParkOrLose();
+    level.hint = "This stage spins: drop the plug as its hole comes by, then the next";
+    Start(level);
+    WaitForIris();
+    StepSeconds(0.5);
+    const HintBanner& banner = *app->Scenes().FindObjectsOfType<HintBanner>(true).at(0);
+    ASSERT_TRUE(banner.Showing());
+    EXPECT_EQ(banner.label->text, level.hint) << "the whole line, not a cut one";
+    const float characters = static_cast<float>(level.hint.size());
+    EXPECT_LE(banner.label->fontSize * characters, 50.0f * banner.fullSizeCharacters + 0.5f);
+}
+
 TEST_F(HoldingTrayTest, AParkedPlugFreesItsShelfPlaceAndIsSeatedFromTheTrayLater) {
     Socketfall::LevelData level = ParkOrLose();
     level.hint = "No fit? Park a plug on a purple spot";
@@ -275,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HoldingTrayTest, TheBotWinsLevel32ParkingWithoutShovingThePlugsStandingOnTheShelf) {
-    Start(Socketfall::LevelData::Load(SOCKETFALL_DATA, "levels/32.json"));
+    Start(Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "levels/holding-32.json"));
     WaitForIris();
     std::vector<std::string> lines;
     Socketfall::AutoplayPlayer bot(*app, *input, 1, [&](const std::string& l) { lines.push_back(l); });
@@ -301,11 +314,12 @@ class BoosterBotOnATrayLevel : public HoldingTrayTest, public ::testing::WithPar
 
 // With every booster bought by its rule (the freeze, the hammer, then the
 // magnet while the hammer flies) the bot still wins each shipped level with a
-// holding tray, as the level's number with coins to spare.
+// holding tray as first shipped, as the level's number with coins to spare.
 TEST_P(BoosterBotOnATrayLevel, WinsWithEveryBooster) {
     const int number = GetParam();
     StartAs(number,
-            Socketfall::LevelData::Load(SOCKETFALL_DATA, "levels/" + std::to_string(number) + ".json"),
+            Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS,
+                                        "levels/holding-" + std::to_string(number) + ".json"),
             100000);
     std::vector<std::string> lines;
     Socketfall::AutoplayPlayer bot(*app, *input, 1, [&](const std::string& l) { lines.push_back(l); });

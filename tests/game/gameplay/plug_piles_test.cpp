@@ -14,6 +14,7 @@
 #include "game/gameplay/pin_color_controller.h"
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/shelf_queue.h"
+#include "game/levels/solver.h"
 #include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
@@ -205,6 +206,45 @@ TEST_F(PlugPilesTest, TheHammerTakesTheTopMostBuriedPlugAndThePlugsAboveSettleOn
     EXPECT_EQ(raised[EventTypes::LevelSuccess], 1);
 }
 
+struct HammerCase {
+    const char* name;
+    ShapeType bottom, top;
+    size_t smashed, spared;
+};
+
+class HammerOverAPileAndIce : public PlugPilesTest, public ::testing::WithParamInterface<HammerCase> {};
+
+// The hammer's order with covers, as the solver's Smash: a pile's top before a frozen plug on
+// the shelf, and the frozen one before a plug buried in a pile.
+TEST_P(HammerOverAPileAndIce, TakesThePlugTheSolverTakes) {
+    const HammerCase& c = GetParam();
+    Socketfall::LevelData level =
+        OneStage({{ShapeType::Cube, {0.0f, 0.0f}}},
+                 {OnShelf(c.bottom, -0.42f), {c.top, {}}, OnShelf(ShapeType::Cube, 0.42f)});
+    level.plugs[1].on = 0;
+    level.plugs[2].ice = 3;
+    Socketfall::StageData back = level.stages[0];
+    back.depth = 0.6f;
+    back.height = 0.96f;
+    back.sockets = {{ShapeType::Star, {-0.9f, 0.0f}}, {ShapeType::Cube, {0.9f, 0.0f}}};
+    level.stages.push_back(back);
+    const auto puzzle = Socketfall::Solver::FromLevel(level);
+    const auto smashed = Socketfall::Solver::Smash(puzzle, Socketfall::Solver::Start(puzzle));
+    // The search agrees: a pile's top leaves the frozen Cube (cracked once); else the ice goes.
+    EXPECT_EQ(smashed.covered.size(), c.smashed == 1 ? 1u : 0u);
+    StartAs(30, level, 1000);
+    Tap(Button<HammerController>());
+    StepSeconds(HammerActionController::kFlightTime + HammerActionController::kDropDelay + 1.5);
+    EXPECT_TRUE(Plug(c.smashed).Smashed());
+    EXPECT_FALSE(Plug(c.spared).Smashed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, HammerOverAPileAndIce,
+    ::testing::Values(HammerCase{"ThePilesTopBeforeTheIce", ShapeType::Star, ShapeType::Cube, 1, 2},
+                      HammerCase{"TheIceBeforeTheBuriedCube", ShapeType::Cube, ShapeType::Star, 2, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlugPilesTest, TheMagnetPullsNoPlugFromUnderAnother) {
     // The front stage takes only the buried Star.
     Socketfall::LevelData level = CubeOnStar();
@@ -245,6 +285,41 @@ TEST_P(BotOnAPile, WinsTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, BotOnAPile,
+                         ::testing::Values(BotCase{"Fast", Socketfall::AutoplayPace::Fast, false},
+                                           BotCase{"FastWithBoosters", Socketfall::AutoplayPace::Fast, true},
+                                           BotCase{"Human", Socketfall::AutoplayPace::Human, false},
+                                           BotCase{"HumanSlow", Socketfall::AutoplayPace::HumanSlow, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BotOnAPileBesideAPadlock : public PlugPilesTest, public ::testing::WithParamInterface<BotCase> {};
+
+// The fixture's front stage locks its Star, which stands under a Cube the stage behind needs,
+// beside one holding place: the bot seats the Circle, parks the Cube and seats the Star as
+// the padlock springs. Parking the Circle first would lose (the solver's losing first move).
+TEST_P(BotOnAPileBesideAPadlock, WinsTheLevel) {
+    const BotCase& c = GetParam();
+    const Socketfall::LevelData level =
+        Socketfall::LevelData::Load(SOCKETFALL_TEST_LEVELS, "levels/piles/padlock.json");
+    const auto search = Socketfall::Solver::Analyse(Socketfall::Solver::FromLevel(level));
+    ASSERT_TRUE(search.winnable);
+    EXPECT_EQ(search.losingFirstMoves, 1u);
+    StartAs(30, level, 100000);
+    std::vector<std::string> lines;
+    Socketfall::AutoplayPlayer bot(
+        *app, *input, 1, [&](const std::string& l) { lines.push_back(l); }, c.pace);
+    bot.SetBoosters(c.boosters);
+    bot.OnLevelStart(nullptr);
+    bot.OnLoadSceneFinish(nullptr);
+    for (int i = 0; i < 60 * 60 && !bot.Done(); ++i) {
+        bot.BeforeFrame();
+        Step();
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
+    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, BotOnAPileBesideAPadlock,
                          ::testing::Values(BotCase{"Fast", Socketfall::AutoplayPace::Fast, false},
                                            BotCase{"FastWithBoosters", Socketfall::AutoplayPace::Fast, true},
                                            BotCase{"Human", Socketfall::AutoplayPace::Human, false},

@@ -1,5 +1,7 @@
-// Every shipped level, played by the bot at a person's pace: won with time to
-// spare, and the first act gentle up to its first hard level.
+// Every shipped level, played by the bot at a person's pace: won, the levels
+// that teach quick, the acts and hard levels where the plan puts them.
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -22,36 +24,44 @@ std::vector<size_t> ShippedIndices() {
     return indices;
 }
 
-size_t FirstHard() {
-    const auto& levels = Shipped().levels;
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i]->hard) return i;
-    return levels.size();
+bool Introduces(size_t index) {
+    const auto& intros = Shipped().catalogue.introductionLevels;
+    return std::find(intros.begin(), intros.end(), static_cast<int32_t>(index)) != intros.end();
 }
 
-TEST(ShippedLevels, ThirtyLevelsInThreeActsWithAHardLevelEveryFiveToEightFollowedByAnEasierOne) {
+// The first act teaches the moves; every later act opens with a level of its
+// own for one new idea, with a hint, and has its hard levels five to eight
+// apart, each followed by an easier one.
+TEST(ShippedLevels, AHundredAndTwentyLevelsInActsEachOpeningWithANewIdeaAndItsHardLevelsSpacedOut) {
     const auto& levels = Shipped().levels;
-    ASSERT_GE(levels.size(), 30u);
+    ASSERT_GE(levels.size(), 120u);
     int lastAct = 1;
     long lastHard = -1;
     for (size_t i = 0; i < levels.size(); ++i) {
         const LevelData& level = *levels[i];
         EXPECT_GE(level.act, lastAct) << level.file << ": acts run in order";
-        EXPECT_LE(level.act, 3) << level.file;
+        EXPECT_LE(level.act, lastAct + 1) << level.file << ": no act is skipped";
+        if (level.act != lastAct) {
+            EXPECT_TRUE(Introduces(i)) << level.file << " opens act " << level.act << " with its new idea";
+            EXPECT_FALSE(level.hint.empty()) << level.file << " says what is new";
+            EXPECT_FALSE(level.hard) << level.file;
+        }
         lastAct = level.act;
         if (!level.hard) continue;
-        const long gap = static_cast<long>(i) - lastHard;
-        EXPECT_GE(gap, 5) << level.file << ": hard levels too close";
-        EXPECT_LE(gap, 8) << level.file << ": too long without a hard level";
+        EXPECT_GT(level.act, 1) << level.file << ": the first act only teaches";
+        if (lastHard >= 0) {
+            const long gap = static_cast<long>(i) - lastHard;
+            EXPECT_GE(gap, 5) << level.file << ": hard levels too close";
+            EXPECT_LE(gap, 8) << level.file << ": too long without a hard level";
+        }
         lastHard = static_cast<long>(i);
         if (i + 1 < levels.size()) {
             const LevelFigures hard = Figures(level), next = Figures(*levels[i + 1]);
-            EXPECT_LT(next.sockets, hard.sockets)
-                << levels[i + 1]->file << " should ease off after a hard level";
+            EXPECT_LT(next.sockets, hard.sockets) << levels[i + 1]->file << " should ease off after a hard level";
             EXPECT_FALSE(levels[i + 1]->hard);
         }
     }
-    EXPECT_EQ(lastAct, 3);
+    EXPECT_GE(lastAct, 8);
     EXPECT_LE(static_cast<long>(levels.size()) - lastHard, 8) << "the last stretch has its hard level";
 }
 
@@ -73,14 +83,15 @@ TEST(ShippedLevels, TheFirstThreeLevelsEachTeachOneNewIdea) {
 
 class ShippedLevelAtHumanPace : public ::testing::TestWithParam<size_t> {};
 
-TEST_P(ShippedLevelAtHumanPace, IsWonWithThirtySecondsLeft) {
+// A person wins every level; one that teaches (the first act, or a level that
+// brings in an idea) takes under a quarter of the countdown. How much of it the
+// others take is the curve level_check --report weighs over several people.
+TEST_P(ShippedLevelAtHumanPace, IsWonAndATeachingLevelIsQuick) {
     const size_t index = GetParam();
     const LevelData& level = *Shipped().levels[index];
     const LevelTrial trial = PlayLevelTrial(Shipped(), index, AutoplayPace::Human);
     ASSERT_TRUE(trial.won) << level.file;
-    EXPECT_GE(trial.timeLeft, 30.0f) << level.file;
-    if (index < FirstHard())
-        EXPECT_LE(trial.seconds, 45.0f) << level.file << " comes before the first hard level";
+    if (level.act <= 1 || Introduces(index)) EXPECT_LT(trial.seconds, 30.0f) << level.file << " teaches";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelAtHumanPace, ::testing::ValuesIn(ShippedIndices()),

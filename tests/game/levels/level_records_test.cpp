@@ -60,6 +60,26 @@ TEST(StarRule, AWinEarnsThreeTwoOrOneStarByTheSecondsItUsed) {
 TEST(LevelRecords, KeysNameTheRecordAndTheCatalogueIndexWithoutSeparators) {
     EXPECT_EQ(Socketfall::StarsKey(0), "Stars0");
     EXPECT_EQ(Socketfall::BestTimeKey(29), "BestTime29");
+    EXPECT_EQ(Socketfall::DailyStarsKey("20270103"), "DailyStars20270103");
+    EXPECT_EQ(Socketfall::DailyBestTimeKey("20280229"), "DailyBestTime20280229");
+}
+
+TEST(LevelRecords, ADailyLevelsWinIsKeptUnderItsDateAndLeavesTheCatalogueLevelsRecordsAlone) {
+    GameTest::CountingStore store;
+    store.SetInt("Stars0", 1);
+    store.SetFloat("BestTime0", 50.0f);
+    const auto day = Socketfall::DailyRecordKeys("20270103");
+    Socketfall::RecordWin(store, day, 2, 40.0f);
+    const Socketfall::WinRecord again = Socketfall::RecordWin(store, day, 3, 31.5f);
+    EXPECT_EQ(again.before.stars, 2);
+    EXPECT_TRUE(again.newBestTime);
+    EXPECT_EQ(store.GetInt("DailyStars20270103"), 3);
+    EXPECT_FLOAT_EQ(store.GetFloat("DailyBestTime20270103"), 31.5f);
+    EXPECT_EQ(Socketfall::ReadLevelRecord(store, Socketfall::DailyRecordKeys("20270104")).stars, 0)
+        << "another day starts without records";
+    EXPECT_EQ(store.GetInt("Stars0"), 1);
+    EXPECT_FLOAT_EQ(store.GetFloat("BestTime0"), 50.0f);
+    EXPECT_EQ(store.Writes("Stars0") + store.Writes("BestTime0"), 2) << "written by the test alone";
 }
 
 TEST(LevelRecords, EachRecordKeepsTheBestOfEveryWinAndAWorseReplayWritesNothing) {
@@ -134,6 +154,15 @@ TEST(SaveRepair, DamagedRecordsAreKeptAsideWithOneLineEachAndSoundOnesStay) {
         {"BestTime1", Engine::StoredValue{0.0f}, ""},
         {"BestTime2", Engine::StoredValue{131.5f}, ""},
         {"StarsOfTheShow", Engine::StoredValue{std::string("not ours")}, ""},
+        // A daily level's records, under its date, by the same rules.
+        {"DailyStars20270103", Engine::StoredValue{5}, "it holds the int 5, outside 0 to 3 stars"},
+        {"DailyStars20270104", Engine::StoredValue{std::string("2")}, "not an int"},
+        {"DailyBestTime20270103", Engine::StoredValue{30}, "it holds the int 30, not a float"},
+        {"DailyBestTime20270105", Engine::StoredValue{-1.0f}, "below 0"},
+        {"DailyStars20280229", Engine::StoredValue{3}, ""},
+        {"DailyBestTime20280229", Engine::StoredValue{41.5f}, ""},
+        {"DailyStars2027", Engine::StoredValue{std::string("not a date")}, ""},
+        {"DailyBestTimeToday", Engine::StoredValue{7}, ""},
     };
     Engine::MemoryStore store;
     for (const Case& c : cases) store.Set(c.key, c.value);

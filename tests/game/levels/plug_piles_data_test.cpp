@@ -90,12 +90,16 @@ TEST_F(PileFile, EachBadPileIsRefusedNamingThePlugsOnField) {
         {"four high", 0, {{1, 0}, {2, 1}, {3, 2}}, "field 'plugs[3].on' makes a pile more than 3 plugs high"},
         {"on a waiting plug", 2, {{0, 3}}, "field 'plugs[0].on' stacks on plug 3, which waits off the shelf"},
         {"on a riding plug", 0, {{1, 0}}, "field 'plugs[1].on' stacks a plug riding on a stage"},
+        {"on a frozen plug", 0, {{1, 0}}, "field 'plugs[1].on' stacks a hidden or frozen plug"},
+        {"a mystery plug on another", 0, {{1, 0}}, "field 'plugs[1].on' stacks a hidden or frozen plug"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         json level = Level(c.slots);
         for (const auto& [plug, on] : c.on) level["plugs"][static_cast<size_t>(plug)]["on"] = on;
         if (std::string(c.what) == "on a riding plug") level["stages"][0]["plugs"] = {0};
+        if (std::string(c.what) == "on a frozen plug") level["plugs"][0]["ice"] = 2;
+        if (std::string(c.what) == "a mystery plug on another") level["plugs"][1]["hidden"] = true;
         const std::string error = LoadError(level);
         EXPECT_NE(error.find("data/levels/p.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;

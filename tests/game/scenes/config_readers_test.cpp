@@ -72,8 +72,8 @@ TEST_F(ConfigCopy, TheShippedFilesLoadWithTheirValues) {
     EXPECT_FLOAT_EQ(config.settings.successPanelAppearTime, 1.5f);
     EXPECT_EQ(config.levels.size(), Read("levels.json")["levelPrefabs"].size());
     EXPECT_GE(config.levels.size(), 8u);
-    EXPECT_EQ(config.catalogue.loopStartIndex, 2);
-    EXPECT_EQ(config.catalogue.introductionLevels, (std::vector<int32_t>{0, 1, 2, 5, 7, 11, 30}));
+    EXPECT_EQ(config.catalogue.loopStartIndex, 15);
+    EXPECT_EQ(config.catalogue.introductionLevels, (std::vector<int32_t>{0, 1, 2, 5, 8, 11, 15, 30, 45, 60, 75, 90, 105}));
     EXPECT_EQ(config.musicMixerGroup, "music");
     EXPECT_FLOAT_EQ(config.paletteDelta, 0.01f);
     ASSERT_FALSE(config.currencies.empty());
@@ -148,6 +148,15 @@ TEST_F(ConfigCopy, EachBadValueIsRefusedNamingTheFileAndTheField) {
         {"../levels/01.json", "/stars", json::array({0, 10}), "field 'stars' must be [threeStarSeconds"},
         {"../levels/01.json", "/stars", json::array({10, 2000}),
          "field 'stars' must hold numbers between -1000 and 1000"},
+        {"../levels/01.json", "/stack", json::object(),
+         "data/levels/01.json: field 'stack.steps' is missing"},
+        {"../levels/01.json", "/stack", json{{"step", true}}, "field 'stack.steps' is missing"},
+        {"../levels/01.json", "/stack/steps", "yes", "field 'stack.steps' must be true or false"},
+        {"../levels/01.json", "/stack/steps", 1, "field 'stack.steps' must be true or false"},
+        {"../levels/01.json", "/stages/0/sockets/1/locked", "yes",
+         "data/levels/01.json: field 'stages[0].sockets[1].locked' must be true or false"},
+        {"../levels/01.json", "/stages/0/sockets/0/locked", 1,
+         "field 'stages[0].sockets[0].locked' must be true or false"},
         {"currencies.json", "/currencies", json::array(), "field 'currencies' is empty"},
         {"currencies.json", "/currencies/0/currencyAmount", "ten",
          "field 'currencies[0].currencyAmount' must be a whole number, not \"ten\""},
@@ -180,8 +189,8 @@ TEST_F(ConfigCopy, EachBadValueIsRefusedNamingTheFileAndTheField) {
         {"levels.json", "/levelPrefabs", json::array(), "field 'levelPrefabs' is empty"},
         {"levels.json", "/levelPrefabs/0", "/etc/hosts",
          "field 'levelPrefabs[0]' must be a path inside the data folder"},
-        {"levels.json", "/introductionLevels/1", "levels/99.json",
-         "field 'introductionLevels[1]' is \"levels/99.json\", which is not in 'levelPrefabs'"},
+        {"levels.json", "/introductionLevels/1", "levels/999.json",
+         "field 'introductionLevels[1]' is \"levels/999.json\", which is not in 'levelPrefabs'"},
         {"levels.json", "/introductionLevels/0", 3,
          "field 'introductionLevels[0]' must be the path of a level file, not 3"},
         {"levels.json", "/introductionLevels", everyLoopedLevel,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "tools/level_check/level_check.h"
@@ -128,6 +129,11 @@ TEST(LevelCheck, EachFaultIsReportedOnItsField) {
              l.plugs.push_back({ShapeType::Star, {1.5f, -2.0f, -1.25f}});
          },
          "stages[1].depth"},
+        {"a platform whose every socket is locked, whose padlocks nothing would open",
+         [](LevelData& l) {
+             for (SocketData& socket : l.stages[0].sockets) socket.locked = true;
+         },
+         "stages[0].sockets[0].locked"},
     };
     for (const Case& c : cases) {
         LevelData level = Sound();
@@ -138,6 +144,25 @@ TEST(LevelCheck, EachFaultIsReportedOnItsField) {
         for (const auto& p : problems) named |= p.field == c.field;
         EXPECT_TRUE(named) << c.what << ": first problem is on '" << problems[0].field << "'";
     }
+}
+
+// Ten stages that step down, forty plugs on a shelf of five places: the stages from the sixth
+// on stand above the view at the start and are held to the drag slope like any other.
+TEST(LevelCheck, ATallStackThatStepsDownIsAcceptedAndItsStagesAboveTheViewStayOnTheSlope) {
+    const LevelData level = LevelData::Load(SOCKETFALL_TEST_LEVELS, "tall_stack.json");
+    ASSERT_TRUE(level.stack.steps);
+    ASSERT_EQ(level.stages.size(), 10u);
+    for (const LevelProblem& p : CheckLevel(level)) ADD_FAILURE() << p.field << ": " << p.message;
+    const auto start = std::chrono::steady_clock::now();
+    const Solver::Analysis analysis = Solver::Analyse(Solver::FromLevel(level));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(analysis.complete && analysis.winnable && !analysis.hammerStall);
+    EXPECT_LT(seconds, 1.0) << "the search of a forty-plug stack";
+    LevelData off = level;
+    off.stages[8].height += 0.5f;
+    bool named = false;
+    for (const LevelProblem& p : CheckLevel(off)) named |= p.field == "stages[8].height";
+    EXPECT_TRUE(named) << "a stage waiting above the view is still held to the slope";
 }
 
 // Two stages; the front one takes a Cube and a Circle, the one behind a Star.
@@ -253,6 +278,31 @@ TEST(LevelCheck, FiguresCountDecoysMovingSocketsAndShelfPlaces) {
     EXPECT_EQ(f.decoys, 1u) << "the Star on the shelf fits no socket of the front stage";
     EXPECT_EQ(f.movingSockets, 1u);
     EXPECT_EQ(f.shelfSlots, 3u);
+}
+
+TEST(LevelCheck, ALevelALockMakesUnwinnableIsRefusedOnTheShelfPlaces) {
+    using enum ShapeType;
+    struct Case {
+        std::vector<ShapeType> order;
+        bool cubeLocked;
+        bool accepted;
+    };
+    // The front stage takes a Cube and a Circle, the one behind a Star; the shelf has two places.
+    const std::vector<Case> cases = {
+        {{Cube, Circle, Star}, false, true},
+        {{Cube, Circle, Star}, true, true},   // the Circle is seated, the lock opens for the Cube
+        {{Cube, Star, Circle}, false, true},  // the Cube is seated, the Circle slides in
+        {{Cube, Star, Circle}, true, false},  // the locked Cube and the Star hold both places
+    };
+    for (const Case& c : cases) {
+        LevelData level = Stacked(c.order, 2);
+        level.stages[0].sockets[0].locked = c.cubeLocked;
+        EXPECT_EQ(Figures(level).lockedSockets, c.cubeLocked ? 1u : 0u);
+        const auto problems = CheckLevel(level);
+        EXPECT_EQ(problems.empty(), c.accepted)
+            << ShapeTypeName(c.order[1]) << " second, locked " << c.cubeLocked;
+        if (!problems.empty()) EXPECT_EQ(problems[0].field, "tray.slots");
+    }
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ struct Made {
     bool atLoad = false;
     /// The plugs stand in an order the shelf rule may refuse.
     bool anyOrder = false;
+    /// Some plugs are covered (plugs[].hidden, plugs[].ice): the search may refuse their cover.
+    bool covered = false;
     std::string what;
 };
 
@@ -65,10 +67,14 @@ public:
         if (Chance(0.4)) level["act"] = Int(0, 100);
         if (Chance(0.3)) level["hard"] = Chance(0.5);
 
-        const int stageCount = Int(1, 4);
+        // A stack that steps down may stand taller than the view.
+        const bool steps = Chance(0.25);
+        const int stageCount = steps ? Int(2, 8) : Int(1, 4);
         json stages = json::array();
         // Shapes each stage's sockets need, front first.
         std::vector<std::vector<std::string>> needs;
+        // Which of them are locked.
+        std::vector<std::vector<bool>> locks;
         for (int k = 0; k < stageCount; ++k) {
             json stage;
             stage["depth"] = 0.6 * k;
@@ -88,6 +94,16 @@ public:
                 shapes.push_back(shape);
                 list.push_back({{"shape", shape}, {"position", {spots[i].first, spots[i].second}}});
             }
+            // Padlocks on some sockets of a stage with more than one, never on all of them.
+            std::vector<bool> locked(static_cast<size_t>(sockets), false);
+            if (sockets > 1 && Chance(0.35)) {
+                const int count = Int(1, sockets - 1);
+                for (int i = 0; i < sockets; ++i) {
+                    locked[static_cast<size_t>(i)] = i < count;
+                    if (i < count || Chance(0.2)) list[static_cast<size_t>(i)]["locked"] = i < count;
+                }
+            }
+            locks.push_back(locked);
             stage["sockets"] = list;
             if (Chance(0.35)) stage["motion"] = Motion();
             needs.push_back(shapes);
@@ -97,21 +113,25 @@ public:
         // One plug per socket, the front stage's first or in any order.
         std::vector<std::string> plugs;
         std::vector<int> stageOf;
+        std::vector<bool> forLock;
         for (int k = 0; k < stageCount; ++k)
-            for (const std::string& shape : needs[k]) {
-                plugs.push_back(shape);
+            for (size_t i = 0; i < needs[k].size(); ++i) {
+                plugs.push_back(needs[k][i]);
                 stageOf.push_back(k);
+                forLock.push_back(locks[k][i]);
             }
         made.anyOrder = Chance(0.5);
         if (made.anyOrder) {
             std::shuffle(plugs.begin(), plugs.end(), rng_);
         } else {
-            // Within a stage any order; stage by stage from the front.
+            // Within a stage any order, a locked socket's plug after the others; stage by stage from the
+            // front.
             std::vector<size_t> index(plugs.size());
             for (size_t i = 0; i < index.size(); ++i) index[i] = i;
             std::shuffle(index.begin(), index.end(), rng_);
-            std::stable_sort(index.begin(), index.end(),
-                             [&](size_t a, size_t b) { return stageOf[a] < stageOf[b]; });
+            std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+                return stageOf[a] != stageOf[b] ? stageOf[a] < stageOf[b] : forLock[a] < forLock[b];
+            });
             std::vector<std::string> ordered;
             for (size_t i : index) ordered.push_back(plugs[i]);
             plugs = ordered;
@@ -127,6 +147,20 @@ public:
             // From the slowest the checker takes to the loader's limit.
             if (Chance(0.3)) plug["moveSpeed"] = Chance(0.2) ? 100000.0 : Real(500.0, 3000.0);
             list.push_back(plug);
+        }
+        // Covered plugs, most often of a shape the front stage does not take (those can come free in
+        // time): a mystery plug, or ice of up to one step per socket in front and now and then more.
+        if (Chance(0.5)) {
+            const std::vector<std::string>& front = needs[0];
+            for (json& plug : list) {
+                const bool forFront = std::find(front.begin(), front.end(), plug["shape"]) != front.end();
+                if (!Chance(forFront ? 0.05 : 0.5)) continue;
+                made.covered = true;
+                if (Chance(0.5))
+                    plug["hidden"] = true;
+                else
+                    plug["ice"] = Int(1, Chance(0.2) ? 9 : std::max(1, int(front.size())));
+            }
         }
         // Scenery: a plug of a shape no socket needs, riding on a stage (with an authored shelf only,
         // since the shelf laid under the plugs would follow it up onto the stage).
@@ -159,6 +193,10 @@ public:
             }
         }
         if (Chance(0.2)) level["hint"] = "Park a plug";
+        if (steps)
+            level["stack"] = {{"steps", true}};
+        else if (Chance(0.1))
+            level["stack"] = {{"steps", false}};
         // Stages in any order in the file: the smallest depth is the front.
         std::vector<size_t> fileOrder(stages.size());
         for (size_t i = 0; i < fileOrder.size(); ++i) fileOrder[i] = i;
@@ -199,8 +237,12 @@ private:
             const size_t top = static_cast<size_t>(Int(0, static_cast<int>(n) - 1));
             const size_t below = static_cast<size_t>(Int(0, static_cast<int>(n) - 1));
             // The one stacked stands alone on the shelf; the one under it is a pile's top (or alone).
+            // No plug of a pile is covered.
+            auto covered = [&list](size_t i) {
+                return list[i].contains("hidden") || list[i].contains("ice");
+            };
             if (top == below || riding(top) || riding(below) || on[top] >= 0 || carrier[top] >= 0 ||
-                carrier[below] >= 0 || height(below) >= 3)
+                carrier[below] >= 0 || height(below) >= 3 || covered(top) || covered(below))
                 continue;
             on[top] = static_cast<int>(below);
             carrier[below] = static_cast<int>(top);
@@ -262,10 +304,36 @@ private:
             made.what = std::move(what);
             made.broken = std::move(field);
         };
-        switch (Int(0, 17)) {
+        switch (Int(0, 23)) {
             case 17:
+                level["stack"] = {{"steps", "yes"}};
+                return load("a stack that steps \"yes\"", "'stack.steps'");
+            case 18:
+                stages[s]["sockets"][0]["locked"] = "yes";
+                return load("a padlock that is not true or false", "'" + stage + ".sockets[0].locked'");
+            case 19:
+                for (json& socket : stages[s]["sockets"]) socket["locked"] = true;
+                return check("a stage whose every socket is locked", stage + ".sockets[0].locked");
+            case 20:
+                plugs[0]["ice"] = 10;
+                return load("ice of ten steps", "'plugs[0].ice'");
+            case 21:
+                plugs[0]["hidden"] = true;
+                plugs[0]["ice"] = 2;
+                return load("a plug both hidden and frozen", "'plugs[0].ice'");
+            case 22:
                 plugs[0]["on"] = 0;
                 return load("a plug standing on itself", "'plugs[0].on'");
+            case 23:
+                if (plugs.size() < 2) {
+                    plugs[0]["on"] = 0;
+                    return load("a plug standing on itself", "'plugs[0].on'");
+                }
+                for (json& plug : plugs) plug.erase("on");
+                plugs[0].erase("hidden");
+                plugs[0]["ice"] = 1;
+                plugs[1]["on"] = 0;
+                return load("a plug stacked on a frozen one", "'plugs[1].on'");
             case 16:
                 level["holding"] = {{"places", 7}};
                 return load("seven holding places", "'holding.places'");
@@ -394,7 +462,7 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
     const fs::path dir = fs::temp_directory_path() / ("socketfall_made_levels_" + std::to_string(::getpid()));
     fs::create_directories(dir / "levels");
     const GameConfig base = GameConfig::Load(SOCKETFALL_DATA);
-    int accepted = 0, refused = 0, acceptedPiles = 0;
+    int accepted = 0, refused = 0, acceptedPiles = 0, acceptedCovered = 0;
     const char* only = std::getenv("SOCKETFALL_LEVEL_CASE");
     for (int n = only ? std::atoi(only) : 0; n < (only ? std::atoi(only) + 1 : CaseCount()); ++n) {
         Maker maker(static_cast<uint32_t>(n) * 7919u + 3u);
@@ -425,14 +493,15 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
             continue;
         }
         if (!problems.empty()) {
-            // Within the rules, only a shelf order in which the places can fill, or a pile burying
-            // a plug needed first, is refused.
-            for (const auto& p : problems)
-                EXPECT_TRUE(p.field == "tray.slots" ||
-                            (p.field.rfind("plugs[", 0) == 0 && p.field.size() > 3 &&
-                             p.field.compare(p.field.size() - 3, 3, ".on") == 0))
-                    << named;
-            EXPECT_TRUE(made.anyOrder) << "plugs ordered front stage first were refused:\n" << named;
+            // Within the rules, only a shelf order in which the places can fill is refused, a pile
+            // burying a plug needed first, or a cover that does not come off in time.
+            for (const auto& p : problems) {
+                const bool cover = p.field.ends_with(".hidden") || p.field.ends_with(".ice");
+                const bool pile = p.field.starts_with("plugs[") && p.field.ends_with(".on");
+                EXPECT_TRUE(p.field == "tray.slots" || pile || (made.covered && cover)) << named;
+            }
+            EXPECT_TRUE(made.anyOrder || made.covered) << "plugs ordered front stage first were refused:\n"
+                                                       << named;
             const auto search = Solver::Analyse(Solver::FromLevel(*level));
             EXPECT_FALSE(search.winnable && !search.hammerStall) << named;
             ++refused;
@@ -440,11 +509,13 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
         }
         ++accepted;
         acceptedPiles += PilesOf(*level).empty() ? 0 : 1;
+        acceptedCovered += made.covered ? 1 : 0;
         EXPECT_TRUE(BotWins(base, level, false)) << "accepted, but the bot did not win it";
         EXPECT_TRUE(BotWins(base, level, true)) << "accepted, but the bot with boosters did not win it";
     }
     fs::remove_all(dir);
-    std::printf("%d files accepted and won (%d with piles), %d refused\n", accepted, acceptedPiles, refused);
+    std::printf("%d files accepted and won (%d with piles, %d with covered plugs), %d refused\n", accepted,
+                acceptedPiles, acceptedCovered, refused);
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "game/levels/level_data.h"
 #include "game/levels/solver.h"
 #include "tools/level_check/level_check.h"
@@ -122,6 +124,105 @@ TEST(Solver, ALevelIsRefusedOnlyWhenNoLineWinsAndTheFieldIsNamed) {
     EXPECT_FALSE(a.hammerStall.has_value());
 }
 
+// Locked sockets: the front stage takes a Circle (locked) and a Hearth, the
+// next a Circle, the last a Hearth and a Cube. With two shelf places and one
+// holding place the Hearth that stands first must not be parked: the locked
+// Circle's plug then needs the only holding place.
+Puzzle LockedFront() {
+    Puzzle puzzle{{{Circle, Hearth}, {Circle}, {Hearth, Cube}}, {Hearth, Cube, Circle, Hearth, Circle}, 2, 1};
+    puzzle.locked = {{Circle}, {}, {}};
+    return puzzle;
+}
+
+TEST(Solver, ALockedSocketTakesNoPlugUntilTheOtherSocketsOfItsStageAreSeated) {
+    const Puzzle puzzle = LockedFront();
+    const State start = Start(puzzle);
+    EXPECT_EQ(start.open[static_cast<size_t>(Circle)], 0);
+    EXPECT_EQ(start.locked[static_cast<size_t>(Circle)], 1);
+    // Seating the Hearth opens the lock: the Circle socket takes plugs now.
+    const State seated = Apply(puzzle, start, {MoveKind::SeatFromShelf, Hearth});
+    EXPECT_EQ(seated.stage, 0);
+    EXPECT_EQ(seated.open[static_cast<size_t>(Circle)], 1);
+    EXPECT_EQ(seated.locked[static_cast<size_t>(Circle)], 0);
+    Search search(puzzle);
+    EXPECT_EQ(search.WinningMoves(start),
+              (std::vector<Move>{{MoveKind::SeatFromShelf, Hearth}, {MoveKind::Park, Cube}}));
+    const Analysis a = Analyse(puzzle);
+    EXPECT_TRUE(a.winnable);
+    EXPECT_EQ(a.firstMoves, 3u);
+    EXPECT_EQ(a.losingFirstMoves, 1u) << "parking the Hearth loses";
+    // Two Stars, one locked: one open Star before the seat and one after are different states.
+    Puzzle stars{{{Star, Star}}, {Star, Star}, 0, 0};
+    stars.locked = {{Star}};
+    const State before = Start(stars);
+    const State after = Apply(stars, before, {MoveKind::SeatFromShelf, Star});
+    EXPECT_EQ(before.open, after.open);
+    EXPECT_NE(before.Key(), after.Key());
+    // Without the lock the same level forgives every first move.
+    Puzzle open = puzzle;
+    open.locked.clear();
+    EXPECT_EQ(Analyse(open).losingFirstMoves, 0u);
+}
+
+TEST(Solver, WhichSocketIsLockedDecidesWinOrLoss) {
+    // Front: Cube and Star, back: Circle; the plugs come Cube, Circle, Star to two places.
+    struct Case {
+        const char* what;
+        std::vector<ShapeType> locked;
+        bool winnable;
+    };
+    const std::vector<Case> cases = {
+        {"nothing locked", {}, true},
+        {"the Star locked: the Cube is seated first", {Star}, true},
+        {"the Cube locked: the shelf holds it and the Circle, the Star never comes", {Cube}, false},
+        // Every socket locked opens at once (level_check refuses such a stage).
+        {"both locked", {Cube, Star}, true},
+    };
+    for (const Case& c : cases) {
+        Puzzle puzzle{{{Cube, Star}, {Circle}}, {Cube, Circle, Star}, 2, 0};
+        puzzle.locked = {c.locked, {}};
+        EXPECT_EQ(Analyse(puzzle).winnable, c.winnable) << c.what;
+    }
+}
+
+TEST(Solver, TheHammerTakesAPlugForEveryUnseatedSocketLockedOnesIncluded) {
+    // As IGM::SmashPlugsOf: the locked Circle's plug leaves with the stage too.
+    const Puzzle puzzle = LockedFront();
+    const State smashed = Smash(puzzle, Start(puzzle));
+    EXPECT_EQ(smashed.stage, 1);
+    EXPECT_EQ(smashed.locked, ShapeCounts{});
+    // The shelf's Hearth and the first waiting Circle went; Cube and the second Hearth stand, a Circle waits.
+    EXPECT_EQ(smashed.shelf[static_cast<size_t>(Cube)], 1);
+    EXPECT_EQ(smashed.shelf[static_cast<size_t>(Hearth)], 1);
+    EXPECT_EQ(smashed.waiting, (std::vector<uint8_t>{static_cast<uint8_t>(Circle)}));
+    EXPECT_TRUE(Search(puzzle).Winnable(smashed));
+    EXPECT_FALSE(Analyse(puzzle).hammerStall.has_value());
+}
+
+TEST(Solver, AFiftyPlugLevelWithLocksSolvesInWellUnderASecond) {
+    // Ten stages of five sockets, the first two of each locked, 6 shelf places, 3 holding places.
+    Puzzle puzzle;
+    const ShapeType shapes[] = {Cube, Circle, Star, Hearth, Plus, Octagon, Hexagon, Elips};
+    for (size_t s = 0; s < 10; ++s) {
+        std::vector<ShapeType> stage, locked;
+        for (size_t k = 0; k < 5; ++k) stage.push_back(shapes[(s * 3 + k) % 8]);
+        locked = {stage[0], stage[1]};
+        puzzle.stages.push_back(stage);
+        puzzle.locked.push_back(locked);
+        // Each stage's plugs come in its own order: the unlocked first.
+        for (size_t k = 5; k-- > 0;) puzzle.shelfOrder.push_back(stage[k]);
+    }
+    puzzle.places = 6;
+    puzzle.holding = 3;
+    const auto started = std::chrono::steady_clock::now();
+    const Analysis a = Analyse(puzzle);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_TRUE(a.complete);
+    EXPECT_TRUE(a.winnable);
+    RecordProperty("seconds", std::to_string(seconds));
+    EXPECT_LT(seconds, 1.0) << a.reachable << " states";
+}
+
 }  // namespace
 
 namespace piles {
@@ -242,6 +343,65 @@ TEST(SolverPiles, TheHammerTakesAFreePlugFirstThenTheTopMostBuriedOneOfTheFirstP
         for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(smashed.piles[i], EncodePile(c.after[i])) << i;
         EXPECT_EQ(smashed.shelf[static_cast<size_t>(Cube)], c.shelfCubes);
         EXPECT_EQ(smashed.held[static_cast<size_t>(Cube)], c.heldCubes);
+    }
+}
+
+// The hammer's whole order with piles, covers and a padlock at once (data/levels/README.md,
+// IGM::SmashPlugsOf): a free plug, a pile's top, a covered plug, a buried one; the blow cracks the
+// ice once per plug taken.
+TEST(SolverPiles, TheHammerTakesAPilesTopBeforeACoveredPlugAndACoveredOneBeforeABuriedOne) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> covers;
+        std::vector<std::vector<ShapeType>> piles;
+        /// After the strike: the piles, the covered plugs, the free Cubes on the shelf.
+        std::vector<std::vector<ShapeType>> after;
+        std::vector<uint8_t> covered;
+        int shelfCubes;
+    };
+    const std::vector<Case> cases = {
+        {"a bare Cube before a pile's top",
+         {0, PlugCode(Cube, false, 3)},
+         {{Star, Cube}},
+         {{Star, Cube}},
+         {PlugCode(Cube, false, 1)},
+         0},
+        {"a pile's top before a frozen Cube",
+         {PlugCode(Cube, false, 3)},
+         {{Star, Cube}},
+         {{}},
+         {PlugCode(Cube, false, 1)},
+         0},
+        {"a frozen Cube before a buried one",
+         {PlugCode(Cube, false, 3)},
+         {{Cube, Star}},
+         {{Cube, Star}},
+         {},
+         0},
+        {"a mystery Cube, revealed as the hammer is sent, before a pile's top",
+         {PlugCode(Cube, true)},
+         {{Star, Cube}},
+         {{Star, Cube}},
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The front stage's Cube socket is locked behind a Circle nobody seats: it counts all the same.
+        Puzzle puzzle{{{Cube, Circle}, {}}, {}, 0, 0, c.piles, {{Cube}}, c.covers};
+        puzzle.shelfOrder.assign(c.covers.size(), Cube);
+        puzzle.shelfOrder.push_back(Circle);
+        puzzle.covers.push_back(0);
+        for (const auto& pile : c.piles)
+            puzzle.stages[1].insert(puzzle.stages[1].end(), pile.begin(), pile.end());
+        puzzle.stages[1].insert(puzzle.stages[1].end(), c.covers.size() - 1, Cube);
+        const State start = Start(puzzle);
+        ASSERT_EQ(start.locked[static_cast<size_t>(Cube)], 1);
+        const State smashed = Smash(puzzle, start);
+        EXPECT_EQ(smashed.stage, 1);
+        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(smashed.piles[i], EncodePile(c.after[i])) << i;
+        EXPECT_EQ(smashed.covered, c.covered);
+        EXPECT_EQ(smashed.shelf[static_cast<size_t>(Cube)], c.shelfCubes);
     }
 }
 
