@@ -15,6 +15,7 @@
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/ui/menu_manager.h"
 
@@ -40,10 +41,13 @@ bool DragHint::FindMove() {
     for (const auto& handle : front->_detectionPoints) {
         const DetectionPoint* socket = handle.Get();
         if (!socket || !socket->TakesPlugs()) continue;
+        const PlugPiles* piles = igm->piles.Get();
         for (const PlugMover* plug : plugs) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             if (!style || style->_selectedShape != socket->_requiredType || IsCovered(plug->GetGameObject()))
                 continue;
+            // A plug under another one of its pile cannot be taken yet.
+            if (piles && piles->Buried(*plug)) continue;
             from_ = ScreenOf(*camera, *plug);
             to_ = ScreenOf(*camera, *socket);
             return true;

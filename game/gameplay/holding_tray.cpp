@@ -9,6 +9,7 @@
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stage_controller.h"
@@ -94,12 +95,15 @@ bool HoldingTray::Stuck() const {
     if (const ShelfQueue* queue = shelf.Get(); queue && queue->Waiting() > 0)
         for (const auto& occupant : queue->occupants)
             if (const PlugMover* plug = occupant.Get(); !plug || !plug->InPlay()) return false;
+    const PlugPiles* piles = manager->piles.Get();
     const bool freePlace = FreePlaces() > 0;
     for (const auto& handle : manager->plugs) {
         const PlugMover* plug = handle.Get();
         if (!plug || !plug->InPlay() || !plug->GetGameObject().ActiveInHierarchy()) continue;
         // The player still holds or throws a plug: judge once it has come to rest.
         if (plug->_drag || plug->Returning()) return false;
+        // A plug under another one of its pile cannot be taken, fitting or not.
+        if (piles && piles->Buried(*plug)) continue;
         // A covered plug is no move: it neither fits nor parks until its cover is off.
         if (IsCovered(plug->GetGameObject())) continue;
         // With a place free, any plug standing on the shelf can still be parked.

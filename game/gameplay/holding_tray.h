@@ -57,7 +57,8 @@ public:
     /// place waiting to be filled, the front stage standing, no hammer on its
     /// way to a stage): no free plug without a cover fits an open socket of
     /// the front stage, and none standing on the shelf can be parked (no free
-    /// place, or only covered plugs there, PlugCover).
+    /// place, or only covered plugs there, PlugCover). A plug under another one
+    /// of its pile is not free and cannot be parked.
     bool Stuck() const;
 
 private:

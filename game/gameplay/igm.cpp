@@ -11,6 +11,7 @@
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/pool/pooling_manager.h"
@@ -162,35 +163,48 @@ void IGM::SmashPlugsOf(StageController& stage) {
         return plug && !plug->Smashed() && ShapeOf(*plug) == shape &&
                std::find(scenery.begin(), scenery.end(), plug) == scenery.end();
     };
+    // The open and locked sockets by shape (the order the level's solver takes them in): with
+    // piles, which plug one socket takes can decide what the next one finds free.
+    std::vector<const DetectionPoint*> open;
+    for (const auto& handle : stage._detectionPoints)
+        if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed) open.push_back(socket);
+    std::stable_sort(open.begin(), open.end(), [](const DetectionPoint* a, const DetectionPoint* b) {
+        return static_cast<int>(a->_requiredType) < static_cast<int>(b->_requiredType);
+    });
+    const PlugPiles* stacks = piles.Get();
     size_t taken = 0;
-    for (const auto& handle : stage._detectionPoints) {
-        const DetectionPoint* socket = handle.Get();
-        if (!socket || socket->closed) continue;
+    for (const DetectionPoint* socket : open) {
         const ShapeType shape = socket->_requiredType;
         PlugMover* chosen = nullptr;
         // One standing in the level (or flying back to its place) frees a place at once: one on
-        // the shelf first, so the holding tray's places, each used once, are spent last. On the
-        // shelf one without a cover goes first, then the covered one furthest from free (PlugCover).
+        // the shelf itself without a cover first, then the top of a pile, then the covered one
+        // furthest from free (PlugCover), then one on the holding tray, whose places, each used
+        // once, are spent last; then one buried in a pile, the ones above it settling down.
         const HoldingTray* tray = holding.Get();
-        int chosenSteps = 0;
         for (const bool parked : {false, true}) {
+            PlugMover* covered = nullptr;
+            int coveredSteps = 0;
             for (const auto& p : plugs) {
                 PlugMover* plug = p.Get();
                 if (!candidate(plug, shape) || !plug->GetGameObject().ActiveInHierarchy() ||
-                    !plug->InPlay() || plug->_drag || (tray && tray->Holds(*plug)) != parked)
+                    !plug->InPlay() || plug->_drag || (tray && tray->Holds(*plug)) != parked ||
+                    (stacks && (stacks->Buried(*plug) || stacks->OnTop(*plug))))
                     continue;
                 const int steps = CoverSteps(plug->GetGameObject());
                 if (steps == 0) {
                     chosen = plug;
                     break;
                 }
-                if (!chosen || steps > chosenSteps) {
-                    chosen = plug;
-                    chosenSteps = steps;
+                if (!covered || steps > coveredSteps) {
+                    covered = plug;
+                    coveredSteps = steps;
                 }
             }
+            if (!chosen && !parked && stacks) chosen = stacks->TopOf(shape);
+            if (!chosen) chosen = covered;
             if (chosen) break;
         }
+        if (!chosen && stacks) chosen = stacks->TopmostBuried(shape);
         // Else one that has not come yet, so the player's hand is left alone.
         if (ShelfQueue* queue = shelf.Get(); !chosen && queue) {
             for (const auto& waiting : queue->waiting) {

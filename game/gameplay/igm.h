@@ -14,6 +14,7 @@
 
 class PlugMover;
 class HoldingTray;
+class PlugPiles;
 
 class IGM : public Corvanta::Singleton<IGM>, public StageRoster {
 public:
@@ -30,6 +31,8 @@ public:
     Engine::Handle<ShelfQueue> shelf;
     /// The holding tray, when the level has one (else empty); set by the level builder.
     Engine::Handle<HoldingTray> holding;
+    /// The shelf's piles, when the level has any (else empty); set by the level builder.
+    Engine::Handle<PlugPiles> piles;
 
     /// Listens to StageDropped, CrashTime, the level's end and LevelContinue until the level finishes or
     /// restarts.

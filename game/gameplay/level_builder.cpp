@@ -29,10 +29,11 @@
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
-#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/socket_locks.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/levels/level_layout.h"
 #include "game/levels/level_manager.h"
@@ -379,22 +380,35 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
     for (const StageData& stage : level.stages)
         for (size_t index : stage.plugs)
             if (index < scenery.size()) scenery[index] = true;
-    const auto shelfPlugs = static_cast<size_t>(std::count(scenery.begin(), scenery.end(), false));
+    // A plug standing on another one is no entry of the shelf: its pile's place is the one it stands in.
+    std::vector<bool> piled(level.plugs.size(), false);
+    for (size_t i = 0; i < level.plugs.size(); ++i) piled[i] = level.plugs[i].on.has_value();
+    size_t shelfPlugs = 0;
+    for (size_t i = 0; i < level.plugs.size(); ++i) shelfPlugs += !scenery[i] && !piled[i] ? 1 : 0;
     const auto places = ShelfPlaces(tray, shelfPlugs);
     std::vector<PlugMover*> movers;
     // Where each shelf plug stands: its place, or places.size() when it waits.
     std::vector<size_t> placeOf(level.plugs.size(), places.size());
+    std::vector<PlugData> built = level.plugs;
     size_t next = 0;
     for (size_t i = 0; i < level.plugs.size(); ++i) {
-        PlugData plug = level.plugs[i];
         // On a shelf with places, the file's order says where a plug stands or how long it waits.
-        if (tray.slots > 0 && !scenery[i]) {
+        if (tray.slots > 0 && !scenery[i] && !piled[i]) {
             placeOf[i] = std::min(next++, places.size());
-            plug.position = placeOf[i] < places.size() ? places[placeOf[i]] : QueueEntry(tray);
+            built[i].position = placeOf[i] < places.size() ? places[placeOf[i]] : QueueEntry(tray);
         }
-        PlugMover& mover = BuildPlug(plugs, plug, i, tray);
-        // A plug riding on a stage goes back to its spot there, never into a shelf plug's place.
-        if (scenery[i]) mover.homePosition = plug.position;
+    }
+    const std::vector<std::vector<size_t>> piles = PilesOf(level);
+    for (const std::vector<size_t>& pile : piles) {
+        built[pile[0]].position = ShelfPlace(tray, built[pile[0]].position);
+        for (size_t k = 1; k < pile.size(); ++k)
+            built[pile[k]].position = PlugPiles::PlaceInPile(built[pile[0]].position, k);
+    }
+    for (size_t i = 0; i < level.plugs.size(); ++i) {
+        PlugMover& mover = BuildPlug(plugs, built[i], i, tray);
+        // A plug riding on a stage goes back to its spot there, never into a shelf plug's place;
+        // one in a pile goes back to its height in the pile.
+        if (scenery[i] || piled[i]) mover.homePosition = built[i].position;
         movers.push_back(&mover);
     }
     std::vector<StageController*> stages;
@@ -410,7 +424,7 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
         queue.places = places;
         queue.entry = QueueEntry(tray);
         for (size_t i = 0; i < movers.size(); ++i) {
-            if (scenery[i]) continue;
+            if (scenery[i] || piled[i]) continue;
             if (placeOf[i] < places.size()) {
                 queue.occupants.emplace_back(movers[i]);
             } else {
@@ -443,6 +457,26 @@ std::unique_ptr<Engine::GameObject> BuildLevelObject(const LevelData& level) {
             // A plug pushed off the shelf's left end lands on the holding tray, still in play.
             movers[i]->shelfLeft = holding.left;
         }
+    }
+    if (shelf && !piles.empty()) {
+        auto& stacks = shelf->AddComponent<PlugPiles>();
+        for (const std::vector<size_t>& pile : piles) {
+            PlugPiles::Pile entry;
+            entry.base = movers[pile[0]]->homePosition;
+            for (size_t index : pile) {
+                entry.plugs.emplace_back(movers[index]);
+                // Its own materials: the pile shades the plugs it buries.
+                if (auto* colors = movers[index]->GetComponent<PinColorController>())
+                    for (auto& handle : colors->_pinMeshes)
+                        if (Engine::MeshRenderer* look = handle.Get(); look && !look->materials.empty())
+                            look->materials[0] = std::make_shared<Engine::Material>(*look->materials[0]);
+            }
+            stacks.piles.push_back(std::move(entry));
+        }
+        stacks.holding = igm.holding;
+        stacks.shelf = igm.shelf;
+        igm.piles = &stacks;
+        if (ShelfQueue* queue = igm.shelf.Get()) queue->piles = &stacks;
     }
     if (level.stack.steps) AddStackSteps(*root, level, stages);
     root->AddComponent<LevelCamera>();

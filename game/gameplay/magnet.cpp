@@ -10,6 +10,7 @@
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stage_controller.h"
 
@@ -32,13 +33,16 @@ std::optional<MagnetController::Pull> MagnetController::FindPull() {
     // holding place, which a later stage may need (a seat from the shelf never
     // loses a level that could be won, one from the tray may).
     const HoldingTray* tray = igm->holding.Get();
+    // Nor does it pull a plug out from under another one of its pile: only a pile's top is free.
+    const PlugPiles* piles = igm->piles.Get();
     for (const auto& handle : front->_detectionPoints) {
         DetectionPoint* socket = handle.Get();
         if (!socket || !socket->TakesPlugs()) continue;
         for (const auto& p : igm->plugs) {
             PlugMover* plug = p.Get();
             if (!plug || !plug->GetGameObject().ActiveInHierarchy() || !plug->InPlay() || plug->_drag ||
-                plug->Returning() || (tray && tray->Holds(*plug)) || IsCovered(plug->GetGameObject()))
+                plug->Returning() || (tray && tray->Holds(*plug)) || (piles && piles->Buried(*plug)) ||
+                IsCovered(plug->GetGameObject()))
                 continue;
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             if (!style || style->_selectedShape != socket->_requiredType) continue;

@@ -15,6 +15,7 @@
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_cover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/ui/menu_manager.h"
 
 bool PlugMover::GameState() {
@@ -80,6 +81,11 @@ glm::vec3 PlugMover::GetMouseWorldPos() const {
 
 void PlugMover::OnPointerDown(const Engine::PointerEventData&) {
     if (!GameState() || !InPlay()) return;
+    // Under another plug of its pile it cannot be taken: the pile wobbles instead.
+    if (PlugPiles* piles = PlugPiles::Current(); piles && piles->Buried(*this)) {
+        piles->Wobble(*this);
+        return;
+    }
     // A covered plug stays in its place: it only rocks under the finger.
     if (auto* cover = GetComponent<PlugCover>(); cover && cover->Covered()) {
         cover->Wobble();

@@ -58,7 +58,8 @@ public:
 
     /// Set-up: camera, body, resting drag.
     void Start() override;
-    /// Begin drag, while the level is in play and the plug is free.
+    /// Begin drag, while the level is in play and the plug is free (not under
+    /// another plug of its pile: that press makes the pile wobble).
     void OnPointerDown(const Engine::PointerEventData& event) override;
     /// End drag, always; a plug a socket has taken keeps the body its socket set.
     /// Let go unseated over the holding tray, it is parked there (HoldingTray::Park);

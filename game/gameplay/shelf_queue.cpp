@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 
 bool ShelfQueue::Withdraw(const Engine::GameObject& plug) {
     const auto it =
@@ -13,6 +14,8 @@ bool ShelfQueue::Withdraw(const Engine::GameObject& plug) {
 }
 
 void ShelfQueue::Update() {
+    // A plug gone from under a pile hands its place to the one settling onto the shelf.
+    if (PlugPiles* stacks = piles.Get()) stacks->Settle();
     for (size_t i = 0; i < places.size() && i < occupants.size(); ++i) {
         const PlugMover* occupant = occupants[i].Get();
         if (occupant && occupant->InPlay()) continue;

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 
 class PlugMover;
+class PlugPiles;
 
 class ShelfQueue : public Engine::Component {
 public:
@@ -22,6 +23,8 @@ public:
     std::deque<Engine::Handle<Engine::GameObject>> waiting;
     /// Where a waiting plug appears before it slides to its place.
     glm::vec3 entry{0.0f};
+    /// The shelf's piles, when it has any: a pile's place frees only once its last plug has gone.
+    Engine::Handle<PlugPiles> piles;
 
     /// Number of plugs still waiting.
     size_t Waiting() const { return waiting.size(); }

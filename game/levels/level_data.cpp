@@ -50,7 +50,69 @@ MotionData ReadMotion(const JsonFields& m) {
     }
     return motion;
 }
+// Piles: "on" names another plug of the shelf, each plug carries at most one,
+// and a pile neither loops nor grows past kMaxPileHeight. With shelf places
+// only the plugs standing there at the start can carry a pile.
+void CheckPiles(const JsonFields& root, const LevelData& level) {
+    std::vector<bool> riding(level.plugs.size(), false);
+    for (const StageData& stage : level.stages)
+        for (size_t index : stage.plugs)
+            if (index < riding.size()) riding[index] = true;
+    std::vector<size_t> carrier(level.plugs.size(), level.plugs.size());
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        const std::optional<size_t> on = level.plugs[p].on;
+        if (!on) continue;
+        const JsonFields plug = root.Element("plugs", p);
+        if (*on == p) plug.Fail("on", "names the plug itself; a plug stands on another plug");
+        if (riding[p] || riding[*on])
+            plug.Fail("on", "stacks a plug riding on a stage; piles stand on the shelf");
+        // A cover in a pile would hide or hold a plug the pile's order already holds back.
+        const auto covered = [](const PlugData& d) { return d.hidden || d.ice > 0; };
+        if (covered(level.plugs[p]) || covered(level.plugs[*on]))
+            plug.Fail("on", "stacks a hidden or frozen plug; a plug in a pile has no cover");
+        if (carrier[*on] < level.plugs.size())
+            plug.Fail("on", "names plug " + std::to_string(*on) + ", which already carries plug " +
+                                std::to_string(carrier[*on]) + "; one plug stands on each");
+        carrier[*on] = p;
+    }
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        if (!level.plugs[p].on) continue;
+        size_t bottom = p, height = 1;
+        while (level.plugs[bottom].on) {
+            bottom = *level.plugs[bottom].on;
+            if (bottom == p || ++height > kMaxPileHeight)
+                root.Element("plugs", p)
+                    .Fail("on", bottom == p ? "makes a pile that stands on itself"
+                                            : "makes a pile more than " + std::to_string(kMaxPileHeight) +
+                                                  " plugs high");
+        }
+        if (level.tray.slots <= 0) continue;
+        // The shelf's entries are the plugs standing on it themselves, in file order.
+        size_t entry = 0;
+        for (size_t q = 0; q < bottom; ++q) entry += !riding[q] && !level.plugs[q].on ? 1 : 0;
+        if (entry >= static_cast<size_t>(level.tray.slots))
+            root.Element("plugs", p)
+                .Fail("on", "stacks on plug " + std::to_string(bottom) +
+                                ", which waits off the shelf; only the first " +
+                                std::to_string(level.tray.slots) + " plugs on the shelf can carry a pile");
+    }
+}
 }  // namespace
+
+std::vector<std::vector<size_t>> PilesOf(const LevelData& level) {
+    std::vector<size_t> carrier(level.plugs.size(), level.plugs.size());
+    for (size_t p = 0; p < level.plugs.size(); ++p)
+        if (const auto on = level.plugs[p].on; on && *on < carrier.size()) carrier[*on] = p;
+    std::vector<std::vector<size_t>> piles;
+    for (size_t p = 0; p < level.plugs.size(); ++p) {
+        if (level.plugs[p].on || carrier[p] >= level.plugs.size()) continue;
+        std::vector<size_t> pile{p};
+        while (carrier[pile.back()] < level.plugs.size() && pile.size() <= kMaxPileHeight)
+            pile.push_back(carrier[pile.back()]);
+        piles.push_back(std::move(pile));
+    }
+    return piles;
+}
 
 std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
                             const std::string& file, const std::string& field) {
@@ -128,11 +190,14 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     for (size_t i = 0; i < plugs.size(); ++i) {
         JsonFields p = root.Element("plugs", i);
         // A shelf with places stands its plugs itself, so a position may be left out there.
-        const bool placed = root.Has("tray") && root.Object("tray").Int("slots", 0, 0, kMaxPlugs) > 0;
+        const bool placed =
+            (root.Has("tray") && root.Object("tray").Int("slots", 0, 0, kMaxPlugs) > 0) || p.Has("on");
+        // So does a pile, its upper plugs above the one on the shelf.
         const glm::vec3 position = placed ? p.Vec3("position", glm::vec3(0.0f, -2.0f, -1.25f), kMaxCoordinate)
                                           : p.Vec3("position", kMaxCoordinate);
         PlugData plug{ReadShape(p, "shape"), position, p.Float("moveSpeed", 1250.0f, 0.0f, kMaxMoveSpeed)};
         if (!(plug.moveSpeed > 0.0f)) p.Fail("moveSpeed", "must be positive");
+        if (p.Has("on")) plug.on = static_cast<size_t>(p.Int("on", 0, static_cast<int>(plugs.size()) - 1));
         plug.hidden = p.Bool("hidden", false);
         if (p.Has("ice")) {
             plug.ice = p.Int("ice", 1, kMaxIce);
@@ -165,23 +230,28 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
                 root.Element("stages", i)
                     .Fail("plugs", "names plug " + std::to_string(index) + " but the level has " +
                                        std::to_string(level.plugs.size()) + " plugs");
+    CheckPiles(root, level);
     return level;
 }
 
 TrayData DefaultTray(const LevelData& level) {
     TrayData tray;
-    if (level.plugs.empty()) return tray;
-    float minX = level.plugs[0].position.x, maxX = minX, minY = level.plugs[0].position.y, sumZ = 0.0f;
-    for (const PlugData& plug : level.plugs) {
-        minX = std::min(minX, plug.position.x);
-        maxX = std::max(maxX, plug.position.x);
-        minY = std::min(minY, plug.position.y);
-        sumZ += plug.position.z;
+    // A plug standing on another one takes its place from the plug under it.
+    std::vector<const PlugData*> standing;
+    for (const PlugData& plug : level.plugs)
+        if (!plug.on) standing.push_back(&plug);
+    if (standing.empty()) return tray;
+    float minX = standing[0]->position.x, maxX = minX, minY = standing[0]->position.y, sumZ = 0.0f;
+    for (const PlugData* plug : standing) {
+        minX = std::min(minX, plug->position.x);
+        maxX = std::max(maxX, plug->position.x);
+        minY = std::min(minY, plug->position.y);
+        sumZ += plug->position.z;
     }
     // Half a plug below the lowest plug's centre, and a centimetre of drop so it settles.
     constexpr float kHalfPlug = LevelLayout::kPlugSize * 0.5f;
     tray.position = {(minX + maxX) * 0.5f, minY - kHalfPlug - 0.01f,
-                     sumZ / static_cast<float>(level.plugs.size())};
+                     sumZ / static_cast<float>(standing.size())};
     tray.size = {maxX - minX + 1.6f, 1.2f};
     return tray;
 }

@@ -34,6 +34,8 @@ inline constexpr int kMaxAct = 100;
 /// Most places a holding tray may have, and the longest hint line, in bytes.
 inline constexpr int kMaxHoldingPlaces = 6;
 inline constexpr size_t kMaxHintLength = 120;
+/// Most plugs one pile may hold, the one on the shelf included.
+inline constexpr size_t kMaxPileHeight = 3;
 
 /// Most ice steps a frozen plug may start with (plugs[].ice).
 inline constexpr int kMaxIce = 9;
@@ -95,6 +97,10 @@ struct PlugData {
     glm::vec3 position{0.0f};
     /// Drag speed factor (PlugMover::MoveSpeed).
     float moveSpeed = 1250.0f;
+    /// The plug this one stands on ("on"): it is stacked on top of it and the
+    /// one below can be taken only once this one has left. Unset: it stands on
+    /// the shelf (or rides on a stage).
+    std::optional<size_t> on = std::nullopt;
     /// A mystery plug: it stands as a grey "?" that cannot be picked up until
     /// a stage drops while it stands on the shelf (PlugCover).
     bool hidden = false;
@@ -156,6 +162,11 @@ struct LevelData {
     /// Parses and checks a level file; throws ConfigError naming the file and field.
     static LevelData Load(const std::string& dataDir, const std::string& relativePath);
 };
+
+/// The level's piles (plugs standing on plugs, "plugs[].on"), each as plug
+/// indices from the one on the shelf to the top, ordered by the index of the
+/// one on the shelf. Only piles of two or more plugs are listed.
+std::vector<std::vector<size_t>> PilesOf(const LevelData& level);
 
 /// The shelf under the plugs: their width plus a margin, its top just below the lowest plug.
 TrayData DefaultTray(const LevelData& level);

@@ -15,6 +15,9 @@ size_t Index(ShapeType shape) {
     return static_cast<size_t>(shape);
 }
 
+// More plugs than any pile can have on top of one of its plugs.
+constexpr size_t kMaxPileDepth = 8;
+
 size_t Total(const ShapeCounts& counts) {
     return std::accumulate(counts.begin(), counts.end(), size_t{0});
 }
@@ -34,10 +37,34 @@ void Stand(State& state, uint8_t code) {
     state.covered.insert(std::upper_bound(state.covered.begin(), state.covered.end(), code), code);
 }
 
+// Places on the shelf in use: plugs standing there themselves, covered or not, and piles.
+size_t Standing(const State& state) {
+    size_t standing = Total(state.shelf) + state.covered.size();
+    for (PileCode pile : state.piles) standing += pile != 0 ? 1 : 0;
+    return standing;
+}
+
+// Takes the `k`th plug from the shelf up out of pile `i`; the plugs above settle
+// down. A pile left with one plug is that plug standing on the shelf (piles
+// never hold a covered plug, so it stands free).
+void TakeFromPile(State& state, size_t i, size_t k) {
+    const PileCode pile = state.piles[i];
+    const size_t height = PileHeight(pile);
+    std::vector<ShapeType> rest;
+    for (size_t j = 0; j < height; ++j)
+        if (j != k) rest.push_back(PileShape(pile, j));
+    if (rest.size() == 1) {
+        ++state.shelf[Index(rest[0])];
+        state.piles[i] = 0;
+    } else {
+        state.piles[i] = EncodePile(rest);
+    }
+}
+
 // Freed shelf places take the next waiting plugs, in order.
 void Refill(const Puzzle& puzzle, State& state) {
     if (puzzle.places == 0) return;
-    size_t standing = Total(state.shelf) + state.covered.size();
+    size_t standing = Standing(state);
     size_t taken = 0;
     while (standing < puzzle.places && taken < state.waiting.size()) {
         Stand(state, state.waiting[taken++]);
@@ -97,6 +124,22 @@ void NextStageIfDone(const Puzzle& puzzle, State& state) {
 
 }  // namespace
 
+PileCode EncodePile(const std::vector<ShapeType>& bottomToTop) {
+    if (bottomToTop.size() < 2) return 0;
+    auto code = static_cast<PileCode>(bottomToTop.size());
+    for (size_t k = 0; k < bottomToTop.size(); ++k)
+        code = static_cast<PileCode>(code | (Index(bottomToTop[k]) << (2 + 3 * k)));
+    return code;
+}
+
+size_t PileHeight(PileCode pile) {
+    return pile & 3u;
+}
+
+ShapeType PileShape(PileCode pile, size_t k) {
+    return static_cast<ShapeType>((pile >> (2 + 3 * k)) & 7u);
+}
+
 Puzzle FromLevel(const LevelData& level) {
     Puzzle puzzle;
     std::vector<size_t> order(level.stages.size());
@@ -118,10 +161,19 @@ Puzzle FromLevel(const LevelData& level) {
     for (const StageData& stage : level.stages)
         for (size_t index : stage.plugs)
             if (index < riding.size()) riding[index] = true;
+    std::vector<bool> piled(level.plugs.size(), false);
+    for (const std::vector<size_t>& pile : PilesOf(level)) {
+        std::vector<ShapeType> shapes;
+        for (size_t index : pile) {
+            shapes.push_back(level.plugs[index].shape);
+            piled[index] = true;
+        }
+        puzzle.piles.push_back(std::move(shapes));
+    }
     bool anyCover = false;
     std::vector<uint8_t> covers;
     for (size_t i = 0; i < level.plugs.size(); ++i) {
-        if (riding[i]) continue;
+        if (riding[i] || piled[i]) continue;
         const PlugData& plug = level.plugs[i];
         puzzle.shelfOrder.push_back(plug.shape);
         covers.push_back(PlugCode(ShapeType::Cube, plug.hidden, plug.ice));
@@ -133,25 +185,42 @@ Puzzle FromLevel(const LevelData& level) {
     return puzzle;
 }
 
-std::string State::Key() const {
-    std::string key;
-    key.reserve(1 + open.size() * 3 + waiting.size());
-    key.push_back(static_cast<char>(stage));
-    key.push_back(static_cast<char>(spent));
-    for (const ShapeCounts* counts : {&open, &locked, &shelf, &held})
-        for (uint8_t c : *counts) key.push_back(static_cast<char>(c));
-    key.push_back(static_cast<char>(covered.size()));
-    for (uint8_t c : covered) key.push_back(static_cast<char>(c));
-    for (uint8_t w : waiting) key.push_back(static_cast<char>(w));
+namespace {
+
+std::string KeyOf(const State& state, const std::vector<PileCode>& piles) {
+    // Written in place: the search builds one key per state it meets, and nothing else costs as much.
+    std::string key(
+        3 + state.open.size() * 4 + state.covered.size() + piles.size() * 2 + state.waiting.size(), '\0');
+    char* at = key.data();
+    *at++ = static_cast<char>(state.stage);
+    *at++ = static_cast<char>(state.spent);
+    for (const ShapeCounts* counts : {&state.open, &state.locked, &state.shelf, &state.held})
+        for (uint8_t c : *counts) *at++ = static_cast<char>(c);
+    *at++ = static_cast<char>(state.covered.size());
+    for (uint8_t c : state.covered) *at++ = static_cast<char>(c);
+    for (PileCode pile : piles) {
+        *at++ = static_cast<char>(pile & 0xff);
+        *at++ = static_cast<char>(pile >> 8);
+    }
+    for (uint8_t w : state.waiting) *at++ = static_cast<char>(w);
     return key;
+}
+
+}  // namespace
+
+std::string State::Key() const {
+    return KeyOf(*this, piles);
 }
 
 State Start(const Puzzle& puzzle) {
     State state;
+    for (const std::vector<ShapeType>& pile : puzzle.piles) state.piles.push_back(EncodePile(pile));
+    // The piles stand in places of their own from the start (the loader holds them to the first ones).
+    const size_t free = puzzle.places > puzzle.piles.size() ? puzzle.places - puzzle.piles.size() : 0;
     for (size_t i = 0; i < puzzle.shelfOrder.size(); ++i) {
         const uint8_t cover = i < puzzle.covers.size() ? puzzle.covers[i] : 0;
         const uint8_t code = static_cast<uint8_t>(PlugCode(puzzle.shelfOrder[i]) | cover);
-        if (puzzle.places == 0 || i < puzzle.places)
+        if (puzzle.places == 0 || i < free)
             Stand(state, code);
         else
             state.waiting.push_back(code);
@@ -171,18 +240,35 @@ std::vector<Move> Moves(const Puzzle& puzzle, const State& state) {
     for (ShapeType shape : kAllShapes)
         if (state.open[Index(shape)] > 0 && state.shelf[Index(shape)] > 0)
             moves.push_back({MoveKind::SeatFromShelf, shape});
+    for (size_t i = 0; i < state.piles.size(); ++i)
+        if (const PileCode pile = state.piles[i]; pile != 0) {
+            const ShapeType top = PileShape(pile, PileHeight(pile) - 1);
+            if (state.open[Index(top)] > 0)
+                moves.push_back({MoveKind::SeatFromShelf, top, static_cast<uint8_t>(i)});
+        }
     for (ShapeType shape : kAllShapes)
         if (state.open[Index(shape)] > 0 && state.held[Index(shape)] > 0)
             moves.push_back({MoveKind::SeatFromHolding, shape});
-    if (Total(state.held) + state.spent < puzzle.holding)
+    if (Total(state.held) + state.spent < puzzle.holding) {
         for (ShapeType shape : kAllShapes)
             if (state.shelf[Index(shape)] > 0) moves.push_back({MoveKind::Park, shape});
+        for (size_t i = 0; i < state.piles.size(); ++i)
+            if (const PileCode pile = state.piles[i]; pile != 0)
+                moves.push_back(
+                    {MoveKind::Park, PileShape(pile, PileHeight(pile) - 1), static_cast<uint8_t>(i)});
+    }
     return moves;
 }
 
 State Apply(const Puzzle& puzzle, const State& state, Move move) {
     State next = state;
     const size_t s = Index(move.shape);
+    // A plug off the top of a pile: the one below is the new top.
+    const bool fromPile = move.pile != kNoPile && move.kind != MoveKind::SeatFromHolding;
+    if (fromPile) {
+        TakeFromPile(next, move.pile, PileHeight(next.piles[move.pile]) - 1);
+        ++next.shelf[s];
+    }
     switch (move.kind) {
         case MoveKind::SeatFromShelf:
             --next.shelf[s];
@@ -221,24 +307,58 @@ State Smash(const Puzzle& puzzle, const State& state) {
     for (ShapeType shape : kAllShapes) {
         const size_t s = Index(shape);
         for (; next.open[s] > 0; --next.open[s]) {
-            // Sorted: the last covered plug of the shape has the most ice left.
-            const auto covered = std::find_if(next.covered.rbegin(), next.covered.rend(),
-                                              [shape](uint8_t code) { return CodeShape(code) == shape; });
-            const auto w = std::find_if(next.waiting.begin(), next.waiting.end(),
-                                        [shape](uint8_t code) { return CodeShape(code) == shape; });
+            ++taken;
+            // 1. A free plug standing on the shelf itself.
             if (next.shelf[s] > 0) {
                 --next.shelf[s];
-            } else if (covered != next.covered.rend()) {
-                next.covered.erase(std::next(covered).base());
-            } else if (next.held[s] > 0) {
-                --next.held[s];
-                ++next.spent;
-            } else if (w != next.waiting.end()) {
-                next.waiting.erase(w);
-            } else {
                 continue;
             }
-            ++taken;
+            // 2. The top of a pile, the first pile first.
+            bool fromTop = false;
+            for (size_t i = 0; i < next.piles.size() && !fromTop; ++i)
+                if (const PileCode pile = next.piles[i];
+                    pile != 0 && PileShape(pile, PileHeight(pile) - 1) == shape) {
+                    TakeFromPile(next, i, PileHeight(pile) - 1);
+                    fromTop = true;
+                }
+            if (fromTop) continue;
+            // 3. A covered one on the shelf; sorted, the last of the shape has the most ice left.
+            if (const auto covered = std::find_if(next.covered.rbegin(), next.covered.rend(),
+                                                  [shape](uint8_t code) { return CodeShape(code) == shape; });
+                covered != next.covered.rend()) {
+                next.covered.erase(std::next(covered).base());
+                continue;
+            }
+            // 4. One parked on the holding tray: its place is spent.
+            if (next.held[s] > 0) {
+                --next.held[s];
+                ++next.spent;
+                continue;
+            }
+            // 5. The top-most buried one: fewest plugs standing on it, then the first pile.
+            size_t bestPile = next.piles.size(), bestK = 0, bestAbove = kMaxPileDepth;
+            for (size_t i = 0; i < next.piles.size(); ++i) {
+                const PileCode pile = next.piles[i];
+                const size_t height = PileHeight(pile);
+                for (size_t k = 0; k + 1 < height; ++k)
+                    if (PileShape(pile, k) == shape && height - 1 - k < bestAbove) {
+                        bestPile = i;
+                        bestK = k;
+                        bestAbove = height - 1 - k;
+                    }
+            }
+            if (bestPile < next.piles.size()) {
+                TakeFromPile(next, bestPile, bestK);
+                continue;
+            }
+            // 6. The first one waiting.
+            if (const auto w = std::find_if(next.waiting.begin(), next.waiting.end(),
+                                            [shape](uint8_t code) { return CodeShape(code) == shape; });
+                w != next.waiting.end()) {
+                next.waiting.erase(w);
+                continue;
+            }
+            --taken;
         }
     }
     // The blow cracks the ice once for every plug it took, as their seats would have.
@@ -254,7 +374,11 @@ Search::Search(Puzzle puzzle, size_t maxStates) : puzzle_(std::move(puzzle)), ma
 
 bool Search::Winnable(const State& state) {
     if (Won(puzzle_, state)) return true;
-    std::string key = state.Key();
+    // Without the hammer no move depends on which pile is which: piles alike in
+    // content but in another order win or lose alike, so they share one answer.
+    std::vector<PileCode> piles = state.piles;
+    std::sort(piles.begin(), piles.end());
+    std::string key = KeyOf(state, piles);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     if (memo_.size() >= maxStates_) {
         exhausted_ = true;
@@ -300,10 +424,10 @@ Analysis Analyse(const Puzzle& puzzle, size_t maxStates) {
         frontier.pop_front();
         if (Won(puzzle, state)) continue;
         const bool winnable = search.Winnable(state);
+        const std::vector<Move> moves = Moves(puzzle, state);
         if (!winnable) {
             ++analysis.losingStates;
         } else {
-            const std::vector<Move> moves = Moves(puzzle, state);
             choices.push_back(moves.size());
             if (!search.Winnable(Smash(puzzle, state))) {
                 size_t open = Total(state.locked);
@@ -312,7 +436,7 @@ Analysis Analyse(const Puzzle& puzzle, size_t maxStates) {
                 if (!analysis.hammerStall || earlier(use, *analysis.hammerStall)) analysis.hammerStall = use;
             }
         }
-        for (Move move : Moves(puzzle, state)) {
+        for (Move move : moves) {
             State next = Apply(puzzle, state, move);
             if (seen.insert(next.Key()).second) frontier.push_back(std::move(next));
         }

@@ -16,6 +16,14 @@
 // nothing fitting) is lost; the game raises LevelFail there when the level
 // has a holding tray, and without one the countdown runs out.
 //
+// Piles (plugs standing on plugs) are kept plug by plug, each pile by its
+// place in the file, since which plug of which pile the hammer takes depends
+// on both: only a pile's top plug can be seated or parked, and a pile takes
+// one shelf place until its last plug has left. A pile down to one plug is a
+// plug standing on the shelf like any other. No plug of a pile is covered
+// (the loader refuses `on` with `hidden` or `ice` in one pile), so a pile
+// keeps shapes alone.
+//
 // Locked sockets: a stage's locked sockets take no plug until every unlocked
 // socket of the stage has been seated; then they all open at once and take
 // plugs like the others. The plug a locked socket needs meanwhile stands on
@@ -79,12 +87,16 @@ struct Puzzle {
     size_t places = 0;
     /// Places on the holding tray; 0 when the level has none.
     size_t holding = 0;
+    /// Piles of two or three plugs standing on the shelf from the start, each
+    /// from the plug on the shelf to the top, in the file order of the plugs on
+    /// the shelf (their plugs are not in shelfOrder).
+    std::vector<std::vector<ShapeType>> piles{};
     /// The shapes of each stage's locked sockets (a part of `stages`), the
     /// front stage first; missing or shorter than `stages`: none locked.
-    std::vector<std::vector<ShapeType>> locked;
+    std::vector<std::vector<ShapeType>> locked{};
     /// Each shelf plug's cover, parallel to shelfOrder: PlugCode of Cube with
     /// its hidden bit and ice (0: none). Empty when no plug is covered.
-    std::vector<uint8_t> covers;
+    std::vector<uint8_t> covers{};
 };
 
 /// The level file's puzzle: stages ordered by depth, riding plugs left out.
@@ -110,17 +122,34 @@ struct State {
     /// Plugs waiting off the shelf, the next one first (PlugCode: a plug
     /// without a cover is its ShapeType value).
     std::vector<uint8_t> waiting;
+    /// Each of the puzzle's piles as it stands now (PileCode); 0 once it is
+    /// down to one plug (counted in `shelf` then) or gone.
+    std::vector<uint16_t> piles{};
 
     /// A compact key: equal states, equal keys.
     std::string Key() const;
 };
 
+/// A pile in a few bits: its height in bits 0-1 (2 or 3; 0 when it is no
+/// pile any more), then 3 bits per plug's ShapeType from the one on the shelf up.
+using PileCode = uint16_t;
+PileCode EncodePile(const std::vector<ShapeType>& bottomToTop);
+/// The height of a pile, and the shape of its `k`th plug counted from the shelf.
+size_t PileHeight(PileCode pile);
+ShapeType PileShape(PileCode pile, size_t k);
+
 enum class MoveKind : uint8_t { SeatFromShelf, SeatFromHolding, Park };
 
-/// A move by its kind and the plug's shape: the distinct moves of a state.
+/// Marks a move of a plug standing on the shelf itself (not the top of a pile).
+inline constexpr uint8_t kNoPile = 0xff;
+
+/// A move by its kind and the plug's shape: the distinct moves of a state. A
+/// plug taken from the top of a pile names the pile (its index in
+/// Puzzle::piles); plugs standing on the shelf themselves count once per shape.
 struct Move {
     MoveKind kind = MoveKind::SeatFromShelf;
     ShapeType shape = ShapeType::Cube;
+    uint8_t pile = kNoPile;
     bool operator==(const Move&) const = default;
 };
 
@@ -136,14 +165,16 @@ std::vector<Move> Moves(const Puzzle& puzzle, const State& state);
 /// mystery plug then standing on the shelf.
 State Apply(const Puzzle& puzzle, const State& state, Move move);
 /// The hammer smashes the front stage: its drop reveals the mystery plugs on
-/// the shelf at once; then for each socket not seated (open or locked) one
-/// plug of its shape leaves, one without a cover standing on the shelf first,
-/// else a covered one there (the one with the most ice left), else one parked
-/// on the holding tray (its place is spent), else the first one waiting
-/// (IGM::SmashPlugsOf); the blow cracks the ice once for every plug it took,
-/// as their seats would have; the freed shelf places take waiting plugs, the
-/// stage falls (which reveals the mystery plugs they brought in) and the next
-/// stage comes to the front.
+/// the shelf at once; then for each socket not seated (open or locked), in the
+/// order of their shapes, one plug of its shape leaves (IGM::SmashPlugsOf):
+/// one without a cover standing on the shelf itself first, else the top of a
+/// pile (the first pile), else a covered one on the shelf (the one with the
+/// most ice left), else one parked on the holding tray (its place is spent),
+/// else the top-most buried one in a pile (fewest plugs on it, then the first
+/// pile; the plugs above settle down), else the first one waiting. The blow
+/// cracks the ice once for every plug it took, as their seats would have; the
+/// freed shelf places take waiting plugs, the stage falls (which reveals the
+/// mystery plugs they brought in) and the next stage comes to the front.
 State Smash(const Puzzle& puzzle, const State& state);
 
 /// The memoised search. Not thread-safe; cheap to keep for a level's play.
@@ -152,7 +183,7 @@ public:
     /// Gives up (Exhausted) past `maxStates` distinct states.
     explicit Search(Puzzle puzzle, size_t maxStates = 4'000'000);
 
-    /// True when some line of moves from `state` wins.
+    /// True when some line of moves from `state` wins (the hammer left unused).
     bool Winnable(const State& state);
     /// The moves of `state` after which the level can still be won.
     std::vector<Move> WinningMoves(const State& state);

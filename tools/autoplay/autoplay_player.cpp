@@ -22,9 +22,10 @@
 #include "game/gameplay/magnet.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
-#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/socket_locks.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/time_freeze.h"
@@ -422,7 +423,8 @@ void AutoplayPlayer::StartDrag() {
             return;
         }
     }
-    // With a holding tray a wrong park can lose: the planner picks a move that keeps the level winnable.
+    // With a holding tray a wrong park can lose, and in a pile only the top can be taken: the
+    // planner picks a move that keeps the level winnable.
     if (const auto planned = PlanHoldingMove()) {
         StartPlannedDrag(*planned);
         return;
@@ -444,11 +446,15 @@ void AutoplayPlayer::StartDrag() {
         PlugMover* best = nullptr;
         glm::vec2 bestPoint{0.0f};
         float bestDistance = 0.0f;
+        const PlugPiles* piles = manager->piles.Get();
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
-            // A covered plug is no candidate: its shape is hidden or it cannot be taken yet.
-            if (!style || !hull || !hull->Enabled() || IsCovered(plug->GetGameObject())) continue;
+            // A covered plug is no candidate: its shape is hidden or it cannot be taken yet; nor is
+            // a plug buried in its pile.
+            if (!style || !hull || !hull->Enabled() || IsCovered(plug->GetGameObject()) ||
+                (piles && piles->Buried(*plug)))
+                continue;
             const bool fits = style->_selectedShape == socket->_requiredType;
             const bool mistaken =
                 LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket->_requiredType));
@@ -591,17 +597,28 @@ MoveScene AutoplayPlayer::SceneFor(const DetectionPoint& socket) const {
         }
     scene.openSockets = static_cast<int>(open.size());
     scene.plausibleMoves = 0;
+    const IGM* manager = IGM::Instance();
+    const PlugPiles* piles = manager ? manager->piles.Get() : nullptr;
+    // Open shapes a free plug fits, and those only a buried one does.
+    std::vector<ShapeType> freeFits, buriedFits;
     for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
         const auto* style = plug->GetComponent<PlugStylecontroller>();
         if (!style || !plug->InPlay()) continue;
-        // Looked over like any plug, a covered one is never a move.
+        // Looked over like any plug, a covered or buried one is never a move.
         ++scene.plugs;
         if (IsCovered(plug->GetGameObject())) continue;
+        const bool buried = piles && piles->Buried(*plug);
+        if (!buried) ++scene.freePlugs;
         if (LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket._requiredType)))
             ++scene.lookAlikes;
         for (ShapeType shape : open)
-            if (shape == style->_selectedShape) ++scene.plausibleMoves;
+            if (shape == style->_selectedShape) {
+                if (!buried) ++scene.plausibleMoves;
+                (buried ? buriedFits : freeFits).push_back(shape);
+            }
     }
+    for (ShapeType shape : buriedFits)
+        if (std::find(freeFits.begin(), freeFits.end(), shape) == freeFits.end()) scene.neededBuried = true;
     scene.plausibleMoves = std::max(scene.plausibleMoves, 1);
     return scene;
 }

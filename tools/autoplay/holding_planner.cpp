@@ -7,6 +7,7 @@
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/shelf_queue.h"
 #include "game/gameplay/stage_controller.h"
@@ -37,7 +38,8 @@ uint8_t CodeOf(const PlugMover& plug) {
 std::optional<PlannedMove> PlanHoldingMove() {
     IGM* manager = IGM::Instance();
     HoldingTray* tray = manager ? manager->holding.Get() : nullptr;
-    if (!tray || manager->stages.empty()) return std::nullopt;
+    const PlugPiles* piles = manager ? manager->piles.Get() : nullptr;
+    if ((!tray && !piles) || manager->stages.empty()) return std::nullopt;
     StageController* front = manager->stages.front().Get();
     if (!front || front->IsFalling()) return std::nullopt;
 
@@ -62,16 +64,29 @@ std::optional<PlannedMove> PlanHoldingMove() {
     }
     const ShelfQueue* queue = manager->shelf.Get();
     puzzle.places = queue ? queue->places.size() : 0;
-    puzzle.holding = tray->places.size();
+    puzzle.holding = tray ? tray->places.size() : 0;
+    // Each pile as it stands now; one down to a plug is that plug standing on the shelf.
+    std::vector<std::vector<PlugMover*>> standing;
+    if (piles)
+        for (const PlugPiles::Pile& pile : piles->piles) {
+            standing.push_back(piles->Live(pile));
+            std::vector<ShapeType> shapes;
+            for (const PlugMover* plug : standing.back()) shapes.push_back(ShapeOf(*plug));
+            if (shapes.size() < 2) shapes.clear();
+            state.piles.push_back(Solver::EncodePile(shapes));
+            puzzle.piles.push_back(std::move(shapes));
+        }
+    auto piled = [&](const PlugMover& plug) { return piles && (piles->Buried(plug) || piles->OnTop(plug)); };
     for (const auto& handle : manager->plugs) {
         const PlugMover* plug = handle.Get();
-        if (!Free(plug) || std::find(scenery.begin(), scenery.end(), plug) != scenery.end()) continue;
+        if (!Free(plug) || std::find(scenery.begin(), scenery.end(), plug) != scenery.end() || piled(*plug))
+            continue;
         // A covered plug stands on the shelf (it cannot be parked) and is kept apart by its cover.
         if (IsCovered(plug->GetGameObject())) {
             state.covered.push_back(CodeOf(*plug));
             continue;
         }
-        ++(tray->Holds(*plug) ? state.held : state.shelf)[static_cast<size_t>(ShapeOf(*plug))];
+        ++(tray && tray->Holds(*plug) ? state.held : state.shelf)[static_cast<size_t>(ShapeOf(*plug))];
     }
     std::sort(state.covered.begin(), state.covered.end());
     if (queue)
@@ -79,7 +94,7 @@ std::optional<PlannedMove> PlanHoldingMove() {
             if (const Engine::GameObject* object = waiting.Get())
                 if (const auto* plug = object->GetComponent<PlugMover>(); plug && !plug->Smashed())
                     state.waiting.push_back(CodeOf(*plug));
-    state.spent = static_cast<uint8_t>(std::count(tray->spent.begin(), tray->spent.end(), true));
+    if (tray) state.spent = static_cast<uint8_t>(std::count(tray->spent.begin(), tray->spent.end(), true));
 
     Solver::Search search(puzzle);
     std::vector<Solver::Move> moves = search.WinningMoves(state);
@@ -89,16 +104,22 @@ std::optional<PlannedMove> PlanHoldingMove() {
     const Solver::Move move = moves.front();
 
     PlannedMove planned;
-    for (const auto& handle : manager->plugs) {
-        PlugMover* plug = handle.Get();
-        if (!Free(plug) || ShapeOf(*plug) != move.shape || IsCovered(plug->GetGameObject())) continue;
-        if (std::find(scenery.begin(), scenery.end(), plug) != scenery.end()) continue;
-        if (tray->Holds(*plug) != (move.kind == Solver::MoveKind::SeatFromHolding)) continue;
-        planned.plug = plug;
-        break;
+    if (move.pile != Solver::kNoPile && move.pile < standing.size() && !standing[move.pile].empty()) {
+        planned.plug = standing[move.pile].back();
+    } else {
+        for (const auto& handle : manager->plugs) {
+            PlugMover* plug = handle.Get();
+            if (!Free(plug) || ShapeOf(*plug) != move.shape || piled(*plug) ||
+                IsCovered(plug->GetGameObject()))
+                continue;
+            if (std::find(scenery.begin(), scenery.end(), plug) != scenery.end()) continue;
+            if ((tray && tray->Holds(*plug)) != (move.kind == Solver::MoveKind::SeatFromHolding)) continue;
+            planned.plug = plug;
+            break;
+        }
     }
     if (!planned.plug) return std::nullopt;
-    if (move.kind == Solver::MoveKind::Park) {
+    if (move.kind == Solver::MoveKind::Park && tray) {
         for (size_t i = 0; i < tray->places.size(); ++i) {
             const bool spent = i < tray->spent.size() && tray->spent[i];
             const bool taken = i < tray->occupants.size() && tray->occupants[i].IsValid();

@@ -52,7 +52,13 @@ double HumanModel::ThinkSeconds(const MoveScene& scene) {
     const double search = profile_.perceiveSeconds + profile_.searchSecondsPerItem * inspected;
     const double choice = profile_.choiceIntercept +
                           profile_.choiceSecondsPerBit * std::log2(std::max(scene.plausibleMoves, 1) + 1.0);
-    return Spread(search + choice);
+    // Digging: recognising the wanted plug under another (a perceive cycle) and choosing which
+    // free plug to take off it (Hick–Hyman over the free plugs).
+    const double dig = scene.neededBuried
+                           ? profile_.perceiveSeconds + profile_.choiceIntercept +
+                                 profile_.choiceSecondsPerBit * std::log2(std::max(scene.freePlugs, 1) + 1.0)
+                           : 0.0;
+    return Spread(search + choice + dig);
 }
 
 double HumanModel::DragSeconds(float distance, float width) {

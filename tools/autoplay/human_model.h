@@ -62,13 +62,19 @@ struct MoveScene {
     int plausibleMoves = 1;
     /// The wanted socket moves (its stage slides, swings or spins).
     bool moving = false;
+    /// Plugs that can be taken now (not under another plug of a pile).
+    int freePlugs = 0;
+    /// Some open socket's plug stands only buried in a pile: the player must
+    /// see that and decide which plug to move off it first.
+    bool neededBuried = false;
 };
 
 class HumanModel {
 public:
     HumanModel(HumanProfile profile, uint32_t seed) : profile_(profile), dice_(seed) {}
 
-    /// Seconds from the end of one move to the finger landing on the next plug: search, then choice.
+    /// Seconds from the end of one move to the finger landing on the next plug: search, then choice;
+    /// with the needed plug buried, one more look and a choice among the free plugs of what to move off it.
     double ThinkSeconds(const MoveScene& scene);
     /// Seconds of the drag itself, over `distance` pixels to a target `width` pixels across.
     double DragSeconds(float distance, float width);

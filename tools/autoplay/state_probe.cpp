@@ -19,6 +19,7 @@
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/plug_piles.h"
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
@@ -92,13 +93,14 @@ std::string StateProbe::Moves() const {
         if (!socket || !socket->TakesPlugs()) continue;
         const auto target = ScreenPoint(socket->GetGameObject());
         if (!target) continue;
-        // The nearest free plug of the socket's shape.
+        // The nearest free plug of the socket's shape (one under another of its pile is not free).
         std::optional<glm::vec2> best;
+        const PlugPiles* piles = manager->piles.Get();
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
             const auto* hull = plug->GetComponent<Engine::Collider>();
             if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled() ||
-                IsCovered(plug->GetGameObject()))
+                (piles && piles->Buried(*plug)) || IsCovered(plug->GetGameObject()))
                 continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (point && (!best || glm::distance(*point, *target) < glm::distance(*best, *target)))

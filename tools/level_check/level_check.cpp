@@ -56,12 +56,16 @@ std::optional<LevelProblem> CoverToBlame(const LevelData& level, const Solver::P
     Solver::Puzzle bare = puzzle;
     bare.covers.clear();
     if (!Solver::Search(bare).Winnable(Solver::Start(bare))) return std::nullopt;
+    std::vector<bool> carries(level.plugs.size(), false);
+    for (const PlugData& plug : level.plugs)
+        if (plug.on && *plug.on < carries.size()) carries[*plug.on] = true;
     std::vector<size_t> shelfPlugs;
     for (size_t p = 0; p < level.plugs.size(); ++p) {
         bool riding = false;
         for (const StageData& stage : level.stages)
             riding = riding || std::find(stage.plugs.begin(), stage.plugs.end(), p) != stage.plugs.end();
-        if (!riding) shelfPlugs.push_back(p);
+        // A plug of a pile is never covered and not among the puzzle's covers.
+        if (!riding && !level.plugs[p].on && !carries[p]) shelfPlugs.push_back(p);
     }
     std::optional<size_t> blamed;
     for (size_t i = 0; i < puzzle.covers.size() && i < shelfPlugs.size(); ++i) {
@@ -84,6 +88,31 @@ std::optional<LevelProblem> CoverToBlame(const LevelData& level, const Solver::P
     return LevelProblem{Field("plugs", p) + ".ice",
                         "the ice never breaks in time: too few plugs can be seated while it stands "
                         "on the shelf before a socket needs it; no order of moves wins"};
+}
+
+}  // namespace
+
+namespace {
+
+// Won from the start, and still won wherever the hammer is used.
+bool WinsAnyway(const LevelData& level) {
+    const Solver::Analysis analysis = Solver::Analyse(Solver::FromLevel(level));
+    return analysis.complete && analysis.winnable && !analysis.hammerStall;
+}
+
+// The "on" field of the pile without which the level would be won (its top
+// plug's): the first pile that alone does it, else the first pile when only
+// taking every pile apart does; "tray.slots" when the piles are not to blame.
+std::string PileToBlame(const LevelData& level) {
+    const std::vector<std::vector<size_t>> piles = PilesOf(level);
+    for (const std::vector<size_t>& pile : piles) {
+        LevelData flat = level;
+        for (size_t index : pile) flat.plugs[index].on.reset();
+        if (WinsAnyway(flat)) return Field("plugs", pile.back()) + ".on";
+    }
+    LevelData flat = level;
+    for (PlugData& plug : flat.plugs) plug.on.reset();
+    return !piles.empty() && WinsAnyway(flat) ? Field("plugs", piles.front().back()) + ".on" : "tray.slots";
 }
 
 }  // namespace
@@ -201,12 +230,14 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
                                 "is too slow to keep up with a finger; at least " + Number(kMinMoveSpeed)});
         // On a shelf with places the builder stands the plugs; their authored positions do not count.
         // Plugs riding on a stage stand on it, not on the shelf.
-        if (level.tray.slots > 0 || scenery[p]) continue;
+        // A plug standing on another one takes its place from the plug under it.
+        if (level.tray.slots > 0 || scenery[p] || plug.on) continue;
         const glm::vec3 onTray = plug.position - level.tray.position;
         if (std::abs(onTray.x) > level.tray.size.x * 0.5f || std::abs(onTray.z) > level.tray.size.y * 0.5f)
             problems.push_back({Field("plugs", p) + ".position", "the plug does not stand on its shelf"});
         for (size_t q = 0; q < p; ++q)
-            if (!scenery[q] && glm::distance(plug.position, level.plugs[q].position) < kPlugSize)
+            if (!scenery[q] && !level.plugs[q].on &&
+                glm::distance(plug.position, level.plugs[q].position) < kPlugSize)
                 problems.push_back({Field("plugs", p) + ".position", "the plug overlaps plug " +
                                                                          std::to_string(q) + "; keep them " +
                                                                          Number(kPlugSize) + " apart"});
@@ -249,14 +280,25 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
                                 "the plug rides on a stage; only plugs on the shelf can be covered"});
     }
     // Only a level whose plugs match its sockets is a puzzle worth searching; on a shelf without
-    // places and without covered plugs every plug stands ready, so nothing a player does can lose it.
-    if (countsMatch && (level.tray.slots > 0 || anyCover)) {
+    // places, piles or covered plugs every plug stands ready, so nothing a player does can lose it.
+    const bool piled = !PilesOf(level).empty();
+    if (countsMatch && (level.tray.slots > 0 || piled || anyCover)) {
         const Solver::Puzzle puzzle = Solver::FromLevel(level);
         const Solver::Analysis analysis = Solver::Analyse(puzzle);
+        // A level its piles make unwinnable is refused on the pile to blame.
+        const std::string field = piled && analysis.complete && (!analysis.winnable || analysis.hammerStall)
+                                      ? PileToBlame(level)
+                                      : "tray.slots";
+        const bool onPile = field != "tray.slots";
         if (!analysis.complete)
             problems.push_back({"tray.slots",
                                 "the level has too many ways to play for the search to prove it "
                                 "winnable; use fewer places or fewer plugs"});
+        else if (!analysis.winnable && onPile)
+            problems.push_back({field,
+                                "no order of moves wins: a plug the front stage needs stays buried under "
+                                "plugs no open socket takes (and no holding place is left to park them); "
+                                "stack the plugs needed first on top, or give the level holding places"});
         else if (const auto cover = !analysis.winnable ? CoverToBlame(level, puzzle) : std::nullopt)
             problems.push_back(*cover);
         else if (!analysis.winnable)
@@ -267,11 +309,10 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
                      " with plugs no open socket takes; order the plugs so the "
                      "front stage's come first, or add places"});
         else if (const auto& stall = analysis.hammerStall)
-            problems.push_back(
-                {"tray.slots", "with the hammer used on the stage at the front after " +
-                                   std::to_string(stall->stage) + " drops, once " +
-                                   std::to_string(stall->seated) +
-                                   " of its sockets are filled, no order of moves wins any more"});
+            problems.push_back({field, "with the hammer used on the stage at the front after " +
+                                           std::to_string(stall->stage) + " drops, once " +
+                                           std::to_string(stall->seated) +
+                                           " of its sockets are filled, no order of moves wins any more"});
     }
     return problems;
 }
@@ -304,13 +345,21 @@ LevelFigures Figures(const LevelData& level) {
         if (!front || stage.depth < front->depth) front = &stage;
     }
     for (bool b : seen) f.shapes += b ? 1 : 0;
+    for (const std::vector<size_t>& pile : PilesOf(level)) f.buried += pile.size() - 1;
     for (const PlugData& plug : level.plugs) {
         f.hidden += plug.hidden ? 1 : 0;
         f.frozen += plug.ice > 0 ? 1 : 0;
     }
     f.shelfSlots =
         level.tray.slots > 0 ? std::min<size_t>(level.tray.slots, level.plugs.size()) : level.plugs.size();
-    for (size_t i = 0; i < f.shelfSlots && i < level.plugs.size(); ++i) {
+    // The plugs standing at the start: the first places' worth in file order, and with piles
+    // the first places' worth of plugs on the shelf itself with every plug of their piles.
+    std::vector<size_t> standing;
+    for (size_t i = 0, entries = 0; i < level.plugs.size(); ++i) {
+        if (f.buried == 0 ? i < f.shelfSlots : level.plugs[i].on || entries++ < f.shelfSlots)
+            standing.push_back(i);
+    }
+    for (size_t i : standing) {
         bool fits = false;
         if (front)
             for (const SocketData& socket : front->sockets)

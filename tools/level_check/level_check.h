@@ -37,6 +37,8 @@ struct LevelFigures {
     size_t movingSockets = 0;
     /// Places on the shelf (every plug when the shelf has no limit).
     size_t shelfSlots = 0;
+    /// Plugs with another plug standing on them at the start (in piles).
+    size_t buried = 0;
     /// Marked "hard" in the file.
     bool hard = false;
     /// Mystery plugs (plugs[].hidden) and frozen plugs (plugs[].ice).

@@ -183,10 +183,11 @@ int main(int argc, char** argv) {
         if (report) {
             std::printf(
                 "\n| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
-                "| holding | locked | covers | moves per step | first moves | losing first moves | hammer "
-                "| human (s) | human lost | used | human:slow (s) | slow lost | role |\n");
+                "| holding | locked | covers | buried | moves per step | first moves | losing first moves "
+                "| hammer | human (s) | human lost | used | human:slow (s) | slow lost | role |\n");
             std::printf(
-                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---"
+                "|"
                 "\n");
             const auto& intros = config.catalogue.introductionLevels;
             std::vector<CurveRow> curve;
@@ -230,12 +231,14 @@ int main(int argc, char** argv) {
                 char slowTime[32];
                 std::snprintf(slowTime, sizeof slowTime, "%.1f", static_cast<double>(slow.medianSeconds));
                 std::printf(
-                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %s | %zu | %zu | "
+                    "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %zu | %s | %zu | "
+                    "%zu "
+                    "| "
                     "%s "
                     "| %s | %d/%d | %.0f %% | %s | %d/%d | %s |\n",
                     i + 1, level.act, f.stages, f.sockets, f.plugs, f.shapes, f.decoys, f.movingSockets,
-                    f.shelfSlots, level.holding.places, f.lockedSockets, covers, moves, search.firstMoves,
-                    search.losingFirstMoves, search.hammerStall ? "stalls" : "ok", time,
+                    f.shelfSlots, level.holding.places, f.lockedSockets, covers, f.buried, moves,
+                    search.firstMoves, search.losingFirstMoves, search.hammerStall ? "stalls" : "ok", time,
                     median.played - median.won, median.played, static_cast<double>(share),
                     slow.won > 0 ? slowTime : "-", slow.played - slow.won, slow.played, RoleName(row.role));
                 // Every shipped level must be won by each person at the median pace.

@@ -273,6 +273,19 @@ Clip Magnet() {
     });
 }
 
+Clip Settle() {
+    float phase = 0.0f;
+    return Mono(0.16f, [&](float t) {
+        // A plug coming free on top of its pile: a small hollow knock that
+        // bends up a fourth, like a cap lifting, short enough to sit under a seat.
+        const float f = Midi(74) * std::pow(4.0f / 3.0f, std::fmin(t / 0.05f, 1.0f));
+        phase += kTwoPi * f / kRate;
+        const float knock = std::sin(phase) * Pluck(t, 0.002f, 0.06f);
+        const float hollow = 0.35f * std::sin(0.5f * phase) * Pluck(t, 0.002f, 0.03f);
+        return knock + hollow;
+    });
+}
+
 Clip StackStep() {
     Noise noise;
     OnePole a, b;

@@ -55,6 +55,25 @@ TEST(HumanModel, MoreToLookAtAndMoreLookAlikesMeanALongerLook) {
     EXPECT_LT(c, d);
 }
 
+TEST(HumanModel, ANeededPlugBuriedInAPileCostsALookAndAChoiceOfWhatToMoveOffIt) {
+    HumanModel person(HumanProfile::Median(), 13);
+    const MoveScene seen{6, 3, 0, 1, false, 6, false};
+    MoveScene buried = seen;
+    buried.neededBuried = true;
+    MoveScene buriedAmongMore = buried;
+    buriedAmongMore.plugs = buriedAmongMore.freePlugs = 12;
+    MoveScene seenAmongMore = seen;
+    seenAmongMore.plugs = seenAmongMore.freePlugs = 12;
+    const double plain = MedianOf([&] { return person.ThinkSeconds(seen); });
+    const double dig = MedianOf([&] { return person.ThinkSeconds(buried); });
+    // One perceive cycle and a choice among six free plugs: 0.35 + 0.15 + 0.15 log2 7, about 0.92 s.
+    EXPECT_NEAR(dig - plain, 0.92, 0.15);
+    EXPECT_GT(MedianOf([&] { return person.ThinkSeconds(buriedAmongMore); }) -
+                  MedianOf([&] { return person.ThinkSeconds(seenAmongMore); }),
+              dig - plain - 0.05)
+        << "more free plugs to choose from take no less";
+}
+
 TEST(HumanModel, TheSlowPlayerIsSlowerAndWrongMoreOften) {
     HumanModel median(HumanProfile::Median(), 3), slow(HumanProfile::Slow(), 3);
     const MoveScene scene{6, 3, 2, 2, true};

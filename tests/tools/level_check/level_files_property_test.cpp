@@ -177,6 +177,9 @@ public:
                 stages[static_cast<size_t>(k)]["plugs"] = {list.size() - 1};
             }
         }
+        // Piles: now and then a plug stands on another (at most three high; with shelf places
+        // only on a plug standing on the shelf at the start). A buried plug may lose the level.
+        if (Chance(0.35)) made.anyOrder |= Pile(list, plugs.size(), slots);
         level["plugs"] = list;
         if (withTray) {
             json tray{{"position", {0, -2.36, -1.25}}, {"size", {5.2, 1.2}}};
@@ -211,6 +214,57 @@ private:
     double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
     json Vec3(float range) { return {Real(-range, range), Real(-range, range), Real(-range, range)}; }
+
+    // Stacks one to three plugs on others, keeping the README's rules; true when it did.
+    // The first `shelfPlugs` of `list` go to the shelf; any after them ride on a stage.
+    bool Pile(json& list, size_t shelfPlugs, int slots) {
+        const size_t n = list.size();
+        std::vector<int> on(n, -1), carrier(n, -1);
+        auto riding = [shelfPlugs](size_t i) { return i >= shelfPlugs; };
+        auto height = [&](size_t b) {
+            size_t h = 1;
+            for (int up = carrier[b]; up >= 0; up = carrier[static_cast<size_t>(up)]) ++h;
+            for (int down = on[b]; down >= 0; down = on[static_cast<size_t>(down)]) ++h;
+            return h;
+        };
+        auto entryOf = [&](size_t b) {
+            size_t entry = 0;
+            for (size_t q = 0; q < b; ++q) entry += on[q] < 0 && !riding(q) ? 1 : 0;
+            return entry;
+        };
+        bool piled = false;
+        for (int tries = Int(1, 3); tries > 0; --tries) {
+            const size_t top = static_cast<size_t>(Int(0, static_cast<int>(n) - 1));
+            const size_t below = static_cast<size_t>(Int(0, static_cast<int>(n) - 1));
+            // The one stacked stands alone on the shelf; the one under it is a pile's top (or alone).
+            // No plug of a pile is covered.
+            auto covered = [&list](size_t i) {
+                return list[i].contains("hidden") || list[i].contains("ice");
+            };
+            if (top == below || riding(top) || riding(below) || on[top] >= 0 || carrier[top] >= 0 ||
+                carrier[below] >= 0 || height(below) >= 3 || covered(top) || covered(below))
+                continue;
+            on[top] = static_cast<int>(below);
+            carrier[below] = static_cast<int>(top);
+            // With places, every pile's bottom among the first ones (stacking can only move a bottom
+            // forward).
+            bool fits = true;
+            for (size_t b = 0; b < n && slots > 0; ++b)
+                if (on[b] < 0 && carrier[b] >= 0 && entryOf(b) >= static_cast<size_t>(slots)) fits = false;
+            if (!fits) {
+                on[top] = -1;
+                carrier[below] = -1;
+                continue;
+            }
+            piled = true;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (on[i] >= 0) {
+                list[i]["on"] = on[i];
+                if (Chance(0.5)) list[i].erase("position");
+            }
+        return piled;
+    }
 
     json Motion() {
         switch (Int(0, 2)) {
@@ -250,7 +304,7 @@ private:
             made.what = std::move(what);
             made.broken = std::move(field);
         };
-        switch (Int(0, 21)) {
+        switch (Int(0, 23)) {
             case 17:
                 level["stack"] = {{"steps", "yes"}};
                 return load("a stack that steps \"yes\"", "'stack.steps'");
@@ -267,6 +321,19 @@ private:
                 plugs[0]["hidden"] = true;
                 plugs[0]["ice"] = 2;
                 return load("a plug both hidden and frozen", "'plugs[0].ice'");
+            case 22:
+                plugs[0]["on"] = 0;
+                return load("a plug standing on itself", "'plugs[0].on'");
+            case 23:
+                if (plugs.size() < 2) {
+                    plugs[0]["on"] = 0;
+                    return load("a plug standing on itself", "'plugs[0].on'");
+                }
+                for (json& plug : plugs) plug.erase("on");
+                plugs[0].erase("hidden");
+                plugs[0]["ice"] = 1;
+                plugs[1]["on"] = 0;
+                return load("a plug stacked on a frozen one", "'plugs[1].on'");
             case 16:
                 level["holding"] = {{"places", 7}};
                 return load("seven holding places", "'holding.places'");
@@ -395,7 +462,7 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
     const fs::path dir = fs::temp_directory_path() / ("socketfall_made_levels_" + std::to_string(::getpid()));
     fs::create_directories(dir / "levels");
     const GameConfig base = GameConfig::Load(SOCKETFALL_DATA);
-    int accepted = 0, refused = 0, acceptedCovered = 0;
+    int accepted = 0, refused = 0, acceptedPiles = 0, acceptedCovered = 0;
     const char* only = std::getenv("SOCKETFALL_LEVEL_CASE");
     for (int n = only ? std::atoi(only) : 0; n < (only ? std::atoi(only) + 1 : CaseCount()); ++n) {
         Maker maker(static_cast<uint32_t>(n) * 7919u + 3u);
@@ -426,11 +493,12 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
             continue;
         }
         if (!problems.empty()) {
-            // Within the rules, only a shelf order in which the places can fill is refused, or a
-            // cover that does not come off in time.
+            // Within the rules, only a shelf order in which the places can fill is refused, a pile
+            // burying a plug needed first, or a cover that does not come off in time.
             for (const auto& p : problems) {
                 const bool cover = p.field.ends_with(".hidden") || p.field.ends_with(".ice");
-                EXPECT_TRUE(p.field == "tray.slots" || (made.covered && cover)) << named;
+                const bool pile = p.field.starts_with("plugs[") && p.field.ends_with(".on");
+                EXPECT_TRUE(p.field == "tray.slots" || pile || (made.covered && cover)) << named;
             }
             EXPECT_TRUE(made.anyOrder || made.covered) << "plugs ordered front stage first were refused:\n"
                                                        << named;
@@ -440,13 +508,14 @@ TEST(LevelFiles, WhatTheCheckerAcceptsIsBuiltAndWonAndWhatBreaksARuleIsRefusedOn
             continue;
         }
         ++accepted;
+        acceptedPiles += PilesOf(*level).empty() ? 0 : 1;
         acceptedCovered += made.covered ? 1 : 0;
         EXPECT_TRUE(BotWins(base, level, false)) << "accepted, but the bot did not win it";
         EXPECT_TRUE(BotWins(base, level, true)) << "accepted, but the bot with boosters did not win it";
     }
     fs::remove_all(dir);
-    std::printf("%d files accepted and won (%d with covered plugs), %d refused\n", accepted, acceptedCovered,
-                refused);
+    std::printf("%d files accepted and won (%d with piles, %d with covered plugs), %d refused\n", accepted,
+                acceptedPiles, acceptedCovered, refused);
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
 }

@@ -224,3 +224,226 @@ TEST(Solver, AFiftyPlugLevelWithLocksSolvesInWellUnderASecond) {
 }
 
 }  // namespace
+
+namespace piles {
+
+using namespace Socketfall;
+using namespace Socketfall::Solver;
+using enum ShapeType;
+
+TEST(SolverPiles, OnlyAPilesTopCanBeTakenSoABuriedPlugWinsOrLosesTheLevel) {
+    struct Case {
+        const char* what;
+        Puzzle puzzle;
+        bool winnable;
+    };
+    // The front stage takes the first shapes, the stage behind the others.
+    const std::vector<Case> cases = {
+        {"the Star under the Cube, nowhere to park", {{{Star}, {Cube}}, {}, 0, 0, {{Star, Cube}}}, false},
+        {"the Star under the Cube, one holding place", {{{Star}, {Cube}}, {}, 0, 1, {{Star, Cube}}}, true},
+        {"the Star on top", {{{Star}, {Cube}}, {}, 0, 0, {{Cube, Star}}}, true},
+        {"three high upside down, two places",
+         {{{Cube}, {Star}, {Circle}}, {}, 0, 2, {{Cube, Star, Circle}}},
+         true},
+        {"three high upside down, one place",
+         {{{Cube}, {Star}, {Circle}}, {}, 0, 1, {{Cube, Star, Circle}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        const Analysis a = Analyse(c.puzzle);
+        EXPECT_TRUE(a.complete) << c.what;
+        EXPECT_EQ(a.winnable, c.winnable) << c.what;
+    }
+}
+
+TEST(SolverPiles, APileKeepsItsShelfPlaceUntilItsLastPlugHasGone) {
+    // Two places: the pile of Cube under Hearth and the Circle; the Star waits.
+    const Puzzle puzzle{{{Circle, Hearth}, {Cube, Star}}, {Circle, Star}, 2, 0, {{Cube, Hearth}}};
+    const State start = Start(puzzle);
+    EXPECT_EQ(start.waiting, (std::vector<uint8_t>{static_cast<uint8_t>(Star)}));
+    const State topGone = Apply(puzzle, start, {MoveKind::SeatFromShelf, Hearth, 0});
+    EXPECT_EQ(topGone.waiting.size(), 1u) << "the Cube still stands in the pile's place";
+    const State circleGone = Apply(puzzle, topGone, {MoveKind::SeatFromShelf, Circle});
+    EXPECT_TRUE(circleGone.waiting.empty()) << "the Circle's place takes the Star";
+    EXPECT_EQ(circleGone.stage, 1);
+    EXPECT_TRUE(Search(puzzle).Winnable(start));
+}
+
+TEST(SolverPiles, WhatToParkToDigOutTheNeededPlugIsTheDecision) {
+    // The front wants the Star buried under a Cube; a Hearth stands beside the pile; one holding place.
+    const Puzzle puzzle{{{Star}, {Cube, Hearth}}, {Hearth}, 0, 1, {{Star, Cube}}};
+    const State start = Start(puzzle);
+    EXPECT_EQ(Moves(puzzle, start), (std::vector<Move>{{MoveKind::Park, Hearth}, {MoveKind::Park, Cube, 0}}))
+        << "the buried Star is no move";
+    Search search(puzzle);
+    EXPECT_EQ(search.WinningMoves(start), (std::vector<Move>{{MoveKind::Park, Cube, 0}}));
+    const State dug = Apply(puzzle, start, {MoveKind::Park, Cube, 0});
+    EXPECT_EQ(dug.piles[0], 0) << "down to the Star, the pile is a plug on the shelf";
+    EXPECT_EQ(dug.shelf[static_cast<size_t>(Star)], 1);
+    const Analysis a = Analyse(puzzle);
+    EXPECT_EQ(a.firstMoves, 2u);
+    EXPECT_EQ(a.losingFirstMoves, 1u);
+}
+
+TEST(SolverPiles, TheHammerTakesAFreePlugFirstThenTheTopMostBuriedOneOfTheFirstPile) {
+    struct Case {
+        const char* what;
+        std::vector<ShapeType> shelf;
+        std::vector<std::vector<ShapeType>> piles;
+        size_t holding;
+        /// The piles after the strike, each from the shelf up (empty: down to a plug or gone).
+        std::vector<std::vector<ShapeType>> after;
+        /// Cubes left standing on the shelf themselves, and parked.
+        int shelfCubes;
+        int heldCubes;
+    };
+    const std::vector<Case> cases = {
+        {"one standing on the shelf itself",
+         {Cube},
+         {{Cube, Star}, {Star, Cube}},
+         0,
+         {{Cube, Star}, {Star, Cube}},
+         0,
+         0},
+        {"else a pile's top", {}, {{Cube, Star}, {Star, Cube}}, 0, {{Cube, Star}, {}}, 0, 0},
+        {"else a parked one", {}, {{Cube, Star}}, 1, {{Cube, Star}}, 0, 0},
+        {"else the one with fewest on it",
+         {},
+         {{Cube, Star, Hearth}, {Cube, Circle}},
+         0,
+         {{Cube, Star, Hearth}, {}},
+         0,
+         0},
+        {"on a tie the first pile's, the plugs above settling",
+         {},
+         {{Cube, Star, Hearth}, {Cube, Circle, Elips}},
+         0,
+         {{Star, Hearth}, {Cube, Circle, Elips}},
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        Puzzle puzzle{{{Cube}, {}}, c.shelf, 0, c.holding, c.piles};
+        // The stage behind takes everything else, so the level goes on after the strike.
+        for (const auto& pile : c.piles)
+            puzzle.stages[1].insert(puzzle.stages[1].end(), pile.begin(), pile.end());
+        for (ShapeType shape : c.shelf) puzzle.stages[1].push_back(shape);
+        State state = Start(puzzle);
+        if (c.holding > 0) {
+            // A Cube parked from the top of a pile of Star and Cube made for the purpose.
+            puzzle.piles.push_back({Star, Cube});
+            state = Start(puzzle);
+            state =
+                Apply(puzzle, state, {MoveKind::Park, Cube, static_cast<uint8_t>(puzzle.piles.size() - 1)});
+            ASSERT_EQ(state.held[static_cast<size_t>(Cube)], 1);
+        }
+        const State smashed = Smash(puzzle, state);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(smashed.stage, 1);
+        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(smashed.piles[i], EncodePile(c.after[i])) << i;
+        EXPECT_EQ(smashed.shelf[static_cast<size_t>(Cube)], c.shelfCubes);
+        EXPECT_EQ(smashed.held[static_cast<size_t>(Cube)], c.heldCubes);
+    }
+}
+
+// The hammer's whole order with piles, covers and a padlock at once (data/levels/README.md,
+// IGM::SmashPlugsOf): a free plug, a pile's top, a covered plug, a buried one; the blow cracks the
+// ice once per plug taken.
+TEST(SolverPiles, TheHammerTakesAPilesTopBeforeACoveredPlugAndACoveredOneBeforeABuriedOne) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> covers;
+        std::vector<std::vector<ShapeType>> piles;
+        /// After the strike: the piles, the covered plugs, the free Cubes on the shelf.
+        std::vector<std::vector<ShapeType>> after;
+        std::vector<uint8_t> covered;
+        int shelfCubes;
+    };
+    const std::vector<Case> cases = {
+        {"a bare Cube before a pile's top",
+         {0, PlugCode(Cube, false, 3)},
+         {{Star, Cube}},
+         {{Star, Cube}},
+         {PlugCode(Cube, false, 1)},
+         0},
+        {"a pile's top before a frozen Cube",
+         {PlugCode(Cube, false, 3)},
+         {{Star, Cube}},
+         {{}},
+         {PlugCode(Cube, false, 1)},
+         0},
+        {"a frozen Cube before a buried one",
+         {PlugCode(Cube, false, 3)},
+         {{Cube, Star}},
+         {{Cube, Star}},
+         {},
+         0},
+        {"a mystery Cube, revealed as the hammer is sent, before a pile's top",
+         {PlugCode(Cube, true)},
+         {{Star, Cube}},
+         {{Star, Cube}},
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The front stage's Cube socket is locked behind a Circle nobody seats: it counts all the same.
+        Puzzle puzzle{{{Cube, Circle}, {}}, {}, 0, 0, c.piles, {{Cube}}, c.covers};
+        puzzle.shelfOrder.assign(c.covers.size(), Cube);
+        puzzle.shelfOrder.push_back(Circle);
+        puzzle.covers.push_back(0);
+        for (const auto& pile : c.piles)
+            puzzle.stages[1].insert(puzzle.stages[1].end(), pile.begin(), pile.end());
+        puzzle.stages[1].insert(puzzle.stages[1].end(), c.covers.size() - 1, Cube);
+        const State start = Start(puzzle);
+        ASSERT_EQ(start.locked[static_cast<size_t>(Cube)], 1);
+        const State smashed = Smash(puzzle, start);
+        EXPECT_EQ(smashed.stage, 1);
+        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(smashed.piles[i], EncodePile(c.after[i])) << i;
+        EXPECT_EQ(smashed.covered, c.covered);
+        EXPECT_EQ(smashed.shelf[static_cast<size_t>(Cube)], c.shelfCubes);
+    }
+}
+
+TEST(SolverPiles, ALevelsPilesComeFromItsPlugsOnFields) {
+    LevelData level;
+    level.name = "Piles";
+    StageData stage;
+    stage.sockets = {{Star, {0, 0}}, {Cube, {0, 0}}, {Circle, {0, 0}}};
+    level.stages = {stage};
+    level.plugs = {{Circle, {0, -2, -1.25f}}, {Cube, {}}, {Star, {0.84f, -2, -1.25f}}};
+    // The Cube stands on the Star, which stands on the shelf beside the Circle.
+    level.plugs[1].on = 2;
+    const Puzzle puzzle = FromLevel(level);
+    EXPECT_EQ(puzzle.shelfOrder, (std::vector<ShapeType>{Circle}));
+    EXPECT_EQ(puzzle.piles, (std::vector<std::vector<ShapeType>>{{Star, Cube}}));
+}
+
+// ParkOrLoseLevel's stages with every plug on a shelf without places, the
+// Circle (for the stage behind) standing on the Star the front stage needs.
+LevelData BuriedStarLevel(int holding) {
+    LevelData level = ParkOrLoseLevel(holding);
+    level.tray.slots = 0;
+    level.plugs = {{Cube, {-0.84f, -2.0f, -1.25f}}, {Star, {0.84f, -2.0f, -1.25f}}, {Circle, {}}};
+    level.plugs[2].on = 1;
+    return level;
+}
+
+TEST(SolverPiles, ALevelItsPilesMakeUnwinnableIsRefusedOnThePilesOnField) {
+    const auto refused = CheckLevel(BuriedStarLevel(0));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].field, "plugs[2].on");
+    EXPECT_NE(refused[0].message.find("stays buried"), std::string::npos) << refused[0].message;
+    // With a place to park the Circle it is won, and the hammer keeps it so.
+    const auto problems = CheckLevel(BuriedStarLevel(1));
+    EXPECT_TRUE(problems.empty()) << problems[0].field << ": " << problems[0].message;
+    EXPECT_EQ(Figures(BuriedStarLevel(1)).buried, 1u);
+    // On one shelf place the Star stands with the Circle on it, the Cube waits: the Circle is the decoy.
+    LevelData onePlace = BuriedStarLevel(1);
+    onePlace.tray.slots = 1;
+    onePlace.plugs = {{Star, {}}, {Circle, {}}, {Cube, {}}};
+    onePlace.plugs[1].on = 0;
+    EXPECT_EQ(Figures(onePlace).decoys, 1u);
+}
+
+}  // namespace piles
