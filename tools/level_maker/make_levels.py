@@ -148,7 +148,8 @@ def spec_for(number, available):
     # The act's own idea in most of its levels; older ideas come back now and then.
     rng = random.Random(7000 + number)
     ideas = set()
-    if idea in available and (j <= 3 or rng.random() < 0.75):
+    # The act's idea in its first levels and every fifth one, so a player dipping in sees it.
+    if idea in available and (j <= 3 or j % 5 == 0 or rng.random() < 0.75):
         ideas.add(idea)
     for old in known:
         if old not in (idea, "tower") and rng.random() < 0.3:
@@ -318,6 +319,9 @@ def lay_out(spec, plugs, seed, tower_field):
         for k in range(len(counts)):
             if rng.random() < 0.3 + 0.02 * act:
                 motions[k] = SWAY
+        if "piles" in ideas and role != "easy":
+            holding = max(holding, 2)
+            slots = min(slots, 4)
         if "spin" in ideas:
             motions[len(counts) - 1] = SPIN
         elif rng.random() < 0.4:
@@ -437,8 +441,30 @@ def mark_ice(data, rng, role):
         plugs[i]["ice"] = 2 if role == "teaching" else rng.randint(1, 3)
 
 
+def mark_piles(data, rng, role):
+    """Plugs for stages further back stand on top of plugs the front stages need,
+    so the one wanted is under one that is not (one pile on a teaching level)."""
+    plugs = data["plugs"]
+    shown = shown_at_start(data)
+    front = front_shapes(data)
+    covered = lambda i: plugs[i].get("hidden") or plugs[i].get("ice")
+    # Digging a needed plug out means parking the one on it: without a holding
+    # tray the plug on top is one the front stage needs, the one under it waits.
+    dig = bool(data.get("holding"))
+    bottoms = [i for i in range(shown) if (plugs[i]["shape"] in front) == dig and not covered(i)]
+    tops = [i for i in range(len(plugs))
+            if i not in bottoms and (plugs[i]["shape"] in front) != dig and not covered(i)]
+    count = 1 if role == "teaching" else rng.randint(1, 3)
+    for bottom in rng.sample(bottoms, min(count, len(bottoms))):
+        if not tops:
+            break
+        top = tops.pop(rng.randrange(len(tops)))
+        plugs[top]["on"] = bottom
+        plugs[top].pop("position", None)
+
+
 # How each idea after the tower and the holding tray marks a level's file.
-IDEA_FIELDS = {"locks": mark_locks, "hidden": mark_hidden, "ice": mark_ice}
+IDEA_FIELDS = {"locks": mark_locks, "hidden": mark_hidden, "ice": mark_ice, "piles": mark_piles}
 
 
 def apply_ideas(data, ideas, rng, role):
@@ -449,7 +475,7 @@ def apply_ideas(data, ideas, rng, role):
 
 
 # The ideas the game has today; the acts of the others are played with what is there.
-AVAILABLE = {"tower", "holding", "locks", "hidden", "ice", "spin"}
+AVAILABLE = {"tower", "holding", "locks", "hidden", "ice", "piles", "spin"}
 
 
 def steps_down(data):
@@ -592,13 +618,13 @@ def main():
                 if n in problems:
                     seeds[n] += 101
                     refusals[n] = refusals.get(n, 0) + 1
-                    if refusals[n] >= 3:
+                    own = ACTS[s["act"] - 2]["idea"] if s["act"] > 1 else None
+                    if refusals[n] >= (3 if own != "holding" else 8):
                         # The solver keeps refusing this plan (mostly the hammer stranding a
                         # long holding-tray level): the level goes without the tray, and
                         # later without the ideas of earlier acts.
                         s["ideas"].discard("holding")
                     if refusals[n] >= 6:
-                        own = ACTS[s["act"] - 2]["idea"]
                         s["ideas"] = {idea for idea in s["ideas"] if idea == own}
                     pending.append(n)
                     continue
