@@ -75,17 +75,17 @@ ROLE_SECONDS = {
 # The acts after the first: the idea each brings in, the hint its first level
 # shows, and the level-file fields that turn it on (see data/levels/README.md).
 ACTS = [
-    {"idea": "tower", "hint": "Tall stack! Each stage steps down as one drops",
+    {"idea": "tower", "hint": "The stack steps down as each stage drops",
      "introduces": "a tall stack that steps down as stages drop"},
     {"idea": "holding", "hint": "No fit? Park a plug on a purple spot",
      "introduces": "a holding tray whose places take one plug each"},
-    {"idea": "locks", "hint": "Padlocks open when the rest of the stage is full",
+    {"idea": "locks", "hint": "Fill the other holes to open a padlock",
      "introduces": "locked sockets that open when their stage is otherwise full"},
     {"idea": "hidden", "hint": "A ? plug shows its shape when a stage drops",
      "introduces": "mystery plugs revealed when a stage drops"},
-    {"idea": "ice", "hint": "Frozen plugs thaw as you fill sockets",
+    {"idea": "ice", "hint": "Each plug you seat cracks the ice",
      "introduces": "frozen plugs that thaw as plugs are seated"},
-    {"idea": "piles", "hint": "Only the top plug of a pile can be taken",
+    {"idea": "piles", "hint": "Only a pile's top plug comes off: park it",
      "introduces": "plugs piled so only the top one can be taken"},
     {"idea": "spin", "hint": "This stage spins: drop the plug as the hole comes by",
      "introduces": "spinning stages"},
@@ -150,10 +150,11 @@ def spec_for(number, available):
     ideas = set()
     if idea in available and (j <= 3 or rng.random() < 0.75):
         ideas.add(idea)
-    for old in known[:-1]:
-        if old != "tower" and rng.random() < 0.3:
+    for old in known:
+        if old not in (idea, "tower") and rng.random() < 0.3:
             ideas.add(old)
-    spec["ideas"] = ideas
+    # A teaching level shows its one idea alone.
+    spec["ideas"] = {idea} & set(available) if j == 1 else ideas
     spec["shapes"] = 8
     return spec
 
@@ -384,9 +385,60 @@ def lay_out(spec, plugs, seed, tower_field):
     return data
 
 
+def mark_locks(data, rng, role):
+    """A padlock on one socket of some stages (never every socket of one)."""
+    stages = data["stages"]
+    if role == "teaching":
+        chosen = [0]
+    else:
+        chosen = [k for k in range(len(stages)) if rng.random() < (0.45 if role == "hard" else 0.35)]
+    for k in chosen:
+        sockets = stages[k]["sockets"]
+        if len(sockets) >= 2:
+            sockets[rng.randrange(len(sockets))]["locked"] = True
+
+
+def front_shapes(data):
+    return {socket["shape"] for socket in data["stages"][0]["sockets"]}
+
+
+def shown_at_start(data):
+    """How many plugs stand on the shelf as the level starts."""
+    return data["tray"].get("slots") or len(data["plugs"])
+
+
+def mark_hidden(data, rng, role):
+    """A few plugs for stages further back stand on the shelf as mystery plugs;
+    on a teaching level they are on the shelf from the start."""
+    plugs = data["plugs"]
+    front = front_shapes(data)
+    shown = shown_at_start(data)
+    later = [i for i, plug in enumerate(plugs) if plug["shape"] not in front]
+    if role == "teaching":
+        # Bring two plugs of the back stages onto the shelf at the start.
+        waiting = [i for i in later if i >= shown]
+        for place, i in zip(range(shown - 1, -1, -1), waiting[:2]):
+            if plugs[place]["shape"] in front:
+                plugs[place], plugs[i] = plugs[i], plugs[place]
+        later = [i for i in range(shown) if plugs[i]["shape"] not in front]
+    count = 2 if role == "teaching" else rng.randint(2, 4)
+    for i in sorted(rng.sample(later, min(count, len(later)))):
+        plugs[i]["hidden"] = True
+
+
+def mark_ice(data, rng, role):
+    """A few plugs frozen for one to three seats (two for a teaching level, on
+    the shelf from the start)."""
+    plugs = data["plugs"]
+    limit = shown_at_start(data) if role == "teaching" else len(plugs)
+    free = [i for i in range(limit) if not plugs[i].get("hidden")]
+    count = 2 if role == "teaching" else rng.randint(2, 4)
+    for i in sorted(rng.sample(free, min(count, len(free)))):
+        plugs[i]["ice"] = 2 if role == "teaching" else rng.randint(1, 3)
+
+
 # How each idea after the tower and the holding tray marks a level's file.
-# Filled in by the mechanics this build of the game has (see AVAILABLE).
-IDEA_FIELDS = {}
+IDEA_FIELDS = {"locks": mark_locks, "hidden": mark_hidden, "ice": mark_ice}
 
 
 def apply_ideas(data, ideas, rng, role):
@@ -397,7 +449,7 @@ def apply_ideas(data, ideas, rng, role):
 
 
 # The ideas the game has today; the acts of the others are played with what is there.
-AVAILABLE = {"tower", "holding", "spin"}
+AVAILABLE = {"tower", "holding", "locks", "hidden", "ice", "spin"}
 
 
 def steps_down(data):
@@ -542,8 +594,12 @@ def main():
                     refusals[n] = refusals.get(n, 0) + 1
                     if refusals[n] >= 3:
                         # The solver keeps refusing this plan (mostly the hammer stranding a
-                        # long holding-tray level): the level goes without the tray.
+                        # long holding-tray level): the level goes without the tray, and
+                        # later without the ideas of earlier acts.
                         s["ideas"].discard("holding")
+                    if refusals[n] >= 6:
+                        own = ACTS[s["act"] - 2]["idea"]
+                        s["ideas"] = {idea for idea in s["ideas"] if idea == own}
                     pending.append(n)
                     continue
                 row = rows.get(n)
