@@ -163,15 +163,17 @@ void IGM::SmashPlugsOf(StageController& stage) {
         return plug && !plug->Smashed() && ShapeOf(*plug) == shape &&
                std::find(scenery.begin(), scenery.end(), plug) == scenery.end();
     };
-    // The open and locked sockets by shape (the order the level's solver takes them in): with
-    // piles, which plug one socket takes can decide what the next one finds free.
+    // The open and locked sockets; with piles by shape (the order the level's solver takes them
+    // in), since which plug one socket takes can decide what the next one finds free. Without
+    // piles no shape's choice touches another's, and the sockets keep the level's order.
     std::vector<const DetectionPoint*> open;
     for (const auto& handle : stage._detectionPoints)
         if (const DetectionPoint* socket = handle.Get(); socket && !socket->closed) open.push_back(socket);
-    std::stable_sort(open.begin(), open.end(), [](const DetectionPoint* a, const DetectionPoint* b) {
-        return static_cast<int>(a->_requiredType) < static_cast<int>(b->_requiredType);
-    });
     const PlugPiles* stacks = piles.Get();
+    if (stacks)
+        std::stable_sort(open.begin(), open.end(), [](const DetectionPoint* a, const DetectionPoint* b) {
+            return static_cast<int>(a->_requiredType) < static_cast<int>(b->_requiredType);
+        });
     size_t taken = 0;
     for (const DetectionPoint* socket : open) {
         const ShapeType shape = socket->_requiredType;
