@@ -87,7 +87,7 @@ ACTS = [
      "introduces": "frozen plugs that thaw as plugs are seated"},
     {"idea": "piles", "hint": "Only a pile's top plug comes off: park it",
      "introduces": "plugs piled so only the top one can be taken"},
-    {"idea": "spin", "hint": "This stage spins: drop the plug as the hole comes by",
+    {"idea": "spin", "hint": "Spinning stage: let go as the hole comes by",
      "introduces": "spinning stages"},
 ]
 
@@ -392,10 +392,10 @@ def lay_out(spec, plugs, seed, tower_field):
 def mark_locks(data, rng, role):
     """A padlock on one socket of some stages (never every socket of one)."""
     stages = data["stages"]
-    if role == "teaching":
-        chosen = [0]
-    else:
-        chosen = [k for k in range(len(stages)) if rng.random() < (0.45 if role == "hard" else 0.35)]
+    # The front stage always carries one, so the level shows its padlocks from the start.
+    chosen = [0]
+    if role != "teaching":
+        chosen += [k for k in range(1, len(stages)) if rng.random() < (0.45 if role == "hard" else 0.35)]
     for k in chosen:
         sockets = stages[k]["sockets"]
         if len(sockets) >= 2:
