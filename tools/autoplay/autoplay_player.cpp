@@ -23,8 +23,8 @@
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
 #include "game/gameplay/plug_style_controller.h"
-#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/socket_locks.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
 #include "game/gameplay/time_freeze.h"
@@ -50,8 +50,8 @@ MainManager* Hub() {
 // The finger the bot plays with.
 constexpr int kFinger = 1;
 
-// A panel fully faded in and taking presses, its card's animation (if any) at
-// rest: what an eye waits for before tapping one of its buttons.
+}  // namespace
+
 bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel,
                   const Engine::UI::Animator* animation) {
     if (!panel.GetGameObject().ActiveInHierarchy()) return false;
@@ -59,8 +59,6 @@ bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel,
     if (!group || group->Alpha() < 1.0f || !group->interactable) return false;
     return !animation || !animation->Running().IsActive();
 }
-
-}  // namespace
 
 AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
                                std::function<void(const std::string&)> print, AutoplayPace pace)
