@@ -3,10 +3,15 @@
 //   1. open the page and wait for level 1;
 //   2. play it with touch drags from each plug to its socket, at the points the
 //      game's page probe reports (window.socketfall, present with ?probe);
-//   3. see the win panel, press its Next, see level 2;
+//   3. see the win panel with its stars and best time, press its Next, see level 2;
 //   4. reload: level 2 is still current and the coins are kept;
 //   5. a screenshot after each step, checked for showing the game;
-//   6. a hidden page runs no frames; storage that refuses writes is said once.
+//   6. a hidden page runs no frames;
+//   7. the HUD's calendar button starts the daily puzzle, played and won by
+//      touch, whose win panel's Next brings the player's own level back;
+//   8. time runs out on a clock sped up in the page, the fail panel's "+20 s"
+//      is bought and play goes on;
+//   9. storage that refuses writes is said once.
 // With --bench it measures instead: load times (median of 5 fresh visits) and
 // frame times of the densest level.
 // Usage: node browser_test.js [--bench] [--out DIR] [--site DIR]
@@ -32,6 +37,9 @@ const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile:
 class Failure extends Error {}
 const fail = (text) => { throw new Failure(text); };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const started = Date.now();
+// A step's heading with the seconds since the test began.
+const step = (text) => console.log(`${text} [${((Date.now() - started) / 1000).toFixed(1)} s]`);
 
 // Runs fn(arg) in the page. Not through page.evaluate: that counts as a user
 // gesture, and the page's sound must be started by the test's first touch,
@@ -51,7 +59,7 @@ async function state(page) {
     if (!window.socketfall) return null;
     const s = window.socketfall.state();
     s.moves = s.moves.map((m) => ({ shape: m.shape, plug: s.toPage(m.plug), socket: s.toPage(m.socket) }));
-    s.button = s.button && s.toPage(s.button);
+    for (const k of ['button', 'daily', 'secondChance', 'pause']) s[k] = s[k] && s.toPage(s[k]);
     delete s.toPage;
     return s;
   });
@@ -85,6 +93,27 @@ function timingProbe() {
   };
   requestAnimationFrame(tick);
 }
+
+// The page's clocks as a test sets them: the calendar on a fixed day (the
+// daily puzzle is made from the local date, and the test plays the same one
+// every day), and the monotonic clock the game's frames are timed with
+// running at a rate the test picks (window.__sfClockRate), so a level's two
+// minutes can run out in seconds. The game itself is untouched: each frame
+// just sees a longer gap, which it caps as it does for any slow frame.
+function clockProbe(day) {
+  const realDate = Date.now.bind(Date);
+  const shift = day - realDate();
+  // The game's calendar date comes from time(), which reads Date.now().
+  Date.now = () => realDate() + shift;
+  const real = performance.now.bind(performance);
+  let base = 0, at = 0, rate = 1;
+  performance.now = () => base + (real() - at) * rate;
+  window.__sfClockRate = (r) => { const t = real(); base += (t - at) * rate; at = t; rate = r; };
+}
+// Tuesday 12 January 2027 at noon, local time: a weekday's daily puzzle of
+// three stages and twelve plugs, none on a moving stage, with no holding tray
+// (every move seats a plug, so the page's list of moves is all a player needs).
+const dailyDay = { ms: new Date(2027, 0, 12, 12).getTime(), pill: 'Daily 12 Jan' };
 
 // Keeps what the page asks the phone's vibration motor for (the browser's own
 // navigator.vibrate does nothing headless).
@@ -125,7 +154,7 @@ async function touch(cdp, type, p) {
 // One finger drag from a plug to its socket, held there until the socket takes it.
 async function drag(page, cdp, move, level) {
   const { plug, socket } = move;
-  const steps = Math.max(8, Math.ceil(Math.hypot(socket.x - plug.x, socket.y - plug.y) / 15));
+  const steps = Math.max(8, Math.ceil(Math.hypot(socket.x - plug.x, socket.y - plug.y) / 30));
   await touch(cdp, 'touchStart', plug);
   await sleep(60);
   for (let i = 1; i <= steps; ++i) {
@@ -144,15 +173,34 @@ async function drag(page, cdp, move, level) {
   await sleep(60);
 }
 
-// Plays the level on screen until the game stores it as won ("Level" goes up).
-async function playLevel(page, cdp, level) {
+// Plays the level on screen until the game stores it as won ("Level" goes up),
+// or until `won` says so.
+async function playLevel(page, cdp, level, won = (x) => x.storedLevel >= level) {
   for (let drags = 0; drags < 40; ++drags) {
     const s = await waitFor(page, `a plug to move or the win of level ${level}`,
-                            (x) => x.storedLevel >= level || (x.phase === 'playing' && x.level === level && x.moves.length > 0), 15000);
-    if (s.storedLevel >= level) return s;
+                            (x) => won(x) || (x.phase === 'playing' && x.level === level && x.moves.length > 0), 15000);
+    if (won(s)) return s;
     await drag(page, cdp, s.moves[0], level);
   }
   fail(`40 drags did not win level ${level}`);
+}
+
+async function tap(cdp, p) {
+  await touch(cdp, 'touchStart', p);
+  await sleep(80);
+  await touch(cdp, 'touchEnd', null);
+}
+
+// The win panel once its earned stars have all popped in: one to three gold
+// stars for a timed win, and its line with the win's time and the best.
+async function winPanel(page, what) {
+  const s = await waitFor(page, `${what}'s win panel with its stars`,
+                          (x) => x.phase === 'won' && x.button && x.starsEarned > 0 && x.stars === x.starsEarned, 20000);
+  if (s.stars > 3) fail(`${what}'s win panel shows ${s.stars} stars`);
+  if (!/^(Time \d+\.\d s +Best \d+\.\d s|New best time: \d+\.\d s!)$/.test(s.timeText))
+    fail(`${what}'s win panel does not show the time and the best: "${s.timeText}"`);
+  console.log(`  ${what}: ${s.stars} stars, "${s.timeText.replace(/ +/g, ' ')}"`);
+  return s;
 }
 
 async function launch() {
@@ -170,6 +218,7 @@ async function openPage(browser, url, logs) {
   page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
   await page.addInitScript(timingProbe);
   await page.addInitScript(vibrationProbe);
+  await page.addInitScript(clockProbe, dailyDay.ms);
   await page.goto(url);
   return { context, page };
 }
@@ -179,7 +228,7 @@ async function runTest(browser, url) {
   const { context, page } = await openPage(browser, url, logs);
   const cdp = await context.newCDPSession(page);
   try {
-    console.log('1. open the page, wait for level 1');
+    step('1. open the page, wait for level 1');
     let s = await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length > 0, 60000);
     if (s.storedLevel !== 0 || s.coins !== 0) fail(`a fresh visit starts with a save: ${JSON.stringify(s)}`);
     // Untouched, the page is silent, while the mixer keeps its time (the music keeps its place).
@@ -189,7 +238,7 @@ async function runTest(browser, url) {
       fail(`before the first touch the sound should be waiting, the mixer running silently: ${JSON.stringify(untouched)}`);
     await shot(page, '1-level-1.png');
 
-    console.log('2. play level 1 with touch drags');
+    step('2. play level 1 with touch drags');
     s = await playLevel(page, cdp, 1);
     console.log(`  won, stored level ${s.storedLevel}`);
     await shot(page, '2-level-1-won.png');
@@ -210,26 +259,24 @@ async function runTest(browser, url) {
     if (!felt.some((p) => p.length === 1 && p[0] === 25)) fail(`no tap was felt when a plug was seated: ${JSON.stringify(felt)}`);
     console.log(`  vibration: ${felt.length} pulses asked of navigator.vibrate`);
 
-    console.log('3. the win panel, Next, level 2');
-    s = await waitFor(page, "the win panel's Next", (x) => x.phase === 'won' && x.button, 20000);
+    step('3. the win panel and its stars, Next, level 2');
+    s = await winPanel(page, 'level 1');
     await shot(page, '3-win-panel.png');
-    await touch(cdp, 'touchStart', s.button);
-    await sleep(80);
-    await touch(cdp, 'touchEnd', null);
+    await tap(cdp, s.button);
     s = await waitFor(page, 'level 2', (x) => x.phase === 'playing' && x.level === 2, 20000);
     // Level 1 has two plugs; each pays 10 coins when its flying coin lands.
     const coins = s.coins;
     if (coins !== 20) fail(`level 1 paid ${coins} coins, not 20`);
     await shot(page, '3-level-2.png');
 
-    console.log('4. reload: level 2 and the coins are kept');
+    step('4. reload: level 2 and the coins are kept');
     await page.reload();
     s = await waitFor(page, 'level 2 after the reload', (x) => x.phase === 'playing' && x.level >= 1, 60000);
     if (s.level !== 2 || s.storedLevel !== 1) fail(`after the reload the level is ${s.level} (stored ${s.storedLevel}), not 2`);
     if (s.coins !== coins) fail(`after the reload the coins are ${s.coins}, not ${coins}`);
     await shot(page, '4-reloaded.png');
 
-    console.log('5. a second finger moves nothing; a hidden page stands still');
+    step('5. a second finger moves nothing; a hidden page stands still');
     {
       const move = s.moves[0];
       const first = { x: 40, y: 200, id: 1 };  // on the backdrop, away from every plug
@@ -269,6 +316,54 @@ async function runTest(browser, url) {
     if ((await frameOf()) <= hiddenAt) fail('frames did not resume when the page was shown again');
     const shownAudio = (await state(page)).audio;
     if (!shownAudio || shownAudio.state !== 'running') fail(`the sound did not come back with the page: ${JSON.stringify(shownAudio)}`);
+
+    step("6. the HUD's calendar button: the daily puzzle, won by touch; Next, level 2 again");
+    // Hidden, the page lost the focus, which opens the settings card as a pause: a player closes it first.
+    s = await waitFor(page, 'the pause card after the hidden page', (x) => x.pause, 10000);
+    await tap(cdp, s.pause);
+    s = await waitFor(page, "level 2's calendar button", (x) => x.phase === 'playing' && x.level === 2 && !x.pause && x.daily, 20000);
+    await tap(cdp, s.daily);
+    s = await waitFor(page, 'the daily puzzle', (x) => x.phase === 'playing' && x.pill.startsWith('Daily') && x.moves.length > 0, 30000);
+    if (s.pill !== dailyDay.pill) fail(`the daily puzzle's pill reads "${s.pill}", not "${dailyDay.pill}"`);
+    if (s.daily) fail('the calendar button still shows while the daily puzzle plays');
+    await shot(page, '6-daily.png');
+    const dailyLevel = s.level;
+    const coinsBefore = s.coins;
+    s = await playLevel(page, cdp, dailyLevel, (x) => x.phase === 'won');
+    s = await winPanel(page, 'the daily puzzle');
+    await shot(page, '6-daily-won.png');
+    if (s.storedLevel !== 1) fail(`winning the daily puzzle moved the stored level to ${s.storedLevel}`);
+    await tap(cdp, s.button);
+    s = await waitFor(page, 'level 2 after the daily puzzle', (x) => x.phase === 'playing' && x.level >= 1 && !x.pill.startsWith('Daily'), 20000);
+    if (s.level !== 2 || s.storedLevel !== 1 || s.pill !== 'Level 2')
+      fail(`after the daily puzzle's Next the level is ${s.level} ("${s.pill}", stored ${s.storedLevel}), not level 2`);
+    console.log(`  back on "${s.pill}", the daily puzzle paid ${s.coins - coinsBefore} coins`);
+
+    step('7. time runs out (a sped-up clock); the fail panel\'s "+20 s" goes on with the level');
+    if (s.coins < 100) fail(`only ${s.coins} coins, short of the second chance's 100`);
+    await tap(cdp, { x: 40, y: 200 });  // on the backdrop: the first touch starts the clock
+    await inPage(page, () => window.__sfClockRate(20));
+    try {
+      s = await waitFor(page, 'the fail panel\'s "+20 s"', (x) => x.phase === 'lost' && x.secondChance && x.button, 90000);
+    } finally {
+      await inPage(page, () => window.__sfClockRate(1));
+    }
+    if (s.timeLeft > 0.5) fail(`the level was lost with ${s.timeLeft} s on the clock`);
+    await shot(page, '7-second-chance.png');
+    const coinsAtLoss = s.coins;
+    await tap(cdp, s.secondChance);
+    s = await waitFor(page, 'the level back after "+20 s"', (x) => x.phase === 'playing' && x.moves.length > 0, 20000);
+    if (s.level !== 2 || s.coins !== coinsAtLoss - 100 || s.timeLeft > 20 || s.timeLeft < 15)
+      fail(`"+20 s" should go on with level 2 at 20 s for 100 coins: ${JSON.stringify(s)} (coins were ${coinsAtLoss})`);
+    const socket = s.moves[0].socket;
+    await drag(page, cdp, s.moves[0], 2);
+    const after = await state(page);
+    if (after.phase === 'lost' || after.timeLeft >= s.timeLeft ||
+        (after.phase === 'playing' && after.moves.some((m) => Math.hypot(m.socket.x - socket.x, m.socket.y - socket.y) < 2)))
+      fail(`play did not go on after "+20 s": ${JSON.stringify(after)}`);
+    console.log(`  lost with ${coinsAtLoss} coins; after "+20 s" ${s.coins} coins, the clock went on from ` +
+                `${s.timeLeft.toFixed(1)} s to ${after.timeLeft.toFixed(1)} s and a plug was seated`);
+
     const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show|slower to appear/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {
@@ -298,7 +393,7 @@ const storageCases = [
 ];
 
 async function runRefusingStorage(browser, url) {
-  console.log('6. storage that refuses writes or holds a damaged item: the game plays on and says so once');
+  step('8. storage that refuses writes or holds a damaged item: the game plays on and says so once');
   for (const [name, expected, script] of storageCases) {
     const logs = [];
     const context = await browser.newContext(phone);
@@ -383,7 +478,7 @@ async function runBench(browser, url) {
     else {
       await runTest(browser, url);
       await runRefusingStorage(browser, url);
-      console.log('browser test: passed');
+      step('browser test: passed');
     }
   } finally {
     if (browser) await browser.close();

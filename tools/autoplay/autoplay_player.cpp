@@ -51,8 +51,8 @@ MainManager* Hub() {
 // The finger the bot plays with.
 constexpr int kFinger = 1;
 
-// A panel fully faded in and taking presses, its card's animation (if any) at
-// rest: what an eye waits for before tapping one of its buttons.
+}  // namespace
+
 bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel,
                   const Engine::UI::Animator* animation) {
     if (!panel.GetGameObject().ActiveInHierarchy()) return false;
@@ -60,8 +60,6 @@ bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel,
     if (!group || group->Alpha() < 1.0f || !group->interactable) return false;
     return !animation || !animation->Running().IsActive();
 }
-
-}  // namespace
 
 AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, int levels,
                                std::function<void(const std::string&)> print, AutoplayPace pace)

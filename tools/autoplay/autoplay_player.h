@@ -25,9 +25,20 @@ class DetectionPoint;
 class PlugMover;
 class TimeController;
 
+namespace Corvanta::Managers::Menu {
+class PanelManager;
+}
+namespace Engine::UI {
+class Animator;
+}
+
 namespace Socketfall {
 
 class ChaosMonkey;
+
+/// A panel fully faded in and taking presses, its card's animation (if any) at
+/// rest: what an eye waits for before tapping one of its buttons.
+bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel, const Engine::UI::Animator* animation);
 
 /// The win panel's Next (`won`) or the fail panel's Retry button once its
 /// panel is fully shown and settled and the button can be pressed, else nullptr.

@@ -23,6 +23,11 @@
 #include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/gameplay/time_controller.h"
+#include "game/ui/game_panel.h"
+#include "game/ui/menu_manager.h"
+#include "game/ui/panel_manager.h"
+#include "game/ui/settings_panel.h"
 #include "tools/autoplay/autoplay_player.h"
 #include "tools/autoplay/level_events.h"
 #include "tools/autoplay/screen_point.h"
@@ -44,6 +49,21 @@ std::string Point(glm::vec2 p) {
     return buf;
 }
 
+// The centre of a button a finger can press now, or null.
+std::string Pressable(const Engine::UI::Button* button) {
+    if (!button || !button->GetGameObject().ActiveInHierarchy() || !button->IsInteractable()) return "null";
+    return Point(Engine::UI::RectOf(button->GetGameObject()).Center());
+}
+
+// A UI text as a JSON string, leaving out quotes, backslashes and control characters.
+std::string Quoted(const Engine::UI::Text* text) {
+    std::string out = "\"";
+    if (text)
+        for (const char c : text->text)
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) out += c;
+    return out + "\"";
+}
+
 }  // namespace
 
 StateProbe::~StateProbe() {
@@ -51,6 +71,8 @@ StateProbe::~StateProbe() {
     MainManager* hub = Hub(app_);
     if (!hub || !hub->eventManager) return;
     FollowLevelEvents(*hub->eventManager, this, false);
+    hub->eventManager->Unregister(Events::EventTypes::LevelContinue,
+                                  Events::Bind<&StateProbe::OnLevelContinue>(this));
 }
 
 bool StateProbe::Hook() {
@@ -58,6 +80,8 @@ bool StateProbe::Hook() {
     MainManager* hub = Hub(app_);
     if (!hub || !hub->eventManager) return false;
     FollowLevelEvents(*hub->eventManager, this, true);
+    hub->eventManager->Register(Events::EventTypes::LevelContinue,
+                                Events::Bind<&StateProbe::OnLevelContinue>(this), false);
     hooked_ = true;
     return true;
 }
@@ -77,6 +101,9 @@ void StateProbe::OnLevelSuccess(Events::EventArgs*) {
 }
 void StateProbe::OnLevelFail(Events::EventArgs*) {
     phase_ = "lost";
+}
+void StateProbe::OnLevelContinue(Events::EventArgs*) {
+    if (std::string(phase_) == "lost") phase_ = "playing";
 }
 
 std::string StateProbe::Moves() const {
@@ -121,6 +148,54 @@ std::string StateProbe::Button() const {
     return button ? Point(Engine::UI::RectOf(*button).Center()) : std::string("null");
 }
 
+std::string StateProbe::Panels() const {
+    namespace Menu = Corvanta::Managers::Menu;
+    MainManager* hub = Hub(app_);
+    const Menu::MenuManager* menu = hub ? hub->menuManager : nullptr;
+    const Menu::GamePanel* hud = menu ? menu->GetGamePanel() : nullptr;
+    const std::string phase(phase_);
+    std::string out = ",\"pill\":" + Quoted(hud ? hud->levelText.Get() : nullptr);
+    const Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
+    const auto* countdown = timeOut ? timeOut->GetComponent<TimeController>() : nullptr;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f",
+                  countdown ? static_cast<double>(countdown->currentTime) : 0.0);
+    out += ",\"timeLeft\":" + std::string(seconds);
+
+    const auto* win = menu ? dynamic_cast<const Menu::WinPanel*>(menu->GetSuccessPanel()) : nullptr;
+    const bool winSettled = phase == "won" && win && PanelSettled(*win, win->entrance.Get());
+    int stars = 0;
+    if (winSettled)
+        for (const auto& fill : win->starFills)
+            if (const Engine::GameObject* star = fill.Get();
+                star && star->ActiveInHierarchy() && star->GetTransform().LocalScale().x >= 0.99f)
+                ++stars;
+    const int earned = winSettled && win->Result().rated ? win->Result().stars : 0;
+    out += ",\"stars\":" + std::to_string(stars) + ",\"starsEarned\":" + std::to_string(earned) +
+           ",\"timeText\":" + Quoted(winSettled ? win->timeText.Get() : nullptr);
+    std::string daily = "null";
+    if (winSettled && win->dailyLabel.Get())
+        daily = Pressable(win->dailyLabel.Get()->GetGameObject().GetComponentInParent<Engine::UI::Button>());
+    else if (phase == "playing" && hud && hud->dailyButton.Get())
+        daily = Pressable(hud->dailyButton.Get()->GetComponent<Engine::UI::Button>());
+    out += ",\"daily\":" + daily;
+
+    // The settings card open over the level (the page was hidden, or the cog pressed): its cross.
+    const auto* settings = menu ? menu->settingsPanel.Get() : nullptr;
+    const Engine::GameObject* card =
+        settings && settings->IsOpen() && PanelSettled(*settings, settings->animator.Get())
+            ? settings->GetGameObject().FindChild("Card")
+            : nullptr;
+    const Engine::GameObject* cross = card ? card->FindChild("CloseButton") : nullptr;
+    out += ",\"pause\":" + Pressable(cross ? cross->GetComponent<Engine::UI::Button>() : nullptr);
+
+    const auto* fail = menu ? dynamic_cast<const Menu::FailPanel*>(menu->GetFailPanel()) : nullptr;
+    const bool offered =
+        phase == "lost" && fail && fail->SecondChanceOffered() && PanelSettled(*fail, fail->entrance.Get());
+    return out +
+           ",\"secondChance\":" + (offered ? Pressable(fail->secondChanceButton.Get()) : std::string("null"));
+}
+
 std::string StateProbe::Json() {
     Hook();
     const Engine::KeyValueStore& store = app_.Store();
@@ -131,7 +206,7 @@ std::string StateProbe::Json() {
                       std::to_string(Engine::Screen::Width()) + "," +
                       std::to_string(Engine::Screen::Height()) +
                       "],\"moves\":" + (std::string(phase_) == "playing" ? Moves() : std::string("[]")) +
-                      ",\"button\":" + Button() + "}";
+                      ",\"button\":" + Button() + Panels() + "}";
     return out;
 }
 
