@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -282,7 +281,9 @@ TEST(AutoplayProcess, AChaosRunEndsEveryLevelAndItsRecordingWithFocusAndKeysRepl
 // carried off, not as a plug lost out of play. The ten-stage stack carries one on its fourth
 // stage; its six stages behind take the chaos well over the watch's four seconds.
 TEST(AutoplayProcess, AChaosRunOnAStackWithAPlugRidingAwayBreaksNoInvariant) {
-    const fs::path data = fs::path(::testing::TempDir()) / "socketfall-rider-data";
+    // A folder of its own: another run of the suite (another build) must not share it.
+    const fs::path data =
+        fs::path(::testing::TempDir()) / ("socketfall-rider-data-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::copy(SOCKETFALL_BUILD_DATA, data, fs::copy_options::recursive);
     fs::copy_file(fs::path(SOCKETFALL_TEST_LEVELS) / "tall_stack.json", data / "levels" / "tall_stack.json");
