@@ -60,7 +60,9 @@ protected:
         level.holding.places = holding;
         return level;
     }
-    static LevelData Fixture(const char* file) { return LevelData::Load(SOCKETFALL_TEST_LEVELS, std::string("levels/covers/") + file); }
+    static LevelData Fixture(const char* file) {
+        return LevelData::Load(SOCKETFALL_TEST_LEVELS, std::string("levels/covers/") + file);
+    }
 
     PlugCover& CoverOf(PlugMover& plug) { return *plug.GetComponent<PlugCover>(); }
     /// The plug of `shape` in the file's order (covered or not, waiting or not).

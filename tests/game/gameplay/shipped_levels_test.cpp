@@ -57,7 +57,8 @@ TEST(ShippedLevels, AHundredAndTwentyLevelsInActsEachOpeningWithANewIdeaAndItsHa
         lastHard = static_cast<long>(i);
         if (i + 1 < levels.size()) {
             const LevelFigures hard = Figures(level), next = Figures(*levels[i + 1]);
-            EXPECT_LT(next.sockets, hard.sockets) << levels[i + 1]->file << " should ease off after a hard level";
+            EXPECT_LT(next.sockets, hard.sockets)
+                << levels[i + 1]->file << " should ease off after a hard level";
             EXPECT_FALSE(levels[i + 1]->hard);
         }
     }

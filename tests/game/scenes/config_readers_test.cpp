@@ -73,7 +73,8 @@ TEST_F(ConfigCopy, TheShippedFilesLoadWithTheirValues) {
     EXPECT_EQ(config.levels.size(), Read("levels.json")["levelPrefabs"].size());
     EXPECT_GE(config.levels.size(), 8u);
     EXPECT_EQ(config.catalogue.loopStartIndex, 15);
-    EXPECT_EQ(config.catalogue.introductionLevels, (std::vector<int32_t>{0, 1, 2, 5, 8, 11, 15, 30, 45, 60, 75, 90, 105}));
+    EXPECT_EQ(config.catalogue.introductionLevels,
+              (std::vector<int32_t>{0, 1, 2, 5, 8, 11, 15, 30, 45, 60, 75, 90, 105}));
     EXPECT_EQ(config.musicMixerGroup, "music");
     EXPECT_FLOAT_EQ(config.paletteDelta, 0.01f);
     ASSERT_FALSE(config.currencies.empty());
