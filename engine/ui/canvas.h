@@ -19,6 +19,13 @@ public:
     /// 0 scales with the width, 1 with the height, between the two blends them
     /// (in log space, so halving one and doubling the other balance out).
     float matchWidthOrHeight = 0.0f;
+    /// How the reference is matched to the screen. ShorterSide matches the
+    /// screen's shorter side to the reference's shorter side (and ignores
+    /// matchWidthOrHeight): a portrait layout keeps its width-matched size on
+    /// portrait screens, and on a landscape screen is laid out in the reference
+    /// turned on its side instead of being blown up to the width.
+    enum class ScaleMode { MatchWidthOrHeight, ShorterSide };
+    ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
 
     /// Screen pixels per canvas pixel for the current screen size.
     float ScaleFactor() const;

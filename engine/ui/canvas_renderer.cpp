@@ -16,6 +16,10 @@ namespace Engine::UI {
 
 float Canvas::ScaleFactor() const {
     const float w = float(std::max(1, Screen::Width())), h = float(std::max(1, Screen::Height()));
+    if (scaleMode == ScaleMode::ShorterSide) {
+        const float shorter = std::max(1.0f, std::min(referenceResolution.x, referenceResolution.y));
+        return std::exp2(std::log2(std::min(w, h) / shorter));
+    }
     const float byWidth = std::log2(w / std::max(1.0f, referenceResolution.x));
     const float byHeight = std::log2(h / std::max(1.0f, referenceResolution.y));
     const float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -151,7 +151,9 @@ void BuildUpgrades(Engine::Scene& scene, const SampleContext& context) {
     GameObject& canvas = scene.CreateObject("Canvas");
     auto& scaler = canvas.AddComponent<Engine::UI::Canvas>();
     scaler.referenceResolution = {1080.0f, 1920.0f};
-    scaler.matchWidthOrHeight = 0.0f;
+    // A wide window gets the phone's HUD at the size of its height, not one
+    // stretched to the width that would leave the scene no room.
+    scaler.scaleMode = Engine::UI::Canvas::ScaleMode::ShorterSide;
     auto& menu = canvas.AddComponent<Menu::MenuManager>();
     GameObject& hudObject = Ui::Stretched(canvas, "GamePanel");
     hudObject.AddComponent<Engine::UI::CanvasGroup>();

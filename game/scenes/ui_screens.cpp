@@ -538,7 +538,9 @@ GameObject& BuildCanvas(Engine::Scene& scene, const std::vector<Boosters::Booste
     GameObject& canvas = scene.CreateObject("Canvas");
     auto& scaler = canvas.AddComponent<Engine::UI::Canvas>();
     scaler.referenceResolution = {1080.0f, 1920.0f};
-    scaler.matchWidthOrHeight = 0.0f;
+    // A wide window gets the phone's HUD at the size of its height, not one
+    // stretched to the width that would leave the level no room.
+    scaler.scaleMode = Engine::UI::Canvas::ScaleMode::ShorterSide;
     GameObject& freezeVolume = scene.CreateObject("Freeze Volume");
     auto& volume = freezeVolume.AddComponent<Engine::PostProcessVolume>();
     volume.vignetteIntensity = 0.0f;

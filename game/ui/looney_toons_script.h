@@ -23,6 +23,9 @@ public:
     Engine::TweenHandle _currentTransitionTween;
 
     void Awake() override;
+    /// Keeps the open iris clear of the corners of a canvas wider than the
+    /// open width covers (a landscape window), through live resizes too.
+    void LateUpdate() override;
     /// Closes to width 0 over `appearTime` real seconds, then raises
     /// LevelFinish when `finishGame`, else LevelRestart.
     void CloseTheCircle(float appearTime, bool finishGame);
@@ -31,6 +34,8 @@ public:
 
 private:
     Engine::TweenHandle TweenWidth(float to, float duration);
+    /// The open width: the authored one, or the canvas's diagonal when that is larger.
+    float OpenWidth() const;
 };
 
 }  // namespace Corvanta::Managers::Menu

@@ -9,7 +9,9 @@
 namespace Corvanta::Managers::Menu {
 
 void SafeArea::Update() {
-    if (!applied_) Apply();
+    const glm::vec2 screen{static_cast<float>(Engine::Screen::Width()),
+                           static_cast<float>(Engine::Screen::Height())};
+    if (!applied_ || Engine::Screen::SafeArea() != safeArea || screen != screen_) Apply();
 }
 
 void SafeArea::Apply() {
@@ -20,6 +22,7 @@ void SafeArea::Apply() {
     maxAnchor = minAnchor + glm::vec2(safeArea.z, safeArea.w);
     const glm::vec2 screen{static_cast<float>(Engine::Screen::Width()),
                            static_cast<float>(Engine::Screen::Height())};
+    screen_ = screen;
     minAnchor /= screen;
     maxAnchor /= screen;
     if (Engine::UI::RectTransform* rect = rectTransform.Get()) {

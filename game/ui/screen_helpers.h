@@ -8,8 +8,9 @@
 namespace Corvanta::Managers::Menu {
 
 /// Fits its own rectangle to the screen's safe area (the screen minus notches
-/// and rounded corners), once, on the first frame after it is enabled; it does
-/// not follow later changes. Children laid out inside it stay clear of the notch.
+/// and rounded corners) on the first frame after it is enabled, and again on
+/// any frame the screen's size or safe area has changed (a resized window, a
+/// turned phone). Children laid out inside it stay clear of the notch.
 class SafeArea : public Engine::Component {
 public:
     Engine::Handle<Engine::UI::RectTransform> rectTransform;
@@ -26,6 +27,7 @@ public:
 
 private:
     bool applied_ = false;
+    glm::vec2 screen_{0.0f};
 };
 
 /// A bar drawn as a partial fill.

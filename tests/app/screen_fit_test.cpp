@@ -1,9 +1,11 @@
-// Every phone shape the game ships for: the HUD inside the safe area with no
-// two elements overlapping, and every plug and open socket of every shipped
-// level on screen and clear of the HUD, at the start and after each stage drops.
+// Every phone shape the game ships for, and landscape windows: the HUD inside
+// the safe area with no two elements overlapping, and every plug and open
+// socket of every shipped level on screen, clear of the HUD and big enough to
+// play, at the start, after each stage drops and after a live resize.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/game_session.h"
@@ -15,8 +17,11 @@
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
 #include "game/gameplay/plug_mover.h"
+#include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
+#include "game/ui/looney_toons_script.h"
 #include "game/ui/menu_manager.h"
+#include "game/ui/panel_manager.h"
 
 namespace {
 
@@ -36,7 +41,8 @@ std::ostream& operator<<(std::ostream& out, const Phone& phone) {
 class ScreenFit : public ::testing::TestWithParam<Phone> {
 protected:
     // A run of the real game, headless, on this phone, at stored level `level`.
-    void Boot(int level) {
+    void Boot(int level) { Boot(level, GetParam().width, GetParam().height, GetParam().insets); }
+    void Boot(int level, int width, int height, Engine::SafeAreaInsets insets) {
         session.reset();
         cl.memoryStore = true;
         cl.seed = 1;
@@ -45,8 +51,8 @@ protected:
         auto store = std::make_unique<Engine::MemoryStore>();
         store->SetInt("Level", level);
         session = std::make_unique<Socketfall::GameSession>(cl, std::move(store));
-        Engine::Screen::SetSize(GetParam().width, GetParam().height);
-        Engine::Screen::SetSafeAreaInsets(GetParam().insets);
+        Engine::Screen::SetSize(width, height);
+        Engine::Screen::SetSafeAreaInsets(insets);
         session->Start();
         Step(150);  // loaded, the iris open
     }
@@ -75,8 +81,31 @@ protected:
             rects.emplace_back("booster slot " + std::to_string(i), RectOf(hud.bottompanel->Child(i)));
         return rects;
     }
-    // Plugs on the shelf and the sockets of every standing stage, as screen points.
-    void ExpectLevelOnScreen(const std::string& when) {
+    void ExpectHudInsideTheSafeAreaWithNoOverlaps() {
+        const auto elements = HudElements();
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const ScreenRect& r = elements[i].second;
+            EXPECT_TRUE(Safe().Contains(r.lowerLeft) && Safe().Contains(r.UpperRight()))
+                << elements[i].first << " leaves the safe area";
+            for (size_t j = i + 1; j < elements.size(); ++j)
+                EXPECT_FALSE(r.Overlaps(elements[j].second))
+                    << elements[i].first << " overlaps " << elements[j].first;
+        }
+    }
+    // The open iris paints nothing: its hole holds every corner of the screen.
+    void ExpectTheIrisOpenOverTheWholeScreen() {
+        const auto* loading = Corvanta::Managers::MainManager::Instance()->menuManager->loadingPanel.Get();
+        ASSERT_NE(loading, nullptr);
+        ASSERT_TRUE(loading->looneyToons.IsValid());
+        const ScreenRect hole = RectOf(loading->looneyToons->GetGameObject());
+        const glm::vec2 screen(float(Engine::Screen::Width()), float(Engine::Screen::Height()));
+        const glm::vec2 far = glm::max(glm::abs(hole.Center()), glm::abs(screen - hole.Center()));
+        EXPECT_LT(glm::length(far), std::min(hole.size.x, hole.size.y) * 0.5f)
+            << "the open iris hides a corner";
+    }
+    // Plugs on the shelf and the sockets of every standing stage, as screen
+    // points; each plug at least `minPlugShare` of the screen's shorter side wide.
+    void ExpectLevelOnScreen(const std::string& when, float minPlugShare = kMinPlugShare) {
         const auto* camera = Engine::CameraComponent::Main();
         ASSERT_NE(camera, nullptr);
         const auto hud = HudElements();
@@ -93,14 +122,34 @@ protected:
             }
         };
         auto& scenes = session->App().Scenes();
-        for (const PlugMover* plug : scenes.FindObjectsOfType<PlugMover>())
+        const float shorter = float(std::min(Engine::Screen::Width(), Engine::Screen::Height()));
+        for (const PlugMover* plug : scenes.FindObjectsOfType<PlugMover>()) {
             check(plug->GetGameObject(), 0.35f, "plug");
+            const glm::vec3 c = plug->GetTransform().Position();
+            const float wide = camera->WorldToScreenPoint(c + glm::vec3(0.35f, 0, 0)).x -
+                               camera->WorldToScreenPoint(c - glm::vec3(0.35f, 0, 0)).x;
+            EXPECT_GE(wide, minPlugShare * shorter)
+                << "plug " << plug->GetGameObject().Name() << " only " << wide << " px wide " << when;
+        }
+        // A stack that steps down frames its first places only: the stages
+        // beyond them wait above the view until they step down.
+        const bool steps = !scenes.FindObjectsOfType<StackSteps>().empty();
+        std::vector<const StageController*> standing;
+        for (const auto& stage : IGM::Instance()->stages)
+            if (stage && !stage->IsFalling()) standing.push_back(stage.Get());
+        if (steps && standing.size() > StackSteps::kFramedPlaces) standing.resize(StackSteps::kFramedPlaces);
         for (const DetectionPoint* socket : scenes.FindObjectsOfType<DetectionPoint>()) {
             const auto* stage = socket->GetGameObject().GetComponentInParent<StageController>();
-            if (!socket->closed && stage && !stage->IsFalling())
+            if (!socket->closed && std::find(standing.begin(), standing.end(), stage) != standing.end())
                 check(socket->GetGameObject(), 0.38f, "socket");
         }
     }
+
+    // A plug narrower than this share of the screen's shorter side is too small to pick.
+    static constexpr float kMinPlugShare = 0.04f;
+    // The first shipped levels, the first whose stack steps down (22) and the
+    // first with the holding tray (31), stored zero-based.
+    static constexpr int kLevels[] = {0, 1, 2, 3, 4, 5, 6, 7, 21, 30};
 
     Socketfall::CommandLine cl;
     std::unique_ptr<Socketfall::GameSession> session;
@@ -108,19 +157,12 @@ protected:
 
 TEST_P(ScreenFit, TheHudSitsInsideTheSafeAreaWithNoTwoElementsOverlapping) {
     Boot(0);
-    const auto elements = HudElements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ScreenRect& r = elements[i].second;
-        EXPECT_TRUE(Safe().Contains(r.lowerLeft) && Safe().Contains(r.UpperRight()))
-            << elements[i].first << " leaves the safe area";
-        for (size_t j = i + 1; j < elements.size(); ++j)
-            EXPECT_FALSE(r.Overlaps(elements[j].second))
-                << elements[i].first << " overlaps " << elements[j].first;
-    }
+    ExpectHudInsideTheSafeAreaWithNoOverlaps();
+    ExpectTheIrisOpenOverTheWholeScreen();
 }
 
 TEST_P(ScreenFit, EveryPlugAndOpenSocketOfEveryShippedLevelIsOnScreenAsStagesDrop) {
-    for (int level = 0; level < 8; ++level) {
+    for (const int level : kLevels) {
         Boot(level);
         SCOPED_TRACE("level " + std::to_string(level + 1));
         ExpectLevelOnScreen("at the start");
@@ -138,12 +180,41 @@ TEST_P(ScreenFit, EveryPlugAndOpenSocketOfEveryShippedLevelIsOnScreenAsStagesDro
     }
 }
 
+// A live window resized between shapes is laid out again within one frame.
+TEST_P(ScreenFit, ALiveResizeReLaysTheHudAndTheLevelWithinAFrame) {
+    for (const int level : {0, 21}) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        Boot(level, 540, 960, {});
+        Engine::Screen::SetSize(GetParam().width, GetParam().height);
+        Engine::Screen::SetSafeAreaInsets(GetParam().insets);
+        Step(1);
+        ExpectHudInsideTheSafeAreaWithNoOverlaps();
+        ExpectTheIrisOpenOverTheWholeScreen();
+        ExpectLevelOnScreen("after a resize to " + std::string(GetParam().name));
+        Engine::Screen::SetSize(900, 600);
+        Engine::Screen::SetSafeAreaInsets({});
+        Step(1);
+        ExpectHudInsideTheSafeAreaWithNoOverlaps();
+        ExpectLevelOnScreen("after a resize to 900x600");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenFit,
                          ::testing::Values(Phone{"Tablet_3x4", 600, 800, {}},
                                            Phone{"Phone_9x16", 540, 960, {}},
                                            Phone{"Phone_9x19_5", 540, 1170, {}},
                                            Phone{"Phone_9x21", 540, 1260, {}},
                                            Phone{"Notch_9x19_5", 540, 1170, {88.0f, 34.0f, 0.0f, 0.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Desktop and web windows, wide or maximised.
+INSTANTIATE_TEST_SUITE_P(Landscape, ScreenFit,
+                         ::testing::Values(Phone{"Wide_16x9", 1280, 720, {}},
+                                           Phone{"Full_16x9", 1920, 1080, {}},
+                                           Phone{"Ultra_21x9", 2520, 1080, {}},
+                                           Phone{"Monitor_4x3", 1024, 768, {}},
+                                           Phone{"Strip_16x3", 1600, 300, {}},
+                                           Phone{"Notch_19_5x9", 1170, 540, {0.0f, 0.0f, 88.0f, 34.0f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
