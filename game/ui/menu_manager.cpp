@@ -147,6 +147,7 @@ void MenuManager::Update() {
     if (!input || !MainManager::Instance()->eventManager) return;
     if (input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
     if (input->GetKeyDown(Engine::Key::W) && !levelChanging_) Events::EventRunner::LevelSuccess();
+    if (input->GetKeyDown(Engine::Key::Escape)) OnEscape();
     if (input->FocusLostThisFrame()) OnFocusLost();
     if (input->FocusGainedThisFrame()) OnFocusGained();
 }
@@ -157,6 +158,18 @@ void MenuManager::Update() {
 void MenuManager::OpenSettings() {
     if (levelChanging_) return;
     if (SettingsPanel* settings = settingsPanel.Get(); settings && !settings->IsOpen()) settings->Open();
+}
+
+// Esc (a phone's back button arrives as Esc too) pauses a level in play and
+// resumes from the pause card, as the cog and the card's close button do; on
+// the win and fail panels, and while the level changes, it does nothing.
+void MenuManager::OnEscape() {
+    SettingsPanel* settings = settingsPanel.Get();
+    if (!settings) return;
+    if (settings->IsOpen())
+        settings->Exit();
+    else if (gamestate && CanPause())
+        OpenSettings();
 }
 
 bool MenuManager::CanPause() const {

@@ -70,9 +70,14 @@ public:
     void CurrencyGainedInLevel(Events::EventArgs* args);
     /// 0.5 s of real time later: result panels out, HUD in, currencycount 0.
     Engine::Routine PostLevelRestart();
-    /// Debug keys: M earns 150 coins, W wins the level. A lost window focus
-    /// (minimised, another app in front, a hidden page) pauses.
+    /// Debug keys: M earns 150 coins, W wins the level. Esc pauses and resumes
+    /// (OnEscape). A lost window focus (minimised, another app in front, a
+    /// hidden page) pauses.
     void Update() override;
+    /// Esc: closes the settings panel when it is open, else opens it while a
+    /// level is in play and can be paused; otherwise (a result panel, a level
+    /// change) nothing.
+    void OnEscape();
     /// The HUD's settings button: opens the settings panel, but not during a
     /// level change (from LoadSceneStart to LoadSceneFinish), when the press is ignored.
     void OpenSettings();

@@ -269,6 +269,38 @@ TEST_F(Pause, LosingTheFocusMidLevelOpensThePanelAndStopsTheSoundWhichComesBackW
     Listen(1);
 }
 
+// Esc does what the cog and the close button do, and nothing once the level has ended.
+TEST_F(Pause, EscPausesALevelInPlayAndResumesItAndDoesNothingOnAResultPanel) {
+    Play();
+    const auto esc = [this] {
+        Engine::Event key;
+        key.type = Engine::EventType::KeyDown;
+        key.key.key = Engine::Key::Escape;
+        input->Push(key);
+        Listen(1);
+        key.type = Engine::EventType::KeyUp;
+        input->Push(key);
+        Listen(1);
+    };
+    order.clear();
+    esc();
+    EXPECT_EQ(order, std::vector<std::string>{"OnPause"});
+    EXPECT_TRUE(Settings().IsOpen());
+    Listen(30);
+    esc();
+    EXPECT_FALSE(Settings().IsOpen());
+    EXPECT_EQ(raised[EventTypes::OnResume], 1);
+    Listen(30);
+    EXPECT_EQ(TimeScale(), 1.0);
+
+    EventRunner::LevelSuccess();
+    Listen(150);  // the win panel is up
+    esc();
+    Listen(30);
+    EXPECT_FALSE(Settings().IsOpen()) << "a level that has ended has nothing to pause";
+    EXPECT_EQ(raised[EventTypes::OnPause], 1);
+}
+
 TEST_F(Pause, TheWinAndFailStingersSoundOncePerLevelEndWhateverEndedIt) {
     Play();
     Engine::Event key;
