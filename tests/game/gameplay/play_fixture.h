@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
@@ -32,6 +34,7 @@
 #include "game/scenes/game_scenes.h"
 #include "game/ui/menu_manager.h"
 #include "tests/game/game_test_support.h"
+#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 
@@ -70,6 +73,22 @@ protected:
     /// The win and fail panels come after their authored delays, instead of the
     /// level staying on screen as if the player never pressed the panel's button.
     bool resultPanels = false;
+
+    /// The autoplay bot plays the started level at `pace` (buying boosters when
+    /// asked) for at most `frames` frames; returns the lines it printed.
+    std::vector<std::string> PlayWithTheBot(Socketfall::AutoplayPace pace, bool boosters, int frames) {
+        std::vector<std::string> lines;
+        Socketfall::AutoplayPlayer bot(
+            *app, *input, 1, [&](const std::string& l) { lines.push_back(l); }, pace);
+        bot.SetBoosters(boosters);
+        bot.OnLevelStart(nullptr);
+        bot.OnLoadSceneFinish(nullptr);
+        for (int i = 0; i < frames && !bot.Done(); ++i) {
+            bot.BeforeFrame();
+            Step();
+        }
+        return lines;
+    }
 
     /// Boots the game with `level` as its only level on a save holding `coins`
     /// and steps until the level has started.

@@ -316,16 +316,7 @@ class BotOnCoverLevels : public PlugCoverTest, public ::testing::WithParamInterf
 TEST_P(BotOnCoverLevels, WinsTheFixtureLevel) {
     const BotCase& c = GetParam();
     StartAs(7, Fixture(c.file), 100000);
-    std::vector<std::string> lines;
-    Socketfall::AutoplayPlayer bot(
-        *app, *input, 1, [&](const std::string& l) { lines.push_back(l); }, c.pace);
-    bot.SetBoosters(c.boosters);
-    bot.OnLevelStart(nullptr);
-    bot.OnLoadSceneFinish(nullptr);
-    for (int i = 0; i < 130 * 60 && !bot.Done(); ++i) {
-        bot.BeforeFrame();
-        Step();
-    }
+    const std::vector<std::string> lines = PlayWithTheBot(c.pace, c.boosters, 130 * 60);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
     EXPECT_EQ(raised[EventTypes::LevelFail], 0);

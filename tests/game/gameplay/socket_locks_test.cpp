@@ -286,16 +286,7 @@ class BotOnALockedLevel : public SocketLocksTest, public ::testing::WithParamInt
 TEST_P(BotOnALockedLevel, WinsWithoutTheLosingPark) {
     const BotCase c = GetParam();
     StartAs(10, ParkTheRightPlug(), 100000);
-    std::vector<std::string> lines;
-    Socketfall::AutoplayPlayer bot(
-        *app, *input, 1, [&](const std::string& l) { lines.push_back(l); }, c.pace);
-    bot.SetBoosters(c.boosters);
-    bot.OnLevelStart(nullptr);
-    bot.OnLoadSceneFinish(nullptr);
-    for (int i = 0; i < 60 * 90 && !bot.Done(); ++i) {
-        bot.BeforeFrame();
-        Step();
-    }
+    const std::vector<std::string> lines = PlayWithTheBot(c.pace, c.boosters, 60 * 90);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
     EXPECT_EQ(raised[EventTypes::LevelFail], 0);

@@ -73,17 +73,7 @@ protected:
     }
     int StepSounds() { return Hub().audioManager->PlayCount(Corvanta::Managers::Audio::AudioID::StackStep); }
     std::vector<std::string> PlayWithBot(Socketfall::AutoplayPace pace, bool boosters = false) {
-        std::vector<std::string> lines;
-        Socketfall::AutoplayPlayer bot(
-            *app, *input, 1, [&](const std::string& l) { lines.push_back(l); }, pace);
-        bot.SetBoosters(boosters);
-        bot.OnLevelStart(nullptr);
-        bot.OnLoadSceneFinish(nullptr);
-        for (int i = 0; i < 60 * 150 && !bot.Done(); ++i) {
-            bot.BeforeFrame();
-            Step();
-        }
-        return lines;
+        return PlayWithTheBot(pace, boosters, 60 * 150);
     }
 };
 
