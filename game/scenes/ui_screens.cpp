@@ -367,8 +367,9 @@ WinPanel& BuildWinPanel(GameObject& canvas) {
                          {side * layout.starSpread, layout.starsY + (middle ? layout.starLift : 0.0f)},
                          glm::vec2(middle ? layout.bigStar : layout.smallStar)});
     }
-    Label(Element(*card.card, "Title", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.titleY}, {760.0f, 100.0f}}),
-          "Level Complete!", 68.0f, Colors::kInk);
+    win.titleText = &Label(
+        Element(*card.card, "Title", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.titleY}, {760.0f, 100.0f}}),
+        "Level Complete!", 68.0f, Colors::kInk);
     GameObject& coins =
         Element(*card.card, "Coins", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.coinsY}, layout.coinsPill});
     Panel(coins, Colors::kTint, layout.coinsPill.y * 0.5f);

@@ -110,6 +110,7 @@ void WinPanel::Appear(Events::EventArgs* eventArgs) {
     const bool daily = DailyPlaying();
     if (Engine::UI::Text* text = levelText.Get())
         text->text = daily ? MainManager::Instance()->dailyName : "Level " + std::to_string(StoredLevel());
+    if (Engine::UI::Text* text = titleText.Get()) text->text = daily ? "Daily Complete!" : "Level Complete!";
     if (Engine::UI::Text* text = dailyLabel.Get()) text->text = daily ? "Retry" : "Daily";
     if (Engine::UI::Text* icon = dailyIcon.Get())
         icon->text = daily ? Socketfall::Art::Icons::kRedo : Socketfall::Art::Icons::kCalendar;

@@ -87,6 +87,8 @@ struct WinResult {
 class WinPanel : public PanelManager {
 public:
     Engine::Handle<Engine::UI::Text> levelText;
+    /// "Level Complete!", or "Daily Complete!" after the daily puzzle (optional).
+    Engine::Handle<Engine::UI::Text> titleText;
     /// Counts the level's coins up from 0 when the panel appears (optional).
     Engine::Handle<IncrementText> coinsText;
     /// Its "Appear" trigger is set when the panel appears: the card's entrance (optional).

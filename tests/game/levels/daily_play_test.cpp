@@ -96,6 +96,7 @@ TEST_F(DailyPlayTest, TheWinPanelsDailyPlaysTodayRetryReplaysItAndNextGoesBackWi
     ASSERT_EQ(PlayToTheEnd().rfind("level 4 won", 0), 0u);
     WaitForPanel(true);
     EXPECT_EQ(Win().dailyLabel->text, "Daily");
+    EXPECT_EQ(Win().titleText->text, "Level Complete!");
     const auto progression = Progression();
     ASSERT_EQ(app->Store().GetInt("Level"), 4);
     ASSERT_TRUE(progression.count("Stars0")) << "the catalogue level's own win is kept";
@@ -119,6 +120,7 @@ TEST_F(DailyPlayTest, TheWinPanelsDailyPlaysTodayRetryReplaysItAndNextGoesBackWi
     EXPECT_TRUE(record.bestTime.has_value());
     EXPECT_EQ(Win().levelText->text, "Daily " + today.Short());
     EXPECT_EQ(Win().dailyLabel->text, "Retry");
+    EXPECT_EQ(Win().titleText->text, "Daily Complete!");
     EXPECT_EQ(Win().Result().stars, record.stars) << "the panel shows the day's stars";
 
     Tap(Button(Win(), "DailyButton"));
