@@ -39,7 +39,6 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 COLORS = ["#8CDBCC", "#BDB3F2", "#FCCC9E", "#F5B3C8", "#A8D8F0", "#D5E8A0", "#F2D98C"]
-SHAPES = ["Cube", "Circle", "Hearth", "Plus", "Octagon", "Hexagon", "Star", "Elips"]
 # Shapes a player mixes up at a glance are kept apart early on (the bot's human model
 # charges for them too): the order brings new shapes in one at a time.
 SHAPE_ORDER = ["Cube", "Circle", "Star", "Hearth", "Plus", "Hexagon", "Elips", "Octagon"]
@@ -128,23 +127,23 @@ def role_of(act, j):
     return "ordinary"
 
 
-def spec_for(number, available):
+def plan_for(number, available):
     """What level `number` (from 1) asks of the player, before it is laid out."""
     act = (number - 1) // LEVELS_PER_ACT + 1
     j = (number - 1) % LEVELS_PER_ACT + 1
-    spec = {"number": number, "act": act, "j": j, "role": role_of(act, j), "ideas": set(), "hint": None,
+    plan = {"number": number, "act": act, "j": j, "role": role_of(act, j), "ideas": set(), "hint": None,
             "introduces": None}
     if act == 1:
         per_stage, slots, motions, introduces, hint = ACT_ONE[j - 1]
-        spec.update(per_stage=list(per_stage), slots=slots, motions=dict(motions), introduces=introduces,
+        plan.update(per_stage=list(per_stage), slots=slots, motions=dict(motions), introduces=introduces,
                     hint=hint, shapes=min(3 + j // 2, 8))
-        return spec
+        return plan
     acts_open = ACTS[: act - 1]
     idea = acts_open[-1]["idea"]
     known = [a["idea"] for a in acts_open if a["idea"] in available]
     if j == 1:
-        spec["introduces"] = acts_open[-1]["introduces"]
-        spec["hint"] = acts_open[-1]["hint"]
+        plan["introduces"] = acts_open[-1]["introduces"]
+        plan["hint"] = acts_open[-1]["hint"]
     # The act's own idea in most of its levels; older ideas come back now and then.
     rng = random.Random(7000 + number)
     ideas = set()
@@ -155,9 +154,9 @@ def spec_for(number, available):
         if old not in (idea, "tower") and rng.random() < 0.3:
             ideas.add(old)
     # A teaching level shows its one idea alone.
-    spec["ideas"] = {idea} & set(available) if j == 1 else ideas
-    spec["shapes"] = 8
-    return spec
+    plan["ideas"] = {idea} & set(available) if j == 1 else ideas
+    plan["shapes"] = 8
+    return plan
 
 
 def progresses(stages, order, slots):
@@ -285,17 +284,17 @@ def split_stages(plugs, per_stage_max, rng, max_stages=None):
     return counts
 
 
-def lay_out(spec, plugs, seed, tower_field):
+def lay_out(plan, plugs, seed, tower_field):
     """One proposal for a level of `plugs` plugs, or None when no plug order works."""
     rng = random.Random(seed)
-    number, act, role = spec["number"], spec["act"], spec["role"]
-    ideas = spec["ideas"]
-    pool = SHAPE_ORDER[: spec["shapes"]]
+    number, act, role = plan["number"], plan["act"], plan["role"]
+    ideas = plan["ideas"]
+    pool = SHAPE_ORDER[: plan["shapes"]]
     motions = {}
     if act == 1:
-        counts = list(spec["per_stage"])
-        slots = spec["slots"]
-        motions = dict(spec["motions"])
+        counts = list(plan["per_stage"])
+        slots = plan["slots"]
+        motions = dict(plan["motions"])
         holding = 0
     else:
         per_stage_max = 6 if role in ("hard", "ordinary") else 5
@@ -305,10 +304,10 @@ def lay_out(spec, plugs, seed, tower_field):
             # Without the stepping stack the camera shows five stages at most.
             plugs = min(plugs, VISIBLE_STAGES * per_stage_max)
         counts = split_stages(plugs, per_stage_max, rng, None if tower_field else VISIBLE_STAGES)
-        if role == "teaching" and spec["introduces"] and "tower" in ideas:
+        if role == "teaching" and plan["introduces"] and "tower" in ideas:
             # The tall stack's first level: small stages, more of them than the view holds.
             counts = [1] * max(plugs, VISIBLE_STAGES + 2)
-        tall = "tower" in ideas or len(counts) > VISIBLE_STAGES
+        tall = bool(tower_field) and ("tower" in ideas or len(counts) > VISIBLE_STAGES)
         slots = 4 if role == "teaching" else rng.choice([4, 5, 5])
         holding = 0
         # The level after a hard one gives the player a breather: no holding tray to plan.
@@ -326,9 +325,7 @@ def lay_out(spec, plugs, seed, tower_field):
             motions[len(counts) - 1] = SPIN
         elif rng.random() < 0.4:
             motions[len(counts) - 1] = SWING
-        if tall and not tower_field:
-            tall = False
-        spec = dict(spec, tall=tall)
+        plan = dict(plan, tall=tall)
     shapes = [list(c) if isinstance(c, list) else [rng.choice(pool) for _ in range(c)] for c in counts]
     decoys = 0 if number <= 2 else min(1 + number // 6, 4)
     order = plug_order(shapes, slots, rng, decoys, holding) if len(shapes) > 1 else [s for st in shapes for s in st]
@@ -381,11 +378,11 @@ def lay_out(spec, plugs, seed, tower_field):
     data["tray"] = tray
     if holding:
         data["holding"] = {"places": holding}
-    if act > 1 and spec.get("tall") and tower_field:
+    if plan.get("tall"):
         tower_field(data)
     apply_ideas(data, ideas, rng, role)
-    if spec["hint"]:
-        data["hint"] = spec["hint"]
+    if plan["hint"]:
+        data["hint"] = plan["hint"]
     return data
 
 
@@ -548,13 +545,13 @@ def write(root, name, data):
         f.write("\n")
 
 
-def write_catalogue(root, names, specs, loop_start):
+def write_catalogue(root, names, plans, loop_start):
     catalogue_path = os.path.join(root, "config", "levels.json")
     with open(catalogue_path) as f:
         catalogue = json.load(f)
     catalogue["levelPrefabs"] = names
     catalogue["loopStartIndex"] = loop_start
-    catalogue["introductionLevels"] = [names[s["number"] - 1] for s in specs if s["introduces"]]
+    catalogue["introductionLevels"] = [names[s["number"] - 1] for s in plans if s["introduces"]]
     with open(catalogue_path, "w") as f:
         json.dump(catalogue, f, indent=2)
         f.write("\n")
@@ -574,15 +571,15 @@ def main():
         raise SystemExit("make_levels: no level_check at %s (build it first: it proves and times every level)"
                          % args.level_check)
     root = os.path.normpath(os.path.join(here, "..", "..", "data"))
-    specs = [spec_for(n, AVAILABLE) for n in range(1, args.levels + 1)]
+    plans = [plan_for(n, AVAILABLE) for n in range(1, args.levels + 1)]
     # Plugs to start from: the middle of each role's band at about 2.4 s a plug.
     plugs = {}
-    for s in specs:
+    for s in plans:
         if s["act"] == 1:
             plugs[s["number"]] = sum(n if isinstance(n, int) else len(n) for n in s["per_stage"])
         else:
             plugs[s["number"]] = max(4, round(ROLE_SECONDS[s["role"]][1] / 2.4))
-    seeds = {s["number"]: 1000 + s["number"] for s in specs}
+    seeds = {s["number"]: 1000 + s["number"] for s in plans}
     # The levels are written into a copy of the data folder until they all pass.
     work = tempfile.mkdtemp(prefix="levels-")
     try:
@@ -591,17 +588,17 @@ def main():
         for name in os.listdir(os.path.join(data_dir, "levels")):
             if name.endswith(".json"):
                 os.remove(os.path.join(data_dir, "levels", name))
-        names = ["levels/%02d.json" % s["number"] for s in specs]
+        names = ["levels/%02d.json" % s["number"] for s in plans]
         levels = {}
-        pending = [s["number"] for s in specs]
+        pending = [s["number"] for s in plans]
         rows = {}
         refusals = {}
         for attempt in range(args.passes):
             for n in pending:
-                spec = specs[n - 1]
+                plan = plans[n - 1]
                 data = None
                 for tries in range(40):
-                    data = lay_out(spec, plugs[n], seeds[n], TOWER_FIELD)
+                    data = lay_out(plan, plugs[n], seeds[n], TOWER_FIELD)
                     if data is not None:
                         break
                     seeds[n] += 1
@@ -609,12 +606,12 @@ def main():
                     raise SystemExit("make_levels: level %d: no layout of %d plugs works" % (n, plugs[n]))
                 levels[n] = data
                 write(data_dir, names[n - 1], data)
-            write_catalogue(data_dir, names, specs, LEVELS_PER_ACT)
+            write_catalogue(data_dir, names, plans, LEVELS_PER_ACT)
             problems, measured = run_report(args.level_check, data_dir, pending, args.jobs)
             rows.update(measured)
             checked, pending = pending, []
             for n in checked:
-                s = specs[n - 1]
+                s = plans[n - 1]
                 if n in problems:
                     seeds[n] += 101
                     refusals[n] = refusals.get(n, 0) + 1
@@ -645,14 +642,14 @@ def main():
                     seeds[n] += 101
                 plugs[n] = wanted
             print("make_levels: pass %d: %d of %d levels still off their role" %
-                  (attempt + 1, len(pending), len(specs)))
+                  (attempt + 1, len(pending), len(plans)))
             if not pending:
                 break
         # Ship what passed; the stars come from the times just measured.
         for name in os.listdir(os.path.join(root, "levels")):
             if name.endswith(".json"):
                 os.remove(os.path.join(root, "levels", name))
-        for s in specs:
+        for s in plans:
             n = s["number"]
             data = levels[n]
             row = rows.get(n)
@@ -662,9 +659,9 @@ def main():
                 if key == "managerPosition" and row and row["median"]:
                     ordered["stars"] = star_thresholds(row["median"])
             write(root, names[n - 1], ordered)
-        write_catalogue(root, names, specs, LEVELS_PER_ACT)
+        write_catalogue(root, names, plans, LEVELS_PER_ACT)
         for n in pending:
-            print("make_levels: level %d ships off its role (%s): %s" % (n, specs[n - 1]["role"],
+            print("make_levels: level %d ships off its role (%s): %s" % (n, plans[n - 1]["role"],
                                                                          rows.get(n, {}).get("line", "no row")))
     finally:
         shutil.rmtree(work, ignore_errors=True)
