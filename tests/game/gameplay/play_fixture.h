@@ -90,6 +90,13 @@ protected:
         return lines;
     }
 
+    /// The bot's lines say it won its one level, and the level was never lost on the way.
+    void ExpectTheBotWonTheLevel(const std::vector<std::string>& lines) {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
+        EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    }
+
     /// Boots the game with `level` as its only level on a save holding `coins`
     /// and steps until the level has started.
     void Start(const Socketfall::LevelData& level, int coins = 0) {

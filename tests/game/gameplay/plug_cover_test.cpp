@@ -316,10 +316,7 @@ class BotOnCoverLevels : public PlugCoverTest, public ::testing::WithParamInterf
 TEST_P(BotOnCoverLevels, WinsTheFixtureLevel) {
     const BotCase& c = GetParam();
     StartAs(7, Fixture(c.file), 100000);
-    const std::vector<std::string> lines = PlayWithTheBot(c.pace, c.boosters, 130 * 60);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
-    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    ExpectTheBotWonTheLevel(PlayWithTheBot(c.pace, c.boosters, 130 * 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BotOnCoverLevels,

@@ -269,10 +269,7 @@ class BotOnAPile : public PlugPilesTest, public ::testing::WithParamInterface<Bo
 TEST_P(BotOnAPile, WinsTheLevel) {
     const BotCase& c = GetParam();
     StartAs(30, WithTray(), 100000);
-    const std::vector<std::string> lines = PlayWithTheBot(c.pace, c.boosters, 60 * 60);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
-    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    ExpectTheBotWonTheLevel(PlayWithTheBot(c.pace, c.boosters, 60 * 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, BotOnAPile,
@@ -295,10 +292,7 @@ TEST_P(BotOnAPileBesideAPadlock, WinsTheLevel) {
     ASSERT_TRUE(search.winnable);
     EXPECT_EQ(search.losingFirstMoves, 1u);
     StartAs(30, level, 100000);
-    const std::vector<std::string> lines = PlayWithTheBot(c.pace, c.boosters, 60 * 60);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
-    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    ExpectTheBotWonTheLevel(PlayWithTheBot(c.pace, c.boosters, 60 * 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, BotOnAPileBesideAPadlock,

@@ -286,10 +286,7 @@ class BotOnALockedLevel : public SocketLocksTest, public ::testing::WithParamInt
 TEST_P(BotOnALockedLevel, WinsWithoutTheLosingPark) {
     const BotCase c = GetParam();
     StartAs(10, ParkTheRightPlug(), 100000);
-    const std::vector<std::string> lines = PlayWithTheBot(c.pace, c.boosters, 60 * 90);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("level 1 won", 0), 0u) << lines[0];
-    EXPECT_EQ(raised[EventTypes::LevelFail], 0);
+    ExpectTheBotWonTheLevel(PlayWithTheBot(c.pace, c.boosters, 60 * 90));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, BotOnALockedLevel,
