@@ -10,7 +10,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
-#include "tools/autoplay/autoplay_player.h"
+#include "game/autoplay/autoplay_player.h"
 
 namespace Socketfall {
 

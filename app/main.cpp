@@ -15,11 +15,11 @@
 #include "engine/storage/save_tools.h"
 #include "engine/storage/sqlite_store.h"
 #include "engine/storage/storage_error.h"
+#include "game/autoplay/autoplay_player.h"
+#include "game/autoplay/chaos_monkey.h"
+#include "game/autoplay/chaos_watch.h"
 #include "game/samples/sample_registry.h"
 #include "game/util/config_error.h"
-#include "tools/autoplay/autoplay_player.h"
-#include "tools/autoplay/chaos_monkey.h"
-#include "tools/autoplay/chaos_watch.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
-#include "tools/autoplay/state_probe.h"
+#include "game/autoplay/state_probe.h"
 
 namespace {
 

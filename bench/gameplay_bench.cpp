@@ -16,11 +16,11 @@
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
 #include "engine/systems/engine_systems.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/level_builder.h"
 #include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace {
 

@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "engine/platform/platform.h"
+#include "game/autoplay/level_trial.h"
 #include "game/gameplay/time_controller.h"
 #include "game/scenes/game_config.h"
 #include "game/util/config_error.h"
-#include "tools/autoplay/level_trial.h"
 #include "tools/level_check/daily_check.h"
 #include "tools/level_check/level_check.h"
 

@@ -5,12 +5,12 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/hint_banner.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/magnet.h"
 #include "game/gameplay/shelf_queue.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

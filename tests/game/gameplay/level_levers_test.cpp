@@ -3,9 +3,9 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/shelf_queue.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

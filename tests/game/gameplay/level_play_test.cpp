@@ -6,8 +6,8 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/audio/audio_manager.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/drag_hint.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

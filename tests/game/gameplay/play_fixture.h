@@ -19,6 +19,7 @@
 #include "engine/storage/memory_store.h"
 #include "engine/systems/engine_systems.h"
 #include "engine/ui/canvas_renderer.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
 #include "game/economy/currency_manager.h"
@@ -34,7 +35,6 @@
 #include "game/scenes/game_scenes.h"
 #include "game/ui/menu_manager.h"
 #include "tests/game/game_test_support.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 

@@ -8,6 +8,7 @@
 #include "tests/game/gameplay/play_fixture.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/magnet.h"
@@ -15,7 +16,6 @@
 #include "game/gameplay/plug_piles.h"
 #include "game/gameplay/shelf_queue.h"
 #include "game/levels/solver.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/autoplay/level_trial.h"
 #include "game/scenes/game_config.h"
-#include "tools/autoplay/level_trial.h"
 #include "tools/level_check/level_check.h"
 
 namespace {

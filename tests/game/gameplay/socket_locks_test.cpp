@@ -7,11 +7,11 @@
 #include "tests/game/gameplay/play_fixture.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/holding_tray.h"
 #include "game/gameplay/magnet.h"
 #include "game/gameplay/socket_locks.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

@@ -8,13 +8,13 @@
 #include "tests/game/gameplay/play_fixture.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/decorative_motions.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/level_camera.h"
 #include "game/gameplay/magnet.h"
 #include "game/gameplay/stack_steps.h"
 #include "game/levels/level_layout.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

@@ -10,13 +10,13 @@
 #include "engine/core/random.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/core/event_runner.h"
 #include "game/levels/level_records.h"
 #include "game/ui/game_panel.h"
 #include "game/ui/panel_manager.h"
 #include "game/util/calendar_date.h"
 #include "tests/game/gameplay/play_fixture.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace GameplayTest {
 namespace {

@@ -27,11 +27,11 @@
 #include "engine/storage/memory_store.h"
 #include "engine/systems/engine_systems.h"
 #include "engine/ui/canvas_renderer.h"
+#include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/level_builder.h"
 #include "game/scenes/game_config.h"
 #include "game/scenes/game_scenes.h"
 #include "game/util/config_error.h"
-#include "tools/autoplay/autoplay_player.h"
 #include "tools/level_check/level_check.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "game/autoplay/state_probe.h"
 #include "game/core/event_args.h"
-#include "tools/autoplay/state_probe.h"
 
 namespace Socketfall {
 

@@ -1,4 +1,4 @@
-#include "tools/autoplay/level_trial.h"
+#include "game/autoplay/level_trial.h"
 
 #include <algorithm>
 #include <vector>

@@ -17,9 +17,9 @@
 #include "engine/core/handle.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "game/autoplay/holding_planner.h"
+#include "game/autoplay/human_model.h"
 #include "game/core/event_args.h"
-#include "tools/autoplay/holding_planner.h"
-#include "tools/autoplay/human_model.h"
 
 class DetectionPoint;
 class PlugMover;

@@ -1,4 +1,4 @@
-#include "tools/autoplay/chaos_watch.h"
+#include "game/autoplay/chaos_watch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "game/autoplay/autoplay_player.h"
 #include "game/scenes/game_config.h"
-#include "tools/autoplay/autoplay_player.h"
 
 namespace Socketfall {
 

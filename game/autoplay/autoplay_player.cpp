@@ -1,4 +1,4 @@
-#include "tools/autoplay/autoplay_player.h"
+#include "game/autoplay/autoplay_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,8 @@
 #include "engine/scene/camera_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_renderer.h"
+#include "game/autoplay/chaos_monkey.h"
+#include "game/autoplay/level_events.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
@@ -33,8 +35,6 @@
 #include "game/pool/currency_drop_manager.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/settings_panel.h"
-#include "tools/autoplay/chaos_monkey.h"
-#include "tools/autoplay/level_events.h"
 
 namespace Socketfall {
 

@@ -1,6 +1,6 @@
-#include "tools/autoplay/chaos_monkey.h"
+#include "game/autoplay/chaos_monkey.h"
 
-#include "tools/autoplay/screen_point.h"
+#include "game/autoplay/screen_point.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "engine/scene/camera_component.h"
 #include "engine/ui/canvas_renderer.h"
+#include "game/autoplay/screen_point.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/hammer.h"
@@ -15,7 +16,6 @@
 #include "game/gameplay/time_freeze.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/settings_panel.h"
-#include "tools/autoplay/screen_point.h"
 
 namespace Socketfall {
 

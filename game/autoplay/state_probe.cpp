@@ -1,4 +1,4 @@
-#include "tools/autoplay/state_probe.h"
+#include "game/autoplay/state_probe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +12,9 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/art/shape_type.h"
+#include "game/autoplay/autoplay_player.h"
+#include "game/autoplay/level_events.h"
+#include "game/autoplay/screen_point.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/main_manager.h"
@@ -28,9 +31,6 @@
 #include "game/ui/menu_manager.h"
 #include "game/ui/panel_manager.h"
 #include "game/ui/settings_panel.h"
-#include "tools/autoplay/autoplay_player.h"
-#include "tools/autoplay/level_events.h"
-#include "tools/autoplay/screen_point.h"
 
 namespace Socketfall {
 

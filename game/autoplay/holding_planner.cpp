@@ -1,4 +1,4 @@
-#include "tools/autoplay/holding_planner.h"
+#include "game/autoplay/holding_planner.h"
 
 #include <algorithm>
 

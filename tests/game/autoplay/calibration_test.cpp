@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/autoplay/level_trial.h"
 #include "game/scenes/game_config.h"
-#include "tools/autoplay/level_trial.h"
 
 namespace Socketfall {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/autoplay/human_model.h"
+#include "game/autoplay/human_model.h"
 
 #include <algorithm>
 #include <cmath>
