@@ -7,7 +7,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_renderer.h"
@@ -43,11 +42,6 @@ namespace Events = Corvanta::Managers::Events;
 
 namespace {
 
-// The hub without creating one: the bot must never bring a manager into being.
-MainManager* Hub() {
-    return Engine::Application::Current().Scenes().FindObjectOfType<MainManager>();
-}
-
 // The finger the bot plays with.
 constexpr int kFinger = 1;
 
@@ -78,7 +72,7 @@ AutoplayPlayer::~AutoplayPlayer() {
 
 bool AutoplayPlayer::Hook() {
     if (hooked_) return true;
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     if (!hub || !hub->eventManager) return false;
     FollowLevelEvents(*hub->eventManager, this, true);
     hub->eventManager->Register(Events::EventTypes::CheckPins,
@@ -89,7 +83,7 @@ bool AutoplayPlayer::Hook() {
 
 void AutoplayPlayer::Unhook() {
     if (!hooked_ || Engine::Application::CurrentOrNull() != &app_) return;
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     if (!hub || !hub->eventManager) return;
     FollowLevelEvents(*hub->eventManager, this, false);
     hub->eventManager->Unregister(Events::EventTypes::CheckPins,
@@ -110,7 +104,8 @@ std::string AutoplayPlayer::Summary() const {
 void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     auto* level = dynamic_cast<Events::IntArgs*>(args);
     shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
-    shownDaily_ = Hub() ? Hub()->dailyDate : std::string();
+    const MainManager* hub = MainManager::Find();
+    shownDaily_ = hub ? hub->dailyDate : std::string();
     startFrame_ = app_.GetTime().frameCount;
     startTime_ = app_.GetTime().time;
     heldSeconds_ = 0.0;
@@ -156,7 +151,7 @@ int AutoplayPlayer::SeatedPins() const {
 }
 
 const TimeController* AutoplayPlayer::Countdown() const {
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     if (!hub || !hub->menuManager) return nullptr;
     const auto* hud = hub->menuManager->GetGamePanel();
     Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
@@ -190,7 +185,7 @@ void AutoplayPlayer::Finish(bool won) {
     lastWon_ = won;
     endedByGame_ = false;
     phase_ = Phase::Ended;
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     const auto* settings = hub ? hub->editorGameSettings : nullptr;
     const float wait =
         settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
@@ -269,7 +264,7 @@ void AutoplayPlayer::BeforeFrame() {
 }
 
 const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won) {
-    MainManager* hub = app.Scenes().FindObjectOfType<MainManager>();
+    MainManager* hub = MainManager::Find(app);
     const auto* menu = hub ? hub->menuManager : nullptr;
     const Corvanta::Managers::Menu::PanelManager* panel =
         menu ? (won ? menu->successPanel.Get() : menu->failPanel.Get()) : nullptr;
@@ -309,7 +304,7 @@ void AutoplayPlayer::Play() {
 }
 
 int AutoplayPlayer::Coins() const {
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     if (!hub || !hub->currencyBalance) return 0;
     const int flying = hub->currencyDropManager ? hub->currencyDropManager->AmountInFlight() : 0;
     return hub->currencyBalance(0) + flying;
@@ -329,7 +324,7 @@ bool AutoplayPlayer::Tap(const Engine::GameObject* button) {
 }
 
 bool AutoplayPlayer::ClosePauseCard() {
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     const auto* settings = hub && hub->menuManager ? hub->menuManager->settingsPanel.Get() : nullptr;
     if (!settings || !settings->IsOpen()) return false;
     // Let go of whatever the finger holds first, then tap the close button once the card has settled.
@@ -351,7 +346,7 @@ bool AutoplayPlayer::PressBoosters() {
     if (!boosters_ || SeatedPins() == 0) return false;
     const int wanted = stagesAtStart_ >= 4 ? 3 : stagesAtStart_ >= 3 ? 2 : 1;
     if (boosterPresses_ >= wanted) return false;
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     const auto* hud = hub && hub->menuManager ? hub->menuManager->GetGamePanel() : nullptr;
     const Engine::GameObject* bottom = hud ? hud->bottompanel.Get() : nullptr;
     const Engine::GameObject* button = nullptr;
@@ -444,19 +439,14 @@ void AutoplayPlayer::StartDrag() {
         PlugMover* best = nullptr;
         glm::vec2 bestPoint{0.0f};
         float bestDistance = 0.0f;
-        const PlugPiles* piles = manager->piles.Get();
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
             const auto* style = plug->GetComponent<PlugStylecontroller>();
-            const auto* hull = plug->GetComponent<Engine::Collider>();
-            // A covered plug is no candidate: its shape is hidden or it cannot be taken yet; nor is
-            // a plug buried in its pile.
-            if (!style || !hull || !hull->Enabled() || IsCovered(plug->GetGameObject()) ||
-                (piles && piles->Buried(*plug)))
-                continue;
-            const bool fits = style->_selectedShape == socket->_requiredType;
-            const bool mistaken =
-                LookAlike(static_cast<int>(style->_selectedShape), static_cast<int>(socket->_requiredType));
-            if (wrong ? !mistaken : !fits) continue;
+            if (!style) continue;
+            // A person taking a look-alike takes it as freely as the right one: the plug can be taken
+            // now (a covered one hides its shape, a buried one waits under its pile).
+            const bool mistaken = plug->Takeable() && LookAlike(static_cast<int>(style->_selectedShape),
+                                                                static_cast<int>(socket->_requiredType));
+            if (wrong ? !mistaken : !FreePlugFits(*plug, *socket)) continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (!point) continue;
             const float distance = glm::distance(*point, *target);

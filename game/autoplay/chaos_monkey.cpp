@@ -26,12 +26,8 @@ namespace {
 // The finger the monkey plays with: the bot's, which has let go first.
 constexpr int kFinger = 1;
 
-MainManager* Hub() {
-    return Engine::Application::Current().Scenes().FindObjectOfType<MainManager>();
-}
-
 Corvanta::Managers::Menu::SettingsPanel* Settings() {
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     return hub && hub->menuManager ? hub->menuManager->settingsPanel.Get() : nullptr;
 }
 
@@ -42,13 +38,13 @@ const Engine::GameObject* CardButton(const char* name) {
 }
 
 const Engine::GameObject* BottomPanel() {
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     const auto* hud = hub && hub->menuManager ? hub->menuManager->GetGamePanel() : nullptr;
     return hud ? hud->bottompanel.Get() : nullptr;
 }
 
 int Coins() {
-    MainManager* hub = Hub();
+    MainManager* hub = MainManager::Find();
     return hub && hub->currencyBalance ? hub->currencyBalance(0) : 0;
 }
 
@@ -268,7 +264,7 @@ bool ChaosMonkey::SettingsSettled() const {
 
 void ChaosMonkey::QueueOpenSettings() {
     QueueTap(0, [this]() -> const Engine::GameObject* {
-        MainManager* hub = Hub();
+        MainManager* hub = MainManager::Find();
         const auto* hud = hub && hub->menuManager ? hub->menuManager->GetGamePanel() : nullptr;
         const Engine::GameObject* button = hud ? hud->settingsButton.Get() : nullptr;
         if (button && button->ActiveInHierarchy()) return button;

@@ -12,6 +12,7 @@
 #include "engine/storage/key_value_store.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 #include "game/economy/settings_manager.h"
 #include "game/gameplay/detection_point.h"
@@ -33,10 +34,6 @@ namespace Events = Corvanta::Managers::Events;
 using Events::EventTypes;
 
 namespace {
-
-MainManager* Hub(Engine::Application& app) {
-    return app.Scenes().FindObjectOfType<MainManager>();
-}
 
 std::string Seconds(double s) {
     char text[32];
@@ -76,7 +73,7 @@ ChaosWatch::~ChaosWatch() {
 
 bool ChaosWatch::Hook() {
     if (hooked_) return true;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     if (!hub || !hub->eventManager) return false;
     ForEachHandler(this, [&](EventTypes type, Events::EventHandler handler) {
         hub->eventManager->Register(type, handler, false);
@@ -87,7 +84,7 @@ bool ChaosWatch::Hook() {
 
 void ChaosWatch::Unhook() {
     if (!hooked_ || Engine::Application::CurrentOrNull() != &app_) return;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     if (!hub || !hub->eventManager) return;
     ForEachHandler(this, [&](EventTypes type, Events::EventHandler handler) {
         hub->eventManager->Unregister(type, handler);
@@ -155,7 +152,7 @@ void ChaosWatch::OnLevelFinish(Events::EventArgs*) {
 
 // What a person looking at the screen would say about the game then.
 std::string ChaosWatch::Scene() const {
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     const auto* menu = hub ? hub->menuManager : nullptr;
     const auto* hud = menu ? menu->GetGamePanel() : nullptr;
     const Engine::GameObject* timeOut = hud ? hud->TimeOut.Get() : nullptr;
@@ -197,7 +194,7 @@ std::optional<std::string> ChaosWatch::AfterFrame() {
 
 std::optional<std::string> ChaosWatch::CheckLevelEnds() {
     if (stage_ != Stage::Playing) return std::nullopt;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     if (hub && hub->settingsManager && !hub->settingsManager->TimerOn()) relaxed_ = true;
     const double played = app_.GetTime().time - playingSince_;
     if (relaxed_) {
@@ -216,7 +213,7 @@ std::optional<std::string> ChaosWatch::CheckLevelEnds() {
 }
 
 std::optional<std::string> ChaosWatch::CheckCoins() {
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     if (!hub || !hub->menuManager) return std::nullopt;
     const int stored = app_.Store().GetInt("Currency0", 0);
     // Coins never go back, but for the boosters bought.
@@ -251,7 +248,7 @@ std::optional<std::string> ChaosWatch::CheckCoins() {
 }
 
 std::optional<std::string> ChaosWatch::CheckProgress() {
-    const int stored = app_.Store().GetInt("Level", 0);
+    const int stored = Corvanta::Managers::LevelProgress::Stored(app_.Store());
     if (lastLevelStored_ >= 0 && stored < lastLevelStored_)
         return Broke("level-never-goes-back", "the stored level fell from " +
                                                   std::to_string(lastLevelStored_) + " to " +
@@ -357,7 +354,7 @@ std::optional<std::string> ChaosWatch::CheckPlugs() {
 std::optional<std::string> ChaosWatch::CheckStuck() {
     const Engine::Time& time = app_.GetTime();
     const double now = time.unscaledTime;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     const auto* menu = hub ? hub->menuManager : nullptr;
     const auto* settings = menu ? menu->settingsPanel.Get() : nullptr;
     // A stopped game is fine while the settings card is up and can be closed.

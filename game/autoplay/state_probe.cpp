@@ -7,7 +7,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/physics/collider.h"
 #include "engine/scene/camera_component.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/canvas_renderer.h"
@@ -17,13 +16,11 @@
 #include "game/autoplay/screen_point.h"
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
-#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
-#include "game/gameplay/plug_piles.h"
-#include "game/gameplay/plug_style_controller.h"
 #include "game/gameplay/stack_steps.h"
 #include "game/gameplay/stage_controller.h"
 #include "game/gameplay/time_controller.h"
@@ -38,10 +35,6 @@ using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
 
 namespace {
-
-MainManager* Hub(Engine::Application& app) {
-    return app.Scenes().FindObjectOfType<MainManager>();
-}
 
 std::string Point(glm::vec2 p) {
     char buf[64];
@@ -68,7 +61,7 @@ std::string Quoted(const Engine::UI::Text* text) {
 
 StateProbe::~StateProbe() {
     if (!hooked_ || Engine::Application::CurrentOrNull() != &app_) return;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     if (!hub || !hub->eventManager) return;
     FollowLevelEvents(*hub->eventManager, this, false);
     hub->eventManager->Unregister(Events::EventTypes::LevelContinue,
@@ -77,7 +70,7 @@ StateProbe::~StateProbe() {
 
 bool StateProbe::Hook() {
     if (hooked_) return true;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     if (!hub || !hub->eventManager) return false;
     FollowLevelEvents(*hub->eventManager, this, true);
     hub->eventManager->Register(Events::EventTypes::LevelContinue,
@@ -122,13 +115,8 @@ std::string StateProbe::Moves() const {
         if (!target) continue;
         // The nearest free plug of the socket's shape (one under another of its pile is not free).
         std::optional<glm::vec2> best;
-        const PlugPiles* piles = manager->piles.Get();
         for (PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>()) {
-            const auto* style = plug->GetComponent<PlugStylecontroller>();
-            const auto* hull = plug->GetComponent<Engine::Collider>();
-            if (!style || style->_selectedShape != socket->_requiredType || !hull || !hull->Enabled() ||
-                (piles && piles->Buried(*plug)) || IsCovered(plug->GetGameObject()))
-                continue;
+            if (!FreePlugFits(*plug, *socket)) continue;
             const auto point = ScreenPoint(plug->GetGameObject());
             if (point && (!best || glm::distance(*point, *target) < glm::distance(*best, *target)))
                 best = point;
@@ -150,7 +138,7 @@ std::string StateProbe::Button() const {
 
 std::string StateProbe::Panels() const {
     namespace Menu = Corvanta::Managers::Menu;
-    MainManager* hub = Hub(app_);
+    MainManager* hub = MainManager::Find(app_);
     const Menu::MenuManager* menu = hub ? hub->menuManager : nullptr;
     const Menu::GamePanel* hud = menu ? menu->GetGamePanel() : nullptr;
     const std::string phase(phase_);
@@ -200,7 +188,7 @@ std::string StateProbe::Json() {
     Hook();
     const Engine::KeyValueStore& store = app_.Store();
     std::string out = "{\"phase\":\"" + std::string(phase_) + "\",\"level\":" + std::to_string(level_) +
-                      ",\"storedLevel\":" + std::to_string(store.GetInt("Level")) +
+                      ",\"storedLevel\":" + std::to_string(Corvanta::Managers::LevelProgress::Stored(store)) +
                       ",\"coins\":" + std::to_string(store.GetInt("Currency0")) +
                       ",\"frame\":" + std::to_string(app_.GetTime().frameCount) + ",\"screen\":[" +
                       std::to_string(Engine::Screen::Width()) + "," +

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 
 namespace Corvanta::Managers::Events {
@@ -18,7 +19,7 @@ void Raise(EventTypes type, EventArgs* args = nullptr) {
 }  // namespace
 
 void EventRunner::LevelStart() {
-    IntArgs args(Engine::Application::Current().Store().GetInt("Level", 0));
+    IntArgs args(LevelProgress::Stored());
     Raise(EventTypes::LevelStart, &args);
 }
 void EventRunner::LevelFail(FailReason reason) {

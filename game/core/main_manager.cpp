@@ -10,6 +10,15 @@ MainManager::MainManager() : remoteConfigManager(std::make_unique<RemoteConfigMa
 
 MainManager::~MainManager() = default;
 
+MainManager* MainManager::Find(Engine::Application& app) {
+    return app.Scenes().FindObjectOfType<MainManager>();
+}
+
+MainManager* MainManager::Find() {
+    Engine::Application* app = Engine::Application::CurrentOrNull();
+    return app ? Find(*app) : nullptr;
+}
+
 void MainManager::Awake() {
     auto& sdk = Engine::System<Engine::PublisherSdk>();
     Engine::Handle<MainManager> self(this);

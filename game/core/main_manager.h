@@ -96,6 +96,12 @@ public:
     /// True once Initialize() has run.
     bool IsInitialized() const { return initialized_; }
 
+    /// The hub of `app`'s loaded scenes, or null: found, never created (Instance()
+    /// would create one), for code that must not bring a manager into being.
+    static MainManager* Find(Engine::Application& app);
+    /// The same for the current application; null too when none is running.
+    static MainManager* Find();
+
     /// `manager`, or a std::logic_error naming the hub's unset `field`: a missing
     /// reference is found out at start-up rather than as a crash in the first level.
     template <class T>

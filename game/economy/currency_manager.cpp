@@ -4,18 +4,13 @@
 
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 #include "game/util/saturating.h"
 
 namespace Corvanta::Managers::Currencies {
 
 using Events::EventTypes;
-
-namespace {
-Engine::KeyValueStore& Store() {
-    return Engine::Application::Current().Store();
-}
-}  // namespace
 
 void Currency::Initialize(int32_t cId) {
     if (resetOnLevelChange) {

@@ -4,14 +4,11 @@
 
 #include "engine/core/application.h"
 #include "engine/storage/key_value_store.h"
+#include "game/core/game_save.h"
 
 namespace Corvanta::Managers {
 
 namespace {
-Engine::KeyValueStore& Store() {
-    return Engine::Application::Current().Store();
-}
-
 struct PrefsState {
     PrefsManager* instance = nullptr;
 };

@@ -5,14 +5,12 @@
 #include "engine/storage/key_value_store.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 
 namespace Corvanta::Managers {
 
 namespace {
-Engine::KeyValueStore& Store() {
-    return Engine::Application::Current().Store();
-}
 bool ReadFlag(const char* key) {
     return Store().GetInt(key, 1) == 1;
 }

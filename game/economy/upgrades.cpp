@@ -13,17 +13,16 @@
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 
 namespace HX::GameMechanics::IncrementalIdle {
 
 using Corvanta::Managers::MainManager;
+using Corvanta::Managers::Store;
 namespace Events = Corvanta::Managers::Events;
 
 namespace {
-Engine::KeyValueStore& Store() {
-    return Engine::Application::Current().Store();
-}
 int32_t Coins() {
     const auto& balance = MainManager::Instance()->currencyBalance;
     return balance ? balance(0) : 0;
@@ -96,8 +95,7 @@ void UpgradeButton::OnDestroy() {
     if (!registered_) return;
     registered_ = false;
     // Found, never created: the hub may already be gone when the game closes.
-    auto* app = Engine::Application::CurrentOrNull();
-    auto* hub = app ? app->Scenes().FindObjectOfType<MainManager>() : nullptr;
+    auto* hub = MainManager::Find();
     auto* bus = hub ? hub->eventManager.get() : nullptr;
     if (!bus) return;
     bus->Unregister(Events::EventTypes::LevelLoaded, Events::Bind<&UpgradeButton::Refresh>(this));

@@ -10,6 +10,7 @@
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 
 using Corvanta::Managers::MainManager;
@@ -48,7 +49,7 @@ int32_t Coins() {
 
 int64_t ShownLevel() {
     // Widened: the stored level may be the largest int.
-    return static_cast<int64_t>(Engine::Application::Current().Store().GetInt("Level", 0)) + 1;
+    return static_cast<int64_t>(Corvanta::Managers::LevelProgress::Stored()) + 1;
 }
 
 }  // namespace Boosters

@@ -10,13 +10,11 @@
 #include "engine/tween/ease.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
-#include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_mover.h"
-#include "game/gameplay/plug_piles.h"
-#include "game/gameplay/plug_style_controller.h"
 #include "game/ui/menu_manager.h"
 
 namespace {
@@ -41,13 +39,8 @@ bool DragHint::FindMove() {
     for (const auto& handle : front->_detectionPoints) {
         const DetectionPoint* socket = handle.Get();
         if (!socket || !socket->TakesPlugs()) continue;
-        const PlugPiles* piles = igm->piles.Get();
         for (const PlugMover* plug : plugs) {
-            const auto* style = plug->GetComponent<PlugStylecontroller>();
-            if (!style || style->_selectedShape != socket->_requiredType || IsCovered(plug->GetGameObject()))
-                continue;
-            // A plug under another one of its pile cannot be taken yet.
-            if (piles && piles->Buried(*plug)) continue;
+            if (!FreePlugFits(*plug, *socket)) continue;
             from_ = ScreenOf(*camera, *plug);
             to_ = ScreenOf(*camera, *socket);
             return true;
@@ -68,7 +61,8 @@ void DragHint::Update() {
     const auto* hub = Corvanta::Managers::MainManager::Instance();
     const auto* menu = hub ? hub->menuManager : nullptr;
     const Engine::Input* input = Engine::FindSystem<Engine::Input>();
-    const bool wanted = menu && menu->gamestate && app.Store().GetInt("Level", 0) == shownOnLevel &&
+    const bool wanted = menu && menu->gamestate &&
+                        Corvanta::Managers::LevelProgress::Stored(app.Store()) == shownOnLevel &&
                         !(input && input->GetMouseButton(0)) && FindMove();
     Show(wanted);
     Engine::GameObject* h = hand.Get();

@@ -16,6 +16,7 @@
 #include "game/gameplay/plug_collision_controller.h"
 #include "game/gameplay/plug_cover.h"
 #include "game/gameplay/plug_piles.h"
+#include "game/gameplay/plug_style_controller.h"
 #include "game/ui/menu_manager.h"
 
 bool PlugMover::GameState() {
@@ -43,6 +44,17 @@ void PlugMover::Start() {
 bool PlugMover::InPlay() const {
     const auto* hull = GetComponent<Engine::Collider>();
     return !smashed_ && hull && hull->Enabled() && !GetGameObject().GetComponentInParent<DetectionPoint>();
+}
+
+bool PlugMover::Takeable() const {
+    if (!InPlay() || IsCovered(GetGameObject())) return false;
+    const PlugPiles* piles = PlugPiles::Current();
+    return !piles || !piles->Buried(*this);
+}
+
+bool FreePlugFits(const PlugMover& plug, const DetectionPoint& socket) {
+    const auto* style = plug.GetComponent<PlugStylecontroller>();
+    return style && style->_selectedShape == socket._requiredType && plug.Takeable();
 }
 
 void PlugMover::Smash() {

@@ -84,6 +84,9 @@ public:
     bool Returning() const { return returning_; }
     /// True while the plug is free: not seated, not carried off by a dropped stage, not smashed.
     bool InPlay() const;
+    /// True when a press on the plug starts a drag: it is in play, not under a
+    /// cover and not under another plug of its pile.
+    bool Takeable() const;
     /// The hammer smashed the stage this plug was waiting for: it leaves play
     /// for good (out of the player's hand if held), and one standing in the
     /// level hops up, shrinks away and switches off; one still waiting off the
@@ -115,3 +118,7 @@ private:
     Engine::TweenHandle returnTween_;
     Engine::Handle<DetectionPoint> refusedBy_;
 };
+
+/// "The free plug that fits this socket", as the hint, the bot and the probe ask
+/// it: `plug` can be taken now and has the shape `socket` takes.
+bool FreePlugFits(const PlugMover& plug, const DetectionPoint& socket);

@@ -6,6 +6,7 @@
 #include "engine/services/publisher_sdk.h"
 #include "engine/storage/key_value_store.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/hx_behaviour.h"
 #include "game/core/main_manager.h"
 #include "game/ui/menu_manager.h"
@@ -71,8 +72,8 @@ void GameManager::LevelSuccess(Events::EventArgs*) {
     auto& app = Engine::Application::Current();
     auto& store = app.Store();
     // At the largest level the count stays put: wrapping would send the player back to level 1.
-    const int32_t level = Socketfall::SaturatingAdd(store.GetInt("Level", 0), 1);
-    store.SetInt("Level", level);
+    const int32_t level = Socketfall::SaturatingAdd(LevelProgress::Stored(store), 1);
+    LevelProgress::Set(store, level);
 
     Scene::LevelList stored;
     std::string error;
@@ -142,8 +143,7 @@ Scene::LevelList GameManager::CreateLevelList() const {
 }
 
 void GameManager::StartGame(Events::EventArgs*) {
-    auto& store = Engine::Application::Current().Store();
-    Engine::System<Engine::PublisherSdk>().LevelStarted(store.GetInt("Level", 0), {}, "");
+    Engine::System<Engine::PublisherSdk>().LevelStarted(LevelProgress::Stored(), {}, "");
     Events::EventRunner::LevelStart();
     MainManager::Instance()->eventManager->Unregister(EventTypes::OnHoldStart,
                                                       Events::Bind<&GameManager::StartGame>(this));

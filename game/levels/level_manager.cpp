@@ -6,6 +6,7 @@
 #include <variant>
 #include "game/core/event_args.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 
 namespace Corvanta::Utility {
@@ -16,7 +17,8 @@ void SceneLoader::OnEnable() {
     auto& app = Engine::Application::Current();
     const auto n = static_cast<int32_t>(sceneNames.size());
     size_t index = 0;
-    if (app.Store().HasKey("Level")) index = static_cast<size_t>(((app.Store().GetInt("Level") % n) + n) % n);
+    if (Managers::LevelProgress::IsStored(app.Store()))
+        index = static_cast<size_t>(((Managers::LevelProgress::Stored(app.Store()) % n) + n) % n);
     app.Scenes().LoadScene(sceneNames[index], Engine::LoadSceneMode::Single);
 }
 
@@ -60,7 +62,7 @@ bool LevelManager::DailyRequested() const {
 
 void LevelManager::ReadProgression() {
     auto& store = App().Store();
-    levelId = store.GetInt("Level", 0);
+    levelId = LevelProgress::Stored(store);
     const int32_t c = CatalogueLength();
     if (store.HasKey("LevelList")) {
         std::string error;

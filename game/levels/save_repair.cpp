@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "game/core/game_save.h"
 #include "game/levels/level_records.h"
 #include "game/util/json_limits.h"
 
@@ -42,8 +43,8 @@ bool IsAnyBestTimeKey(std::string_view key) {
 }
 
 bool IsIntKey(std::string_view key) {
-    return key == "Level" || key == "SoundFxState" || key == "MusicState" || key == "VibrationState" ||
-           IsCurrencyKey(key) || IsAnyStarsKey(key);
+    return key == Corvanta::Managers::LevelProgress::kKey || key == "SoundFxState" || key == "MusicState" ||
+           key == "VibrationState" || IsCurrencyKey(key) || IsAnyStarsKey(key);
 }
 
 bool IsGameKey(std::string_view key) {
@@ -67,7 +68,8 @@ std::string Problem(std::string_view key, const Engine::StoredValue& value) {
     }
     if (!std::holds_alternative<int32_t>(value)) return "it holds " + Describe(value) + ", not an int";
     const int32_t number = std::get<int32_t>(value);
-    if (key == "Level" && number < 0) return "it holds " + Describe(value) + ", below 0";
+    if (key == Corvanta::Managers::LevelProgress::kKey && number < 0)
+        return "it holds " + Describe(value) + ", below 0";
     if (IsAnyStarsKey(key) && (number < 0 || number > 3))
         return "it holds " + Describe(value) + ", outside 0 to 3 stars";
     return {};

@@ -2,6 +2,7 @@
 
 #include "engine/services/publisher_sdk.h"
 #include "engine/storage/key_value_store.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 
 namespace Corvanta::Managers {
@@ -11,7 +12,7 @@ using Events::EventTypes;
 namespace {
 // Read before the level progression advances it: the 0-based position of the level that just ended.
 int64_t StoredLevel() {
-    return Engine::Application::Current().Store().GetInt("Level", 0);
+    return LevelProgress::Stored();
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 #include "game/economy/currency_manager.h"
 #include "game/ui/menu_manager.h"
@@ -150,7 +151,7 @@ void GamePanel::HandleDaily() {
 void GamePanel::LevelLoaded(Events::EventArgs*) {
     if (Engine::GameObject* bottom = bottompanel.Get()) bottom->SetActive(true);
     // Widened: the stored level may be the largest int, and the shown numbers are one and two more.
-    const int64_t level = Engine::Application::Current().Store().GetInt("Level", 0);
+    const int64_t level = LevelProgress::Stored();
     const MainManager& hub = *MainManager::Instance();
     const bool daily = !hub.dailyDate.empty();
     // A daily level stands outside the numbered progression: its name, and the calendar for the next number.

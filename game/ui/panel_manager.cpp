@@ -14,6 +14,7 @@
 #include "game/core/event_handler.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_runner.h"
+#include "game/core/game_save.h"
 #include "game/core/main_manager.h"
 #include "game/ui/game_panel.h"
 #include "game/ui/looney_toons_script.h"
@@ -25,7 +26,7 @@ namespace Corvanta::Managers::Menu {
 namespace {
 // Widened: the stored level may be the largest int, and the shown number is one more.
 int64_t StoredLevel() {
-    return Engine::Application::Current().Store().GetInt("Level", 0);
+    return LevelProgress::Stored();
 }
 bool DailyPlaying() {
     const MainManager* hub = MainManager::Instance();

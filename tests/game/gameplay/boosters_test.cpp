@@ -12,6 +12,7 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/storage/memory_store.h"
 #include "game/core/event_runner.h"
+#include "game/gameplay/drag_hint.h"
 #include "game/gameplay/hammer.h"
 #include "game/gameplay/magnet.h"
 #include "game/gameplay/shelf_queue.h"
@@ -475,6 +476,30 @@ INSTANTIATE_TEST_SUITE_P(Shelves, HammerOnAShortShelf,
                                                      0, 1, 1},
                                            SmashCase{"every plug on the shelf", 0, 0, 2, 0}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The first level's hand shows a move the player can make: while the hammer's
+// stage takes its plug away, the hand starts from the plug that is left.
+TEST_F(BoosterTest, TheFirstLevelsHandNeverStartsFromAPlugTheHammerIsSmashing) {
+    Start(Stack(2), 200);
+    WaitForIris();
+    const DragHint& hint = *app->Scenes().FindObjectOfType<DragHint>();
+    Tap(Hammer().GetGameObject());
+    int shownWhileSmashing = 0, fromSmashed = 0;
+    for (int i = 0; i < 240; ++i) {
+        // Smashed before this frame: the hand looked for its move after the strike.
+        PlugMover *smashed = nullptr, *left = nullptr;
+        for (PlugMover* plug : Plugs()) (plug->Smashed() ? smashed : left) = plug;
+        Step();
+        if (!smashed || !left || !smashed->GetGameObject().ActiveInHierarchy() || !hint.Showing()) continue;
+        ++shownWhileSmashing;
+        // The smashed plug hops and shrinks as the frame ends: the hand is nearer the plug it started from.
+        if (glm::distance(hint.From(), ScreenPoint(*smashed)) <
+            glm::distance(hint.From(), ScreenPoint(*left)))
+            ++fromSmashed;
+    }
+    EXPECT_GT(shownWhileSmashing, 0) << "the hand shows while the smashed plug shrinks away";
+    EXPECT_EQ(fromSmashed, 0) << "a smashed plug cannot be taken";
+}
 
 TEST_F(BoosterTest, CoinsStillFlyingWhenTheLevelRestartsAreCreditedAtOnce) {
     Start(Stack(2), 0);
