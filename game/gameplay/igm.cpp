@@ -20,7 +20,7 @@ using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
 
 IGM::IGM() {
-    StageRoster::find = []() -> StageRoster* { return IGM::Instance(); };
+    StageRoster::Install([]() -> StageRoster* { return IGM::Instance(); });
 }
 
 void IGM::Join(StageController& stage) {

@@ -18,10 +18,27 @@
 using Corvanta::Managers::MainManager;
 namespace Events = Corvanta::Managers::Events;
 
+namespace {
+struct RosterFinder {
+    StageRoster* (*find)() = nullptr;
+};
+}  // namespace
+
+void StageRoster::Install(StageRoster* (*find)()) {
+    if (Engine::Application* app = Engine::Application::CurrentOrNull())
+        app->Statics<RosterFinder>().find = find;
+}
+
+StageRoster* StageRoster::Current() {
+    Engine::Application* app = Engine::Application::CurrentOrNull();
+    StageRoster* (*find)() = app ? app->Statics<RosterFinder>().find : nullptr;
+    return find ? find() : nullptr;
+}
+
 void StageController::Awake() {
     id = Engine::Application::Current().Rng().Range(0, 1200);
     rb = GetComponent<Engine::Rigidbody>();
-    if (StageRoster* roster = StageRoster::find ? StageRoster::find() : nullptr) roster->Join(*this);
+    if (StageRoster* roster = StageRoster::Current()) roster->Join(*this);
     Engine::GameObject& self = GetGameObject();
     for (size_t i = 0; i < self.ChildCount(); ++i)
         if (auto* socket = self.Child(i).GetComponent<DetectionPoint>())

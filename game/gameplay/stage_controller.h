@@ -20,14 +20,18 @@ class PlugMover;
 class StageController;
 
 /// The stage list of the level's in-game manager, as a stage sees it: a stage
-/// joins it when it wakes. The manager installs `find` when it is created, so
-/// a stage needs to know nothing of it.
+/// joins it when it wakes. The manager installs the way to find it when it is
+/// created, so a stage needs to know nothing of it. Like all the game's state,
+/// the installed finder belongs to the running application.
 class StageRoster {
 public:
     /// Adds a stage that just woke and re-orders the list.
     virtual void Join(StageController& stage) = 0;
-    /// The current roster, or null when there is none; unset until a manager exists.
-    static inline StageRoster* (*find)() = nullptr;
+    /// Makes `find` the way the running application's stages find their roster.
+    static void Install(StageRoster* (*find)());
+    /// The running application's roster, or null when there is none (no
+    /// application, no finder installed in it yet, or the finder finds none).
+    static StageRoster* Current();
 
 protected:
     ~StageRoster() = default;
