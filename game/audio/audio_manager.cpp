@@ -26,17 +26,6 @@ float GameTime() {
 }
 }  // namespace
 
-const char* AudioIDName(AudioID id) {
-    const int i = static_cast<int>(id);
-    return i >= 0 && i < kAudioIDCount ? kAudioIDNames[i] : "?";
-}
-
-std::optional<AudioID> AudioIDFromName(std::string_view name) {
-    for (int i = 0; i < kAudioIDCount; ++i)
-        if (name == AudioIDName(static_cast<AudioID>(i))) return static_cast<AudioID>(i);
-    return std::nullopt;
-}
-
 ScriptableAudio ScriptableAudio::Silent() {
     ScriptableAudio table;
     table.audioData.resize(kAudioIDCount);
@@ -82,7 +71,7 @@ void AudioManager::Initialize(bool soundOn, bool musicOn) {
             throw std::logic_error("AudioManager: the sound table holds " + std::to_string(entries) +
                                    " entries; it needs one for every AudioID (" +
                                    std::to_string(kAudioIDCount) + ", up to \"" +
-                                   AudioIDName(static_cast<AudioID>(kAudioIDCount - 1)) + "\")");
+                                   std::string(AudioIDName(kLastAudioID)) + "\")");
         isInitlialize = true;
         for (int value = 0; value < kAudioIDCount; ++value) {
             AudioData& data = scriptableAudio->audioData[static_cast<size_t>(value)];

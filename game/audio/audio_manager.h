@@ -18,6 +18,7 @@
 #include "engine/tween/tween_handle.h"
 #include "game/audio/sound_list.h"
 #include "game/core/event_args.h"
+#include "game/util/name_table.h"
 
 namespace Engine::Audio {
 class Mixer;
@@ -32,18 +33,28 @@ enum class AudioID : int32_t {
     SOCKETFALL_SOUNDS(SOCKETFALL_SOUND_ID)
 #undef SOCKETFALL_SOUND_ID
 };
-/// The sounds' names as the sound table's "audioName" labels them, in AudioID order.
-inline constexpr const char* kAudioIDNames[] = {
+namespace Detail {
+inline constexpr std::string_view kAudioIDSpellings[] = {
 #define SOCKETFALL_SOUND_NAME(id, file, peakDb, music) #id,
     SOCKETFALL_SOUNDS(SOCKETFALL_SOUND_NAME)
 #undef SOCKETFALL_SOUND_NAME
 };
+}  // namespace Detail
+/// The last AudioID member.
+inline constexpr AudioID kLastAudioID = static_cast<AudioID>(std::size(Detail::kAudioIDSpellings) - 1);
+/// The sounds' names as the sound table's "audioName" labels them, in AudioID order.
+inline constexpr auto kAudioIDNames =
+    Corvanta::Utility::MakeNameTable<AudioID, kLastAudioID>(Detail::kAudioIDSpellings, "?");
 /// How many AudioID values there are; the sound table needs one entry for each.
-inline constexpr int kAudioIDCount = static_cast<int>(std::size(kAudioIDNames));
+inline constexpr int kAudioIDCount = static_cast<int>(kAudioIDNames.size());
 /// The name of each AudioID value, as the sound table's "audioName" labels them.
-const char* AudioIDName(AudioID id);
+constexpr std::string_view AudioIDName(AudioID id) {
+    return kAudioIDNames.Name(id);
+}
 /// The sound of that name, or nothing.
-std::optional<AudioID> AudioIDFromName(std::string_view name);
+constexpr std::optional<AudioID> AudioIDFromName(std::string_view name) {
+    return kAudioIDNames.FromName(name);
+}
 
 /// One entry of the sound table.
 class AudioData {

@@ -163,7 +163,7 @@ void LoadSounds(GameConfig& config) {
         Corvanta::Managers::Audio::AudioData data;
         data.audioName = e.String("audioName");
         if (i < static_cast<size_t>(kAudioIDCount)) {
-            const char* expected = AudioIDName(static_cast<Corvanta::Managers::Audio::AudioID>(i));
+            const std::string expected(AudioIDName(static_cast<Corvanta::Managers::Audio::AudioID>(i)));
             if (data.audioName != expected)
                 e.Fail("audioName", "is \"" + data.audioName + "\"; entry " + std::to_string(i) +
                                         " is the sound \"" + expected + "\"");
