@@ -143,8 +143,8 @@ bool DetectionPoint::Covers(glm::vec3 world) const {
 }
 
 void DetectionPoint::FlashRefusal() {
-    // The refusal buzz goes through the one audio path as soon as the sound
-    // table has it; until then the rim and the haptic pulse say it.
+    // The buzz and the haptic pulse sounded when the plug entered; letting it go
+    // here flashes the rim as well.
     if (Engine::MeshRenderer* ring = rim.Get()) {
         std::shared_ptr<Engine::Material> material = ring->materials.empty() ? nullptr : ring->materials[0];
         if (!material) return;
