@@ -125,6 +125,19 @@ TEST(PhysicsDeterminismTest, SameScriptGivesBitIdenticalPosesAndEvents) {
     EXPECT_NE(first.PoseHash(), nudged.PoseHash()) << "the hash does not see a 1 mm difference";
 }
 
+// The scripted level's end, pinned: a change in any step's result (Bullet's
+// version, the world's settings, the order bodies are made in, the fixed step)
+// changes these. A change that is meant updates them in a commit that says why.
+constexpr uint64_t kPinnedPoseHash = 0xeca638e3b714a9faull;
+constexpr uint64_t kPinnedEventHash = 0x093d59a253f817fdull;
+
+TEST(PhysicsDeterminismTest, TheScriptedLevelEndsOnThePinnedHash) {
+    ScriptedLevel level(-2.5f);
+    for (int step = 0; step < 200; ++step) level.Step(step);
+    EXPECT_EQ(level.PoseHash(), kPinnedPoseHash) << std::hex << "now 0x" << level.PoseHash();
+    EXPECT_EQ(level.EventHash(), kPinnedEventHash) << std::hex << "now 0x" << level.EventHash();
+}
+
 // Bullet solves contacts in the order of its manifold list, so a pair that
 // is merely left out can reorder everyone else's contacts and move them by a
 // few ulps. Triggers whose layers meet nothing must leave the plugs exactly
