@@ -48,30 +48,25 @@ HXToggle& Toggle(GameObject& parent, const char* name, const Place& place) {
     return toggle;
 }
 
-}  // namespace
+// The settings card's measures, in canvas pixels.
+struct SettingsLayout {
+    glm::vec2 card{860.0f, 1240.0f};
+    float cardRadius = 70.0f;
+    glm::vec2 ribbon{600.0f, 150.0f};
+    float close = 110.0f;
+    float firstRowY = -215.0f;  // below the card's top
+    float rowStep = 165.0f;
+    glm::vec2 row{740.0f, 140.0f};
+    float iconBubble = 104.0f;
+    glm::vec2 restart{580.0f, 170.0f};
+    float restartY = 170.0f;  // above the card's bottom
+    glm::vec2 link{280.0f, 80.0f};
+    float linksY = 50.0f;
+};
 
-SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
-    struct {
-        glm::vec2 card{860.0f, 1240.0f};
-        float cardRadius = 70.0f;
-        glm::vec2 ribbon{600.0f, 150.0f};
-        float close = 110.0f;
-        float firstRowY = -215.0f;  // below the card's top
-        float rowStep = 165.0f;
-        glm::vec2 row{740.0f, 140.0f};
-        float iconBubble = 104.0f;
-        glm::vec2 restart{580.0f, 170.0f};
-        float restartY = 170.0f;  // above the card's bottom
-        glm::vec2 link{280.0f, 80.0f};
-        float linksY = 50.0f;
-    } layout;
-
-    GameObject& object = Stretched(canvas, "SettingsPanel");
-    HiddenGroup(object);
-    auto& panel = object.AddComponent<SettingsPanel>();
-    panel.appearTime = 0.25f;
-    panel.disappearTime = 0.2f;
-
+// The dim behind and the white card with its "Settings" ribbon and close button; returns the card.
+GameObject& BuildSettingsCard(SettingsPanel& panel, const SettingsLayout& layout) {
+    GameObject& object = panel.GetGameObject();
     // The dim takes every press, so nothing behind the card can be dragged while paused.
     Panel(Stretched(object, "Dim"), Colors::kDim, 0.0f).raycastTarget = true;
     GameObject& card = Element(object, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, layout.card});
@@ -87,7 +82,11 @@ SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
     close.onClick = [self] {
         if (self) self->Exit();
     };
+    return card;
+}
 
+// One row per switch: an icon in a bubble, its name and the switch.
+void BuildSettingsSwitches(SettingsPanel& panel, GameObject& card, const SettingsLayout& layout) {
     struct Row {
         const char* name;
         const char* label;
@@ -111,7 +110,11 @@ SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
         panel.*row.toggle = &Toggle(line, "Toggle", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-24.0f, 0.0f}, {}});
         y -= layout.rowStep;
     }
+}
 
+// Restart, and under it the quiet text links.
+void BuildSettingsActions(SettingsPanel& panel, GameObject& card, const SettingsLayout& layout) {
+    Engine::Handle<SettingsPanel> self(&panel);
     auto& restart = PillButton(card, "RestartButton",
                                {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, layout.restartY}, layout.restart},
                                Colors::kOrange, "Restart", Icons::kRedo);
@@ -135,8 +138,10 @@ SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
             if (self) (self.Get()->*action)();
         };
     }
+}
 
-    // The card grows in with a little overshoot and shrinks away; both in real time.
+// The card grows in with a little overshoot and shrinks away; both in real time.
+void BuildSettingsMotion(SettingsPanel& panel, GameObject& card) {
     auto& animator = card.AddComponent<Engine::UI::Animator>();
     animator.AddState("Open", [](GameObject& o) {
         o.GetTransform().SetLocalScale(glm::vec3(0.85f));
@@ -150,6 +155,21 @@ SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
             .SetEase(Engine::Ease::InQuad);
     });
     panel.animator = &animator;
+}
+
+}  // namespace
+
+SettingsPanel& BuildSettingsPanel(GameObject& canvas) {
+    const SettingsLayout layout;
+    GameObject& object = Stretched(canvas, "SettingsPanel");
+    HiddenGroup(object);
+    auto& panel = object.AddComponent<SettingsPanel>();
+    panel.appearTime = 0.25f;
+    panel.disappearTime = 0.2f;
+    GameObject& card = BuildSettingsCard(panel, layout);
+    BuildSettingsSwitches(panel, card, layout);
+    BuildSettingsActions(panel, card, layout);
+    BuildSettingsMotion(panel, card);
     object.SetActive(false);
     return panel;
 }

@@ -151,41 +151,38 @@ void BuildFreezeLook(GameObject& hud) {
     frost.AddComponent<FreezeEffectController>().freezeanim = &anim;
 }
 
-// The HUD: level pill, coins and settings at the top, countdown below them,
-// the bottom panel's booster slots at the bottom.
-GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>& boosters) {
-    struct {
-        float margin = 28.0f;         // from the safe area's edges
-        float topRowHeight = 120.0f;  // coins, level pill, settings
-        glm::vec2 coins{264.0f, 104.0f};
-        glm::vec2 levelPill{380.0f, 120.0f};
-        float nextLevelBubble = 84.0f;
-        float settings = 112.0f;
-        float daily = 104.0f;        // the Daily button, right of the countdown
-        float countdownGap = 26.0f;  // under the top row
-        glm::vec2 countdown{330.0f, 112.0f};
-        glm::vec2 freezeSlider{290.0f, 22.0f};
-        float bottomHeight = 230.0f;  // the booster row, kept clear of the plugs by the camera
-        // The tiles sit low in the row, under the shelf's plugs, so the middle
-        // ones take no touch meant for a plug; the price tag hangs below each.
-        float boosterSlot = 170.0f;
-        float boosterLift = 16.0f;
-    } layout;
+// The HUD's measures, in canvas pixels.
+struct HudLayout {
+    float margin = 28.0f;         // from the safe area's edges
+    float topRowHeight = 120.0f;  // coins, level pill, settings
+    glm::vec2 coins{264.0f, 104.0f};
+    glm::vec2 levelPill{380.0f, 120.0f};
+    float nextLevelBubble = 84.0f;
+    float settings = 112.0f;
+    float daily = 104.0f;        // the Daily button, right of the countdown
+    float countdownGap = 26.0f;  // under the top row
+    glm::vec2 countdown{330.0f, 112.0f};
+    glm::vec2 freezeSlider{290.0f, 22.0f};
+    float bottomHeight = 230.0f;  // the booster row, kept clear of the plugs by the camera
+    // The tiles sit low in the row, under the shelf's plugs, so the middle
+    // ones take no touch meant for a plug; the price tag hangs below each.
+    float boosterSlot = 170.0f;
+    float boosterLift = 16.0f;
 
-    auto& hud = PanelObject<GamePanel>(canvas, "GamePanel", 0.3f, 0.3f, true);
-    BuildFreezeLook(hud.GetGameObject());
-    GameObject& safe = Stretched(hud.GetGameObject(), "SafeArea");
-    safe.AddComponent<SafeArea>();
+    float Top() const { return -margin; }
+    float TopRowY() const { return Top() - topRowHeight * 0.5f; }
+    float CountdownY() const { return Top() - topRowHeight - countdownGap - countdown.y * 0.5f; }
+};
 
-    const float top = -layout.margin;
-    GameObject& coins = Element(
-        safe, "CurrencyParent",
-        {{0.0f, 1.0f}, {0.0f, 0.5f}, {layout.margin, top - layout.topRowHeight * 0.5f}, layout.coins});
+// The top row: coins at the left, the level pill with its progress in the middle, settings at the right.
+void BuildHudTopRow(GamePanel& hud, GameObject& safe, const HudLayout& layout) {
+    GameObject& coins =
+        Element(safe, "CurrencyParent",
+                {{0.0f, 1.0f}, {0.0f, 0.5f}, {layout.margin, layout.TopRowY()}, layout.coins});
     hud.currencyParent = &coins;
 
     GameObject& level =
-        Element(safe, "LevelPill",
-                {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, top - layout.topRowHeight * 0.5f}, layout.levelPill});
+        Element(safe, "LevelPill", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.TopRowY()}, layout.levelPill});
     Panel(level, Colors::kPill, layout.levelPill.y * 0.5f, true);
     GameObject& levelLabel =
         Element(level, "LevelText",
@@ -206,18 +203,18 @@ GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>&
     fill.SetFill(0.0f);
     hud.progressBarFillImage = &fill;
 
-    auto& settings = RoundButton(safe, "SettingsButton",
-                                 {{1.0f, 1.0f},
-                                  {1.0f, 0.5f},
-                                  {-layout.margin, top - layout.topRowHeight * 0.5f},
-                                  glm::vec2(layout.settings)},
-                                 Icons::kCog);
+    auto& settings = RoundButton(
+        safe, "SettingsButton",
+        {{1.0f, 1.0f}, {1.0f, 0.5f}, {-layout.margin, layout.TopRowY()}, glm::vec2(layout.settings)},
+        Icons::kCog);
     hud.settingsButton = &settings.GetGameObject();
+}
 
+// The countdown under the top row, with the freeze's slider and frost sparkles.
+void BuildHudCountdown(GamePanel& hud, GameObject& safe, const HudLayout& layout) {
     // The countdown pulses around its centre, so its pivot is the centre.
-    const float countdownY = top - layout.topRowHeight - layout.countdownGap - layout.countdown.y * 0.5f;
     GameObject& timeOut =
-        Element(safe, "TimeOut", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, countdownY}, layout.countdown});
+        Element(safe, "TimeOut", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, layout.CountdownY()}, layout.countdown});
     Panel(timeOut, Colors::kPill, layout.countdown.y * 0.5f, true);
     GameObject& clock =
         Element(timeOut, "Clock", {{0.0f, 0.5f}, {0.0f, 0.5f}, {30.0f, 0.0f}, {56.0f, 56.0f}});
@@ -247,23 +244,29 @@ GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>&
     countdown.freezeSlider = &slider;
     countdown.FreezeFX = &fx;
     hud.TimeOut = &timeOut;
+}
 
-    // Today's daily puzzle, one tap from any level: in the countdown's row, under the settings.
-    auto& daily = RoundButton(safe, "DailyButton",
-                              {{1.0f, 1.0f},
-                               {1.0f, 0.5f},
-                               {-layout.margin - (layout.settings - layout.daily) * 0.5f, countdownY},
-                               glm::vec2(layout.daily)},
-                              Icons::kCalendar);
+// Today's daily puzzle, one tap from any level: in the countdown's row, under the settings.
+void BuildHudDailyButton(GamePanel& hud, GameObject& safe, const HudLayout& layout) {
+    auto& daily =
+        RoundButton(safe, "DailyButton",
+                    {{1.0f, 1.0f},
+                     {1.0f, 0.5f},
+                     {-layout.margin - (layout.settings - layout.daily) * 0.5f, layout.CountdownY()},
+                     glm::vec2(layout.daily)},
+                    Icons::kCalendar);
     hud.dailyButton = &daily.GetGameObject();
     Engine::Handle<GamePanel> hudHandle(&hud);
     daily.onClick = [hudHandle] {
         if (hudHandle) hudHandle->HandleDaily();
     };
+}
 
-    // The booster row: one slot per booster, the first at the left edge,
-    // the last at the right edge and the rest spaced evenly between them.
-    // A booster's hint shows under the countdown, clear of the shelf.
+// The booster row: one slot per booster, the first at the left edge,
+// the last at the right edge and the rest spaced evenly between them.
+// A booster's hint shows under the countdown, clear of the shelf.
+void BuildHudBoosterRow(GamePanel& hud, GameObject& safe, const HudLayout& layout,
+                        const std::vector<Boosters::BoosterDef>& boosters) {
     auto& bottomRect = Stretched(safe, "BottomPanel");
     auto* rect = bottomRect.GetComponent<Engine::UI::RectTransform>();
     rect->anchorMax = {1.0f, 0.0f};
@@ -280,8 +283,22 @@ GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>&
         BoosterController& booster = BoosterButton(slot, boosters[i]);
         if (!boosters[i].hint.empty())
             booster.Hint =
-                &BoosterHint(safe, boosters[i].hint, countdownY - layout.countdown.y * 0.5f - 30.0f);
+                &BoosterHint(safe, boosters[i].hint, layout.CountdownY() - layout.countdown.y * 0.5f - 30.0f);
     }
+}
+
+// The HUD: level pill, coins and settings at the top, countdown below them,
+// the bottom panel's booster slots at the bottom.
+GamePanel& BuildHud(GameObject& canvas, const std::vector<Boosters::BoosterDef>& boosters) {
+    const HudLayout layout;
+    auto& hud = PanelObject<GamePanel>(canvas, "GamePanel", 0.3f, 0.3f, true);
+    BuildFreezeLook(hud.GetGameObject());
+    GameObject& safe = Stretched(hud.GetGameObject(), "SafeArea");
+    safe.AddComponent<SafeArea>();
+    BuildHudTopRow(hud, safe, layout);
+    BuildHudCountdown(hud, safe, layout);
+    BuildHudDailyButton(hud, safe, layout);
+    BuildHudBoosterRow(hud, safe, layout, boosters);
     return hud;
 }
 
