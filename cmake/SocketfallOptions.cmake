@@ -4,6 +4,14 @@ target_compile_options(socketfall_options INTERFACE
   -Wall -Wextra -Wpedantic -Wno-unused-parameter
   # Replays and determinism hashes must match across builds: no fused multiply-add.
   -ffp-contract=off)
+if(SOCKETFALL_WERROR)
+  # The test build holds the game, its engine, its tools and their tests to zero warnings.
+  # GCC 12 reports -Wrestrict inside libstdc++'s std::string for inlined appends of
+  # literals (GCC bug 105329), a false positive in the library's own code: it stays a
+  # warning rather than an error.
+  target_compile_options(socketfall_options INTERFACE -Werror
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_GREATER_EQUAL:$<CXX_COMPILER_VERSION>,12>>:-Wno-error=restrict>)
+endif()
 if(SOCKETFALL_SANITIZE)
   target_compile_options(socketfall_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

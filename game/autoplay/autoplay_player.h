@@ -45,7 +45,7 @@ bool PanelSettled(const Corvanta::Managers::Menu::PanelManager& panel, const Eng
 const Engine::GameObject* SettledResultButton(Engine::Application& app, bool won);
 
 /// How the bot plays: as fast as a finger can move, like a median person, or
-/// like a slower, error-prone one (tools/autoplay/human_model.h).
+/// like a slower, error-prone one (game/autoplay/human_model.h).
 enum class AutoplayPace { Fast, Human, HumanSlow };
 
 class AutoplayPlayer {
@@ -142,7 +142,7 @@ private:
         /// lifted over the plugs standing between, along `parkPath` (world), pixels `travelled` so far.
         bool parking = false;
         glm::vec3 parkAt{0.0f};
-        std::vector<glm::vec3> parkPath;
+        std::vector<glm::vec3> parkPath{};
         float travelled = 0.0f;
     };
 

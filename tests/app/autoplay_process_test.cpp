@@ -137,9 +137,13 @@ TEST_P(FinalBalance, IsTheStartPlusEverySeatedPinLessTheBoostersBought) {
     const std::string log = Slurp(events);
     const int pins = SeatedPins(run), freezes = Count(log, "\"TimeFreeze\""),
               hammers = Count(log, "\"CrashTime\""), magnets = Count(log, "\"MagnetPull\"");
-    if (!param.boosters) EXPECT_EQ(freezes + hammers + magnets, 0);
+    if (!param.boosters) {
+        EXPECT_EQ(freezes + hammers + magnets, 0);
+    }
     // Levels 13 and 15 have four stages, where the bot presses the magnet.
-    if (param.boosters && param.levels >= 15 && param.coins >= 5000) EXPECT_EQ(magnets, 2);
+    if (param.boosters && param.levels >= 15 && param.coins >= 5000) {
+        EXPECT_EQ(magnets, 2);
+    }
     EXPECT_EQ(SavedCoins(save), param.coins + 10 * pins - 50 * freezes - 200 * hammers - 250 * magnets)
         << pins << " pins, " << freezes << " freezes, " << hammers << " hammers, " << magnets << " magnets";
 }

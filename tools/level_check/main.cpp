@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
                 const auto slow =
                     Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::HumanSlow, people);
                 // Mystery plugs as "?N", frozen ones as "iceN".
-                char covers[32] = "-";
+                char covers[48] = "-";
                 if (f.hidden > 0 && f.frozen > 0)
                     std::snprintf(covers, sizeof covers, "?%zu ice%zu", f.hidden, f.frozen);
                 else if (f.hidden > 0)

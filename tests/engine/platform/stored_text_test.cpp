@@ -39,8 +39,9 @@ TEST(StoredTextTest, EveryValueComesBackExactly) {
     for (const StoredValue& value : cases) {
         const StoredValue back = RoundTrip(value);
         ASSERT_EQ(back.index(), value.index());
-        if (const float* f = std::get_if<float>(&value))
+        if (const float* f = std::get_if<float>(&value)) {
             EXPECT_EQ(std::signbit(*f), std::signbit(std::get<float>(back)));
+        }
         EXPECT_EQ(back, value);
     }
 }

@@ -29,7 +29,9 @@ TEST_P(HumanModelCalibration, TheMedianPersonIsWithinAQuarterOfTheCarefulPlayer)
     EXPECT_LE(median.medianSeconds, GetParam().seconds * 1.25f);
     // The slower person takes longer on every level.
     const PaceFigures slow = PlayLevelTrials(config, 0, AutoplayPace::HumanSlow, 5);
-    if (slow.won > 0) EXPECT_GT(slow.medianSeconds, median.medianSeconds);
+    if (slow.won > 0) {
+        EXPECT_GT(slow.medianSeconds, median.medianSeconds);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

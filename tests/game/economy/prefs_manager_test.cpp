@@ -23,7 +23,7 @@ protected:
     /// A configuration with one entry of each kind, named after the identifiers.
     static PrefsManager Configured() {
         PrefsManager prefs;
-        prefs.StringPrefs = {PrefStringData{"string1", "hello"}};
+        prefs.StringPrefs = {PrefStringData{"string1", "hello", std::nullopt}};
         prefs.FloatPrefs = {PrefFloatData{"float1", 0.5f}};
         prefs.IntPrefs = {PrefIntData{"int1", 3}};
         return prefs;

@@ -320,7 +320,9 @@ TEST_P(Interrupted, NothingTicksWhileTheClockIsNotRunningOut) {
     Begin(c.what);
     StepSeconds(4.0);
     EXPECT_EQ(Ticks(), ticks);
-    if (c.what == Interruption::SettingsOpen) EXPECT_LT(Countdown().currentTime, 8.0f) << "00:07 came paused";
+    if (c.what == Interruption::SettingsOpen) {
+        EXPECT_LT(Countdown().currentTime, 8.0f) << "00:07 came paused";
+    }
     EXPECT_EQ(Countdown().Warning(), c.staysRed);
     EXPECT_EQ(DigitsColor(), c.staysRed ? Colors::kAlarm : Colors::kInk);
     if (!End(c.what)) {

@@ -41,9 +41,10 @@ TEST_F(LevelLeversTest, AShelfWithTwoPlacesLetsTheNextPlugSlideInWhenOneIsSeated
         << "the third plug waits, switched off";
     // The view frames what is in play: the plug waiting off the shelf's end does not pull it aside.
     for (DetectionPoint* socket : Sockets())
-        if (std::abs(socket->GetTransform().Position().x) < 0.01f)
+        if (std::abs(socket->GetTransform().Position().x) < 0.01f) {
             EXPECT_NEAR(ScreenPoint(*socket).x, Engine::Screen::Width() * 0.5f,
                         Engine::Screen::Width() * 0.01f);
+        }
 
     PlugMover& first = *FreePlug(ShapeType::Cube);
     const glm::vec3 place = first.homePosition;

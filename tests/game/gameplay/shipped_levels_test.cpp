@@ -92,7 +92,9 @@ TEST_P(ShippedLevelAtHumanPace, IsWonAndATeachingLevelIsQuick) {
     const LevelData& level = *Shipped().levels[index];
     const LevelTrial trial = PlayLevelTrial(Shipped(), index, AutoplayPace::Human);
     ASSERT_TRUE(trial.won) << level.file;
-    if (level.act <= 1 || Introduces(index)) EXPECT_LT(trial.seconds, 30.0f) << level.file << " teaches";
+    if (level.act <= 1 || Introduces(index)) {
+        EXPECT_LT(trial.seconds, 30.0f) << level.file << " teaches";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelAtHumanPace, ::testing::ValuesIn(ShippedIndices()),

@@ -94,9 +94,10 @@ TEST_F(SocketTest, APinBetweenTwoSocketsOfItsShapeIsTakenByOneOfThemOnly) {
     ASSERT_EQ(taken, 1) << "one plug closes one socket";
     StepSeconds(1.5);
     for (DetectionPoint* socket : Sockets())
-        if (socket->closed)
+        if (socket->closed) {
             EXPECT_EQ(socket->activePin->Parent(), &socket->GetGameObject())
                 << "the pin sits in the socket that took it";
+        }
     EXPECT_EQ(raised[EventTypes::CheckPins], 1);
     EXPECT_EQ(raised[EventTypes::StageDropped], 0) << "the other cube socket still waits for its plug";
 }

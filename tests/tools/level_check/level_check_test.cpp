@@ -301,7 +301,9 @@ TEST(LevelCheck, ALevelALockMakesUnwinnableIsRefusedOnTheShelfPlaces) {
         const auto problems = CheckLevel(level);
         EXPECT_EQ(problems.empty(), c.accepted)
             << ShapeTypeName(c.order[1]) << " second, locked " << c.cubeLocked;
-        if (!problems.empty()) EXPECT_EQ(problems[0].field, "tray.slots");
+        if (!problems.empty()) {
+            EXPECT_EQ(problems[0].field, "tray.slots");
+        }
     }
 }
 
