@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The tree's lint: every C and C++ file formatted as .clang-format says, and
 # clang-tidy (the checks of .clang-tidy) clean on the sources of engine/,
-# game/, app/ and tools/. Zero findings, or a non-zero exit.
+# game/, app/, tools/, tests/ and bench/. Zero findings, or a non-zero exit.
+# The benches are not part of the test build: their compile commands come
+# from the release build (configured when it is not).
 #
 # clang-tidy is the slow half, so a source that came out clean is remembered
 # (build/<preset>/lint-cache) under a key of its own text and of everything
@@ -13,6 +15,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="${JOBS:-$(nproc)}"
 build="${LINT_BUILD:-build/asan}"
+bench_build="${LINT_BENCH_BUILD:-build/release}"
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t all_files < <(git ls-files -co --exclude-standard '*.h' '*.cpp' '*.c' | grep -v '^build/')
@@ -28,14 +31,25 @@ if ! printf '%s\0' "${all_files[@]}" | xargs -0 -P "$jobs" -n 16 clang-format --
 fi
 
 [ -f "$build/compile_commands.json" ] || cmake --preset asan >/dev/null
-# Sources the desktop build compiles; the browser's own sources (built only by
-# emcc, against its headers) are held to that compiler's warnings instead.
-mapfile -t sources < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.cpp$' |
-                       while read -r src; do grep -qF "\"file\": \"$root/$src\"" "$build/compile_commands.json" && echo "$src"; done)
-mapfile -t headers < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools)/.*\.h$')
-# The compile commands of the checked sources alone: a new test target changes nothing here.
+[ -f "$bench_build/compile_commands.json" ] || cmake --preset release >/dev/null
+# Sources the desktop build compiles, each with the build that compiles it; the
+# browser's own sources (built only by emcc, against its headers) are held to
+# that compiler's warnings instead.
+compiled_in() { grep -qF "\"file\": \"$root/$2\"" "$1/compile_commands.json"; }
+sources=()
+builds=()
+while read -r src; do
+  if [[ $src == bench/* ]]; then
+    compiled_in "$bench_build" "$src" && { sources+=("$src"); builds+=("$bench_build"); }
+  else
+    compiled_in "$build" "$src" && { sources+=("$src"); builds+=("$build"); }
+  fi
+done < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools|tests|bench)/.*\.cpp$')
+mapfile -t headers < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools|tests|bench)/.*\.h$')
+# The compile commands of the checked sources.
 context="$( (cat .clang-tidy "${headers[@]}"
-             grep '"command"' "$build/compile_commands.json" | grep -v -e '/tests/' -e '/bench/' | sort) |
+             grep '"command"' "$build/compile_commands.json" | grep -v -e '/bench/' | sort
+             grep '"command"' "$bench_build/compile_commands.json" | grep -e '/bench/' | sort) |
            sha1sum | cut -c1-16)"
 cache="$build/lint-cache/$context"
 mkdir -p "$cache"
@@ -43,21 +57,22 @@ mkdir -p "$cache"
 find "$build/lint-cache" -mindepth 1 -maxdepth 1 -type d ! -name "$context" -exec rm -rf {} +
 
 todo=()
-for src in "${sources[@]}"; do
+for i in "${!sources[@]}"; do
+  src="${sources[$i]}"
   stamp="$cache/$(printf '%s' "$src" | tr '/' '_').$(sha1sum "$src" | cut -c1-16)"
-  [ -e "$stamp" ] || todo+=("$src" "$stamp")
+  [ -e "$stamp" ] || todo+=("${builds[$i]}" "$src" "$stamp")
 done
-echo "lint: clang-tidy on $(( ${#todo[@]} / 2 )) of ${#sources[@]} sources (the rest unchanged since clean), $jobs at a time"
+echo "lint: clang-tidy on $(( ${#todo[@]} / 3 )) of ${#sources[@]} sources (the rest unchanged since clean), $jobs at a time"
 if [ ${#todo[@]} -gt 0 ]; then
   findings="$(mktemp -d)"
   trap 'rm -rf "$findings"' EXIT
   # One clang-tidy per source; a clean one leaves its stamp, a dirty one its report.
-  printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -n 2 sh -c '
-    out="$0/$(basename "$3").txt"
+  printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -n 3 sh -c '
+    out="$0/$(printf "%s" "$2" | tr / _).txt"
     clang-tidy -p "$1" --quiet "$2" >"$out" 2>/dev/null || echo "$2: error: clang-tidy failed" >>"$out"
     if ! grep -qE "(warning|error):" "$out"; then
       rm -f "$out"; : >"$3"
-    fi' "$findings" "$build" || true
+    fi' "$findings" || true
   if [ -n "$(ls -A "$findings")" ]; then
     cat "$findings"/*.txt >&2
     echo "lint: clang-tidy found the problems above" >&2

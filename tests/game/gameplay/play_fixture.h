@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,7 +135,7 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) app->Step(kFrame);
     }
-    void StepSeconds(double seconds) { Step(static_cast<int>(seconds * 60.0 + 0.5)); }
+    void StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds * 60.0))); }
     /// Steps until the iris has opened (LoadSceneFinish), as a player waits to see the level.
     void WaitForIris() {
         for (int i = 0; i < 120 && raised[EventTypes::LoadSceneFinish] == 0; ++i) Step();
