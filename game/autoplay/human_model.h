@@ -1,6 +1,6 @@
 #pragma once
 // How long a person takes over each move of a level, and how often they get
-// one wrong, from published human-performance figures (tools/autoplay/README.md
+// one wrong, from published human-performance figures (game/autoplay/README.md
 // cites them): a visual search over what is on screen, a choice among the
 // moves that look possible, a drag timed by Fitts's law, and aim that scatters
 // around the target the way measured touches do.
