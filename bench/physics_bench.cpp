@@ -48,7 +48,8 @@ struct Level {
             socket.shape = ShapeDef::Sphere(0.2f);
             socket.mass = 0.0f;
             socket.isTrigger = true;
-            socket.position = {-1.5f + 1.0f * (k % 4), 0.3f, 2.5f * (k / 4)};
+            const int row = k / 4;  // four sockets a stage
+            socket.position = {-1.5f + 1.0f * (k % 4), 0.3f, 2.5f * row};
             socket.userId = 200 + k;
             world.CreateBody(socket);
         }
@@ -58,7 +59,8 @@ struct Level {
             plug.shape = ShapeDef::ConvexHull(hull);
             plug.linearDrag = 2.0f;
             plug.freezeRotation = {true, false, true};
-            plug.position = {-1.8f + 0.4f * (p % 10), 0.6f + 0.5f * (p / 10), 2.5f * (p % 5)};
+            const int layer = p / 10;  // ten plugs a layer
+            plug.position = {-1.8f + 0.4f * (p % 10), 0.6f + 0.5f * layer, 2.5f * (p % 5)};
             plug.userId = 300 + p;
             plugs.push_back(world.CreateBody(plug));
         }

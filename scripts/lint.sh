@@ -3,7 +3,8 @@
 # clang-tidy (the checks of .clang-tidy) clean on the sources of engine/,
 # game/, app/, tools/, tests/ and bench/. Zero findings, or a non-zero exit.
 # The benches are not part of the test build: their compile commands come
-# from the release build (configured when it is not).
+# from the release build (configured when it is not). The compile commands are
+# GCC's; a warning option only GCC knows is no finding.
 #
 # clang-tidy is the slow half, so a source that came out clean is remembered
 # (build/<preset>/lint-cache) under a key of its own text and of everything
@@ -31,7 +32,10 @@ if ! printf '%s\0' "${all_files[@]}" | xargs -0 -P "$jobs" -n 16 clang-format --
 fi
 
 [ -f "$build/compile_commands.json" ] || cmake --preset asan >/dev/null
-[ -f "$bench_build/compile_commands.json" ] || cmake --preset release >/dev/null
+if [ ! -f "$bench_build/compile_commands.json" ] && ! cmake --preset release >/dev/null; then
+  echo "lint: the release build does not configure (make deps-bench installs Google Benchmark); the benches are not checked" >&2
+fi
+[ -f "$bench_build/compile_commands.json" ] || bench_build=""
 # Sources the desktop build compiles, each with the build that compiles it; the
 # browser's own sources (built only by emcc, against its headers) are held to
 # that compiler's warnings instead.
@@ -40,16 +44,16 @@ sources=()
 builds=()
 while read -r src; do
   if [[ $src == bench/* ]]; then
-    compiled_in "$bench_build" "$src" && { sources+=("$src"); builds+=("$bench_build"); }
+    [ -n "$bench_build" ] && compiled_in "$bench_build" "$src" && { sources+=("$src"); builds+=("$bench_build"); }
   else
     compiled_in "$build" "$src" && { sources+=("$src"); builds+=("$build"); }
   fi
 done < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools|tests|bench)/.*\.cpp$')
 mapfile -t headers < <(printf '%s\n' "${all_files[@]}" | grep -E '^(engine|game|app|tools|tests|bench)/.*\.h$')
 # The compile commands of the checked sources.
-context="$( (cat .clang-tidy "${headers[@]}"
+context="$( (cat .clang-tidy bench/.clang-tidy "${headers[@]}"
              grep '"command"' "$build/compile_commands.json" | grep -v -e '/bench/' | sort
-             grep '"command"' "$bench_build/compile_commands.json" | grep -e '/bench/' | sort) |
+             [ -z "$bench_build" ] || grep '"command"' "$bench_build/compile_commands.json" | grep -e '/bench/' | sort) |
            sha1sum | cut -c1-16)"
 cache="$build/lint-cache/$context"
 mkdir -p "$cache"
@@ -69,7 +73,8 @@ if [ ${#todo[@]} -gt 0 ]; then
   # One clang-tidy per source; a clean one leaves its stamp, a dirty one its report.
   printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -n 3 sh -c '
     out="$0/$(printf "%s" "$2" | tr / _).txt"
-    clang-tidy -p "$1" --quiet "$2" >"$out" 2>/dev/null || echo "$2: error: clang-tidy failed" >>"$out"
+    clang-tidy -p "$1" --quiet --extra-arg=-Wno-unknown-warning-option "$2" >"$out" 2>/dev/null ||
+      echo "$2: error: clang-tidy failed" >>"$out"
     if ! grep -qE "(warning|error):" "$out"; then
       rm -f "$out"; : >"$3"
     fi' "$findings" || true

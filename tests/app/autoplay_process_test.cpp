@@ -100,7 +100,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     /// A save holding `coins`, written by the game itself.
     std::string SaveWith(int coins) {
-        const std::string save = (dir_ / "save.db").string();
+        std::string save = (dir_ / "save.db").string();
         const std::string command = std::string(SOCKETFALL_EXE) + " --save-file " + save +
                                     " --set-save Currency0=int:" + std::to_string(coins) + " >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -210,7 +210,9 @@ TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEv
     const std::string frames = " --frames " + std::to_string(lastFrame + 60);
     std::vector<std::vector<std::string>> replays;
     for (const char* name : {"replay1.log", "replay2.log"}) {
-        const BotRun replay = Autoplay("--seed 5 --replay " + rec + " --events-log " + dir + name + frames);
+        std::string args = "--seed 5 --replay " + rec;
+        args += " --events-log " + dir + name + frames;
+        const BotRun replay = Autoplay(args);
         ASSERT_EQ(replay.exitCode, 0);
         replays.push_back(Lines(dir + name));
     }

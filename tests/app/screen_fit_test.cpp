@@ -98,7 +98,8 @@ protected:
         ASSERT_NE(loading, nullptr);
         ASSERT_TRUE(loading->looneyToons.IsValid());
         const ScreenRect hole = RectOf(loading->looneyToons->GetGameObject());
-        const glm::vec2 screen(float(Engine::Screen::Width()), float(Engine::Screen::Height()));
+        const glm::vec2 screen(static_cast<float>(Engine::Screen::Width()),
+                               static_cast<float>(Engine::Screen::Height()));
         const glm::vec2 far = glm::max(glm::abs(hole.Center()), glm::abs(screen - hole.Center()));
         EXPECT_LT(glm::length(far), std::min(hole.size.x, hole.size.y) * 0.5f)
             << "the open iris hides a corner";

@@ -78,7 +78,7 @@ protected:
                 const int x = static_cast<int>(std::lround(cx + ((gx + 0.5f) / kGrid - 0.5f) * side));
                 const int y = static_cast<int>(std::lround(cy + ((gy + 0.5f) / kGrid - 0.5f) * side));
                 if (x >= 0 && y >= 0 && x < image.width && y < image.height && inside(x, y))
-                    mask[static_cast<size_t>(gy * kGrid + gx)] = 1;
+                    mask[static_cast<size_t>(gy) * kGrid + static_cast<size_t>(gx)] = 1;
             }
         return mask;
     }
@@ -144,13 +144,14 @@ protected:
     static Mask Outline(const Mask& m) {
         Mask edge(m.size(), 0);
         auto at = [&](const Mask& mask, int x, int y) {
-            return x >= 0 && y >= 0 && x < kGrid && y < kGrid && mask[static_cast<size_t>(y * kGrid + x)];
+            return x >= 0 && y >= 0 && x < kGrid && y < kGrid &&
+                   mask[static_cast<size_t>(y) * kGrid + static_cast<size_t>(x)];
         };
         for (int y = 0; y < kGrid; ++y)
             for (int x = 0; x < kGrid; ++x)
                 if (at(m, x, y) &&
                     (!at(m, x - 1, y) || !at(m, x + 1, y) || !at(m, x, y - 1) || !at(m, x, y + 1)))
-                    edge[static_cast<size_t>(y * kGrid + x)] = 1;
+                    edge[static_cast<size_t>(y) * kGrid + static_cast<size_t>(x)] = 1;
         return edge;
     }
 

@@ -58,7 +58,9 @@ inline double BandPower(const std::vector<float>& x, double fromHz, double toHz,
     const size_t window = 4096;
     for (size_t start = 0; start + window <= x.size(); start += window) {
         const std::vector<float> part(x.begin() + start, x.begin() + start + window);
-        for (double f = fromHz; f <= toHz; f += stepHz) total += PowerAt(part, f);
+        // Counted in whole steps: a sum of steps drifts, and a float counter may stop one short.
+        const auto steps = static_cast<int>(std::floor((toHz - fromHz) / stepHz + 1e-9));
+        for (int i = 0; i <= steps; ++i) total += PowerAt(part, fromHz + stepHz * i);
     }
     return total;
 }

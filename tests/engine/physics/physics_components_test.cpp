@@ -288,10 +288,10 @@ TEST_F(PhysicsScene, DynamicBodyMovedByCodeStartsFromItsNewPose) {
 TEST_F(PhysicsScene, RigidbodyWithoutAnEnabledColliderFallsUnderWorldGravity) {
     physics.World().SetGravity({0.0f, -5.0f, 0.0f});
     struct Case {
-        const char* name;
-        bool kinematic, gravity;
-        float drag;
-        AxisLock freeze;
+        const char* name = nullptr;
+        bool kinematic = false, gravity = false;
+        float drag = 0.0f;
+        AxisLock freeze{};
     };
     const Case cases[] = {
         {"dynamic", false, true, 0.0f, {}},

@@ -82,7 +82,8 @@ TEST_F(TimerServiceTest, DestroyingTheSubscriptionStopsTheTimer) {
     {
         Subscription s = timers.Every(0.1f, [&] { ++fired; });
         Subscription moved = std::move(s);
-        EXPECT_TRUE(s.IsDisposed());
+        // The moved-from subscription is what is checked: it no longer owns the timer.
+        EXPECT_TRUE(s.IsDisposed());  // NOLINT(bugprone-use-after-move)
         Tick(0.1f);
     }
     Tick(0.1f, 5);

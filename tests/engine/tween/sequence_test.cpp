@@ -14,7 +14,7 @@ namespace {
 class SequenceTest : public TweenFixture {
 protected:
     /// A linear tween of `slot` with a log entry when it completes.
-    TweenHandle Tween(float& slot, float end, float duration, std::string name) {
+    TweenHandle Tween(float& slot, float end, float duration, const std::string& name) {
         return tweens.To<float>([&slot] { return slot; }, [&slot](float v) { slot = v; }, end, duration)
             .SetEase(Ease::Linear)
             .OnComplete([this, name] { log.push_back(name); });

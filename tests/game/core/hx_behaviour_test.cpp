@@ -34,7 +34,7 @@ protected:
         app.Scenes().LoadScene("ManagerScene");
         app.Scenes().LoadScene("Level1", Engine::LoadSceneMode::Additive);
     }
-    LevelPart& Add(const char* scene, std::string tag, int priority, bool fail = false) {
+    LevelPart& Add(const char* scene, const std::string& tag, int priority, bool fail = false) {
         return app.Scenes().Find(scene)->CreateObject(tag).AddComponent<LevelPart>(&journal, tag, priority,
                                                                                    fail);
     }

@@ -3,6 +3,7 @@
 
 #include "tests/game/gameplay/play_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -179,7 +180,7 @@ TEST_P(SeatedPlug, StaysInItsSocketWhateverThePointerDoesAfterwards) {
         Step();
     }
     ASSERT_TRUE(socket->closed) << "the socket took the plug while the finger was down";
-    for (int i = 0; i < static_cast<int>(c.holdSeconds * 60.0 + 0.5); ++i) {
+    for (int i = 0; i < static_cast<int>(std::lround(c.holdSeconds * 60.0)); ++i) {
         at += c.wander;
         Pointer(EventType::PointerMove, at);
         Step();

@@ -26,7 +26,7 @@ protected:
     Engine::Handle<Joystick> joystick_;
     const glm::vec2 press_{540.0f, 600.0f};
 
-    void StartWalking(std::function<void(Engine::Scene&)> extra = nullptr) {
+    void StartWalking(const std::function<void(Engine::Scene&)>& extra = nullptr) {
         build = [this, extra](Engine::Scene& scene) {
             Engine::GameObject& area = scene.CreateObject("JoystickArea");
             area.AddComponent<Engine::UI::Image>();

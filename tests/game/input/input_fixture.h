@@ -73,7 +73,7 @@ protected:
 
     /// Loads the level: hub, bus and journal, then `build`; the first frame
     /// initializes the input manager and the level components, then raises LevelStart.
-    void Start(std::function<Corvanta::InputSystem::InputControl*()> pick = nullptr) {
+    void Start(const std::function<Corvanta::InputSystem::InputControl*()>& pick = nullptr) {
         app->Scenes().Register("Level", "Scenes/Level.scene", [this, pick](Engine::Scene& scene) {
             using namespace Corvanta::Managers;
             Engine::GameObject& managers = scene.CreateObject("Managers");

@@ -63,7 +63,7 @@ struct FlowProbe {
 
 class LevelLoading : public ::testing::Test {
 protected:
-    void Start(std::shared_ptr<GameConfig> config,
+    void Start(const std::shared_ptr<GameConfig>& config,
                Socketfall::StartPath path = Socketfall::StartPath::ManagerScene) {
         app->Scenes().SetAsyncFrames(asyncFrames);
         Socketfall::RegisterGameScenes(app->Scenes(), config, path);

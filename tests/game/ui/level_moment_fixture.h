@@ -4,6 +4,8 @@
 // and watched frame by frame: what a player does then must always let them
 // get back to play.
 
+#include <cmath>
+
 #include "tests/game/gameplay/play_fixture.h"
 
 #include "engine/ui/button.h"
@@ -87,7 +89,7 @@ protected:
         sawPause = sawPause || Settings().IsOpen();
     }
     void WatchSeconds(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) Watch();
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) Watch();
     }
     void WatchUntil(EventTypes type, int count) {
         for (int i = 0; i < 600 && raised[type] < count; ++i) Watch();

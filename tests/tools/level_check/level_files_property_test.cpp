@@ -42,7 +42,9 @@ using nlohmann::json;
 constexpr const char* kShapes[] = {"Cube", "Circle", "Hearth", "Plus", "Octagon", "Hexagon", "Star", "Elips"};
 
 // One made file: what it holds, and the field a broken rule should be refused on.
-struct Made {
+// (nlohmann::json's destructor may allocate while it unwinds nested values, so the
+// analysis sees a throw it cannot rule out in this struct's destructor.)
+struct Made {  // NOLINT(bugprone-exception-escape)
     json file;
     /// Empty when the file keeps every rule.
     std::string broken;
