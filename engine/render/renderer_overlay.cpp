@@ -77,91 +77,117 @@ void Renderer::Impl::DrawParticles(const FrameDescription& frame) {
     glBindVertexArray(0);
 }
 
-void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height) {
-    uiVertices.clear();
-    auto addQuad = [&](glm::vec2 lo, glm::vec2 hi, glm::vec2 centre, glm::vec4 color, glm::vec4 shape,
-                       glm::vec2 uvLo, glm::vec2 uvHi, float mode) {
-        const UiVertex a{lo, lo - centre, color, shape, {uvLo.x, uvLo.y, mode}};
-        const UiVertex b{{hi.x, lo.y}, glm::vec2(hi.x, lo.y) - centre, color, shape, {uvHi.x, uvLo.y, mode}};
-        const UiVertex c{hi, hi - centre, color, shape, {uvHi.x, uvHi.y, mode}};
-        const UiVertex d{{lo.x, hi.y}, glm::vec2(lo.x, hi.y) - centre, color, shape, {uvLo.x, uvHi.y, mode}};
-        uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
-    };
-    auto build = [&] {
-        stats.textGlyphs = 0;
-        for (const UiItem& item : frame.ui.Items()) {
-            if (item.kind == UiItem::Kind::Text) {
-                if (!font || item.text.empty()) continue;
-                glyphQuads.clear();
-                font->Layout(item.text, item.pixelSize, item.position, item.align, glyphQuads);
-                stats.textGlyphs += static_cast<int>(glyphQuads.size());
-                for (const Font::Quad& q : glyphQuads) {
-                    addQuad(q.min, q.max, (q.min + q.max) * 0.5f, item.color, glm::vec4(0.0f), q.uvMin,
-                            q.uvMax, 1.0f);
-                }
-                continue;
-            }
-            if (item.kind == UiItem::Kind::Hole) {
-                const glm::vec2 half = glm::max(item.size * 0.5f, glm::vec2(0.0f));
-                const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
-                addQuad(item.coverLowerLeft, item.coverLowerLeft + item.coverSize, item.position, item.color,
-                        glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 2.0f);
-                continue;
-            }
-            const glm::vec2 half = item.size * 0.5f;
-            const glm::vec2 centre = item.kind == UiItem::Kind::Circle ? item.position : item.position + half;
-            const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
-            // Grow the quad so anti-aliasing and soft edges are not cut off.
-            const glm::vec2 grow(item.softness + 1.5f);
-            addQuad(centre - half - grow, centre + half + grow, centre, item.color,
-                    glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 0.0f);
+namespace {
+
+void AddUiQuad(std::vector<UiVertex>& out, glm::vec2 lo, glm::vec2 hi, glm::vec2 centre, glm::vec4 color,
+               glm::vec4 shape, glm::vec2 uvLo, glm::vec2 uvHi, float mode) {
+    const UiVertex a{lo, lo - centre, color, shape, {uvLo.x, uvLo.y, mode}};
+    const UiVertex b{{hi.x, lo.y}, glm::vec2(hi.x, lo.y) - centre, color, shape, {uvHi.x, uvLo.y, mode}};
+    const UiVertex c{hi, hi - centre, color, shape, {uvHi.x, uvHi.y, mode}};
+    const UiVertex d{{lo.x, hi.y}, glm::vec2(lo.x, hi.y) - centre, color, shape, {uvLo.x, uvHi.y, mode}};
+    out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+// A text item's glyphs, one quad each (mode 1: the atlas' distance field); returns how many.
+int AddUiText(std::vector<UiVertex>& out, const UiItem& item, Font& font,
+              std::vector<Font::Quad>& glyphQuads) {
+    glyphQuads.clear();
+    font.Layout(item.text, item.pixelSize, item.position, item.align, glyphQuads);
+    for (const Font::Quad& q : glyphQuads)
+        AddUiQuad(out, q.min, q.max, (q.min + q.max) * 0.5f, item.color, glm::vec4(0.0f), q.uvMin, q.uvMax,
+                  1.0f);
+    return static_cast<int>(glyphQuads.size());
+}
+
+// A rounded hole cut out of a cover (mode 2).
+void AddUiHole(std::vector<UiVertex>& out, const UiItem& item) {
+    const glm::vec2 half = glm::max(item.size * 0.5f, glm::vec2(0.0f));
+    const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
+    AddUiQuad(out, item.coverLowerLeft, item.coverLowerLeft + item.coverSize, item.position, item.color,
+              glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 2.0f);
+}
+
+// A rounded rectangle or a circle (mode 0).
+void AddUiShape(std::vector<UiVertex>& out, const UiItem& item) {
+    const glm::vec2 half = item.size * 0.5f;
+    const glm::vec2 centre = item.kind == UiItem::Kind::Circle ? item.position : item.position + half;
+    const float radius = std::clamp(item.radius, 0.0f, std::min(half.x, half.y));
+    // Grow the quad so anti-aliasing and soft edges are not cut off.
+    const glm::vec2 grow(item.softness + 1.5f);
+    AddUiQuad(out, centre - half - grow, centre + half + grow, centre, item.color,
+              glm::vec4(half, radius, item.softness), glm::vec2(0.0f), glm::vec2(0.0f), 0.0f);
+}
+
+// The glyph atlas into its texture whenever the font has added glyphs.
+void UploadAtlas(const Font& font, GLuint& texture, uint32_t& revision) {
+    if (font.AtlasRevision() == revision) return;
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.AtlasPixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    revision = font.AtlasRevision();
+}
+
+// The UI's vertex array and buffer, made once.
+void EnsureUiVertexArray(GLuint& vao, GLuint& vbo) {
+    if (vao) return;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, local)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, shape)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uvMode)));
+}
+
+// The frame's UI items as quads, in their order; returns how many glyphs the texts took.
+int BuildUiVertices(const FrameDescription& frame, Font* font, std::vector<Font::Quad>& glyphQuads,
+                    std::vector<UiVertex>& out) {
+    out.clear();
+    int glyphs = 0;
+    for (const UiItem& item : frame.ui.Items()) {
+        if (item.kind == UiItem::Kind::Text) {
+            if (font && !item.text.empty()) glyphs += AddUiText(out, item, *font, glyphQuads);
+        } else if (item.kind == UiItem::Kind::Hole) {
+            AddUiHole(out, item);
+        } else {
+            AddUiShape(out, item);
         }
-    };
+    }
+    return glyphs;
+}
+
+}  // namespace
+
+void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height) {
     const int atlasHeight = font ? font->AtlasHeight() : 0;
-    build();
+    stats.textGlyphs = BuildUiVertices(frame, font.get(), glyphQuads, uiVertices);
     // A glyph added this frame may have grown the atlas, moving the texture
     // coordinates of the text laid out before it: lay the frame out again.
-    if (font && font->AtlasHeight() != atlasHeight) {
-        uiVertices.clear();
-        build();
-    }
+    if (font && font->AtlasHeight() != atlasHeight)
+        stats.textGlyphs = BuildUiVertices(frame, font.get(), glyphQuads, uiVertices);
     if (uiVertices.empty()) return;
+    if (font) UploadAtlas(*font, atlasTexture, atlasRevision);
+    EnsureUiVertexArray(uiVao, uiVbo);
 
-    if (font && font->AtlasRevision() != atlasRevision) {
-        if (!atlasTexture) glGenTextures(1, &atlasTexture);
-        glBindTexture(GL_TEXTURE_2D, atlasTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font->AtlasPixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        atlasRevision = font->AtlasRevision();
-    }
-
-    if (!uiVao) {
-        glGenVertexArrays(1, &uiVao);
-        glGenBuffers(1, &uiVbo);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(UiVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(UiVertex, local)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(UiVertex, shape)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(UiVertex, uvMode)));
-    }
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
