@@ -2,7 +2,10 @@
 // The web toolchain's libc++ only ships the pre-standard coroutine header;
 // everything else includes this file and uses Engine::coro.
 
-#if __has_include(<coroutine>) && !defined(__EMSCRIPTEN__)
+#include <version>
+
+// Asked of the library, not the platform: std coroutines when it has them.
+#if defined(__cpp_lib_coroutine)
 #include <coroutine>
 namespace Engine::coro {
 using std::coroutine_handle;
