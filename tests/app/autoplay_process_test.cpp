@@ -211,7 +211,10 @@ TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEv
     std::vector<std::vector<std::string>> replays;
     for (const char* name : {"replay1.log", "replay2.log"}) {
         std::string args = "--seed 5 --replay " + rec;
-        args += " --events-log " + dir + name + frames;
+        args += " --events-log ";
+        args += dir;
+        args += name;
+        args += frames;
         const BotRun replay = Autoplay(args);
         ASSERT_EQ(replay.exitCode, 0);
         replays.push_back(Lines(dir + name));

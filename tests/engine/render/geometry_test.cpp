@@ -117,7 +117,7 @@ TEST(Mesh, CopiesGetTheirOwnIdentity) {
     EXPECT_NE(copy.Id(), original.Id());
     Mesh moved = std::move(copy);
     // The moved-from mesh is what is checked: it must not keep the id it gave away.
-    EXPECT_NE(moved.Id(), copy.Id());  // NOLINT(bugprone-use-after-move)
+    EXPECT_NE(moved.Id(), copy.Id());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     const uint32_t before = moved.Revision();
     moved.Append(original, glm::mat4(1.0f));
     EXPECT_NE(moved.Revision(), before);

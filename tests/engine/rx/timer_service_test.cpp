@@ -83,7 +83,7 @@ TEST_F(TimerServiceTest, DestroyingTheSubscriptionStopsTheTimer) {
         Subscription s = timers.Every(0.1f, [&] { ++fired; });
         Subscription moved = std::move(s);
         // The moved-from subscription is what is checked: it no longer owns the timer.
-        EXPECT_TRUE(s.IsDisposed());  // NOLINT(bugprone-use-after-move)
+        EXPECT_TRUE(s.IsDisposed());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
         Tick(0.1f);
     }
     Tick(0.1f, 5);
