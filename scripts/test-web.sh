@@ -13,4 +13,4 @@ if [ "$want" != "$have" ]; then
   cp "$root/tests/web/package.json" "$dir/package.json"
   (cd "$dir" && npm install --no-audit --no-fund --no-package-lock --loglevel=error)
 fi
-NODE_PATH="$dir/node_modules" exec node "$root/tests/web/browser_test.js" "$@"
+NODE_PATH="$dir/node_modules" exec node "$root/tests/web/browser_test.js" --out "$dir/shots" "$@"
