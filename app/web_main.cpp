@@ -10,6 +10,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/web/browser_store.h"
 #include "engine/platform/web/web_platform.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
@@ -27,6 +28,7 @@ struct WebGame {
     std::unique_ptr<Engine::Platform> platform;
     std::unique_ptr<Socketfall::GameSession> session;
     std::unique_ptr<Engine::Renderer> renderer;
+    std::shared_ptr<Engine::Font> font;
     std::unique_ptr<Socketfall::StateProbe> probe;
     double last = 0.0;
     bool shown = false;
@@ -46,16 +48,19 @@ struct WebGame {
         Engine::WindowConfig window;
         if (!platform->Open(window, error)) return false;
         cl.dataDir = platform->DataDirectory();
-        auto store = Engine::OpenBrowserStore(kStoragePrefix, [](const std::string& warning) {
-            std::fprintf(stderr, "socketfall: %s\n", warning.c_str());
-        });
+        auto store = Engine::OpenBrowserStore(
+            kStoragePrefix,
+            [](const std::string& warning) { std::fprintf(stderr, "socketfall: %s\n", warning.c_str()); },
+            // The desktop's full-disk notice, in the browser's words: the level plays on from memory.
+            [] { Engine::ShowPageNotice("Progress can't be saved in this browser"); });
         session = std::make_unique<Socketfall::GameSession>(cl, std::move(store));
         Engine::Application& app = session->App();
         UpdateScreen();
 
         renderer = std::make_unique<Engine::Renderer>();
         if (!renderer->Initialize(platform->GlLoader(), error)) return false;
-        if (auto font = Socketfall::LoadGameFont(cl.dataDir)) renderer->SetFont(font);
+        font = Socketfall::LoadGameFont(cl.dataDir);
+        if (font) renderer->SetFont(font);
         auto& sceneRenderer = app.System<Engine::SceneRenderer>();
         sceneRenderer.SetRenderer(renderer.get());
         sceneRenderer.AddUiLayer(Engine::UI::DrawCanvas);
@@ -65,6 +70,10 @@ struct WebGame {
             if (event.type == Engine::EventType::WindowResized) UpdateScreen();
             return true;
         });
+        // The browser may drop the GL context (and every shader, mesh, texture and the glyph
+        // atlas with it): the renderer lets go of its dead objects and builds them all again
+        // in the new context, and the level goes on where it stood.
+        Engine::OnGraphicsContextLoss([this] { renderer->Shutdown(); }, [this] { RestoreGraphics(); });
         // Web Audio plays once the page is first touched.
         session->StartSound(true);
         session->Start();
@@ -78,8 +87,24 @@ struct WebGame {
         return true;
     }
 
+    void RestoreGraphics() {
+        std::string error;
+        if (!renderer->Initialize(platform->GlLoader(), error)) {
+            std::fprintf(stderr, "socketfall: cannot draw again after the graphics were lost: %s\n",
+                         error.c_str());
+            Engine::ShowPageError(error);
+            return;
+        }
+        if (font) renderer->SetFont(font);
+    }
+
     void Frame() {
         const double now = Engine::RealTimeSeconds();
+        // Another tab plays now, or the phone is held sideways: no game time passes.
+        if (Engine::PageHoldsStill()) {
+            last = now;
+            return;
+        }
         // A hidden page stands still: no game time passes until it is seen again.
         if (!platform->Visible()) {
             last = now;
