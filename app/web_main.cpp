@@ -1,11 +1,14 @@
 // socketfall in the browser: the page's canvas, its storage and its animation frames.
 
+#include <emscripten/emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/web/browser_store.h"
@@ -15,6 +18,8 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
+#include "game/audio/audio_manager.h"
+#include "game/core/main_manager.h"
 #include "tools/autoplay/state_probe.h"
 
 namespace {
@@ -32,6 +37,7 @@ struct WebGame {
     std::unique_ptr<Socketfall::StateProbe> probe;
     double last = 0.0;
     bool shown = false;
+    bool musicArrived = false;
     // Real seconds spent in Step (game, physics, draw calls) over the last frames, for the probe.
     double stepSeconds = 0.0;
     int stepFrames = 0;
@@ -53,7 +59,8 @@ struct WebGame {
             [](const std::string& warning) { std::fprintf(stderr, "socketfall: %s\n", warning.c_str()); },
             // The desktop's full-disk notice, in the browser's words: the level plays on from memory.
             [] { Engine::ShowPageNotice("Progress can't be saved in this browser"); });
-        session = std::make_unique<Socketfall::GameSession>(cl, std::move(store));
+        // The music is fetched by the page after the first frame, so level 1 waits for no more than it needs.
+        session = std::make_unique<Socketfall::GameSession>(cl, std::move(store), true);
         Engine::Application& app = session->App();
         UpdateScreen();
 
@@ -98,8 +105,21 @@ struct WebGame {
         if (font) renderer->SetFont(font);
     }
 
+    // Decoded once the page has written it into the file system (socketfall_music_arrived).
+    void AttachArrivedMusic() {
+        musicArrived = false;
+        try {
+            auto clip = Engine::Audio::LoadClip(cl.dataDir + "sounds/music.ogg");
+            if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
+                hub->audioManager->AttachMusic(std::move(clip));
+        } catch (const Engine::Audio::AudioError& e) {
+            std::fprintf(stderr, "socketfall: no music: %s\n", e.what());
+        }
+    }
+
     void Frame() {
         const double now = Engine::RealTimeSeconds();
+        if (musicArrived) AttachArrivedMusic();
         // Another tab plays now, or the phone is held sideways: no game time passes.
         if (Engine::PageHoldsStill()) {
             last = now;
@@ -126,11 +146,20 @@ struct WebGame {
     }
 };
 
+WebGame& game() {
+    static WebGame instance;
+    return instance;
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void socketfall_music_arrived() {
+    game().musicArrived = true;
+}
 
 int main() {
     Engine::RealTimeSeconds();
-    static WebGame game;
+    WebGame& game = ::game();
     std::string error;
     // The page is built without exception catching (smaller and faster): a
     // throw, such as a data error, aborts the runtime and the page shows it.
@@ -139,6 +168,6 @@ int main() {
         Engine::ShowPageError(error);
         return 1;
     }
-    Engine::RunBrowserLoop([] { game.Frame(); });
+    Engine::RunBrowserLoop([] { ::game().Frame(); });
     return 0;
 }

@@ -55,7 +55,7 @@ mkdir -p "$out"
 # page never mixes one release's script with another's wasm, and a host may
 # keep them for ever. The page, its manifest, its icons and the service worker
 # keep their names.
-rm -f "$out"/socketfall.*.js "$out"/socketfall.*.wasm "$out"/socketfall.*.data "$out"/*.br "$out"/*.gz \
+rm -f "$out"/music.*.ogg "$out"/socketfall.*.js "$out"/socketfall.*.wasm "$out"/socketfall.*.data "$out"/*.br "$out"/*.gz \
   "$out"/socketfall.js "$out"/socketfall.wasm "$out"/socketfall.data
 declare -A named
 for f in socketfall.js socketfall.wasm socketfall.data; do
@@ -63,11 +63,13 @@ for f in socketfall.js socketfall.wasm socketfall.data; do
   named[$f]="${f%.*}.$hash.${f##*.}"
   cp "build/web-cmake/app/$f" "$out/${named[$f]}.tmp" && mv "$out/${named[$f]}.tmp" "$out/${named[$f]}"
 done
+music_hash=$(sha256sum "$sounds/ogg/music.ogg" | cut -c1-10)
+cp "$sounds/ogg/music.ogg" "$out/music.$music_hash.ogg"
 # The loading screen counts the bytes against these sizes.
 sed -e "s/@WASM_BYTES@/$(stat -c %s "$out/${named[socketfall.wasm]}")/" \
     -e "s/@DATA_BYTES@/$(stat -c %s "$out/${named[socketfall.data]}")/" \
     -e "s/@JS@/${named[socketfall.js]}/g" -e "s/@WASM@/${named[socketfall.wasm]}/g" \
-    -e "s/@DATA@/${named[socketfall.data]}/g" \
+    -e "s/@DATA@/${named[socketfall.data]}/g" -e "s/@MUSIC@/music.$music_hash.ogg/g" \
     app/web/index.html > "$out/index.html"
 cp app/web/manifest.webmanifest "$out/manifest.webmanifest"
 # The home-screen icons: the game's own board and plugs as our renderer draws
@@ -80,7 +82,7 @@ if [ ! -f "$art/icon-512.png" ] || [ "$preview" -nt "$art/icon-512.png" ]; then
   mkdir -p "$art"
   SDL_VIDEODRIVER=offscreen "$preview" --out "$art/frame.png" --width 1024 --height 1024 >/dev/null
   convert "$art/frame.png" -crop 580x580+222+205 +repage -resize 512x512 -strip "$art/icon-512.png.tmp.png"
-  convert "$art/frame.png" -crop 580x580+222+205 +repage -resize 192x192 -strip "$art/icon-192.png"
+  convert "$art/frame.png" -crop 580x580+222+205 +repage -resize 192x192 -strip -colors 256 "PNG8:$art/icon-192.png"
   convert "$art/frame.png" -crop 760x760+132+115 +repage -resize 512x512 -strip "$art/icon-maskable-512.png"
   mv "$art/icon-512.png.tmp.png" "$art/icon-512.png"
 fi
@@ -99,7 +101,7 @@ sed -e "s/@RELEASE@/$release/" -e "s/@FILES@/[$files]/" app/web/sw.js > "$out/sw
 # their brotli and gzip copies, which scripts/serve-web.js (and a host set up
 # as the README says) sends to browsers that take them.
 for f in "$out"/*; do
-  case "$f" in *.png) continue ;; esac
+  case "$f" in *.png | *.ogg) continue ;; esac
   if [ "$(stat -c %s "$f")" -gt 1024 ]; then
     brotli -q 11 -f -o "$f.br" "$f"
     gzip -9 -n -k -f "$f"

@@ -19,7 +19,7 @@ const path = require('path');
 const defaultRoot = path.join(__dirname, '..', 'build', 'web');
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
-                '.webmanifest': 'application/manifest+json' };
+                '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg' };
 const hashed = /\.[0-9a-f]{10}\.[a-z]+$/;
 
 // Compressed copies by file, kept while the file's size and time stay the same.
@@ -59,7 +59,7 @@ function serve(port, host, done, folder = defaultRoot) {
                         'Vary': 'Accept-Encoding' };
       const accepts = String(req.headers['accept-encoding'] || '');
       const encoding = /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : null;
-      if (encoding && st.size > 1024 && !/\.(br|gz|png)$/.test(file)) {
+      if (encoding && st.size > 1024 && !/\.(br|gz|png|ogg)$/.test(file)) {
         let body;
         try { body = compressed(file, st, encoding); } catch (e) { res.writeHead(500); res.end(); return; }
         res.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': body.length });
@@ -75,7 +75,7 @@ function serve(port, host, done, folder = defaultRoot) {
   for (const name of fs.readdirSync(root)) {
     const file = path.join(root, name);
     const st = fs.statSync(file);
-    if (st.isFile() && st.size > 1024 && !/\.(br|gz|png)$/.test(name)) compressed(file, st, 'br');
+    if (st.isFile() && st.size > 1024 && !/\.(br|gz|png|ogg)$/.test(name)) compressed(file, st, 'br');
   }
   server.listen(port, host, () => done(server));
   return server;

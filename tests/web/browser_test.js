@@ -689,6 +689,58 @@ async function runInstallAndOffline(browser, base, url) {
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
+// A slow phone network: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+// Time to a playable level 1 on that network, cold (a first visit, empty
+// caches) and warm (the next start, served by the service worker), each in a
+// profile of its own (a service worker needs one).
+async function runSlowNetworkBench(url) {
+  const cold = [], warm = [];
+  let files = null;
+  for (let i = 0; i < 3; ++i) {
+    const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'socketfall-bench-'));
+    const context = await chromium.launchPersistentContext(profile, {
+      ...phone, executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      await page.addInitScript(timingProbe);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', slow4g);
+      await page.goto(url);
+      await waitFor(page, 'level 1 on the slow network', (x) => x.phase === 'playing', 60000);
+      cold.push((await inPage(page, () => window.__sfTimes)).playable);
+      if (i === 0) {
+        files = await inPage(page, () => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+          .map((e) => ({ name: e.name.split('/').pop().split('?')[0] || 'index.html', bytes: e.encodedBodySize,
+                         raw: e.decodedBodySize, start: e.startTime, end: e.responseEnd })));
+      }
+      // The service worker has kept this release; the next start comes from it.
+      await inPage(page, () => navigator.serviceWorker.ready.then(() => new Promise((resolve) => {
+        const look = () => (navigator.serviceWorker.controller ? caches.keys().then((k) => (k.length ? resolve() : setTimeout(look, 100)))
+                                                             : setTimeout(look, 100));
+        look();
+      })));
+      await sleep(500);
+      await page.goto(url);
+      await waitFor(page, 'level 1 again on the slow network', (x) => x.phase === 'playing', 60000);
+      warm.push((await inPage(page, () => window.__sfTimes)).playable);
+    } finally {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+  const sum = files.reduce((a, e) => a + e.bytes, 0);
+  console.log(`slow phone network (1.6 Mbit/s down, 750 kbit/s up, 150 ms RTT), first visit: ${(sum / 1024).toFixed(1)} KB over the wire`);
+  for (const e of files)
+    console.log(`  ${e.name.padEnd(28)} ${(e.bytes / 1024).toFixed(1).padStart(6)} KB (${(e.raw / 1024).toFixed(1)} KB raw), ` +
+                `${(e.start / 1000).toFixed(2)}-${(e.end / 1000).toFixed(2)} s`);
+  const show = (xs) => `${(median(xs) / 1000).toFixed(2)} s (runs: ${xs.map((x) => (x / 1000).toFixed(2)).join(', ')})`;
+  console.log(`  level 1 playable, cold (first visit):            ${show(cold)}  goal 4 s`);
+  console.log(`  level 1 playable, warm (from the service worker): ${show(warm)}  goal 1 s`);
+}
+
 async function runBench(browser, url) {
   const runs = [];
   for (let i = 0; i < 5; ++i) {
@@ -714,6 +766,8 @@ async function runBench(browser, url) {
   console.log(`  loading screen gone, first game frame: ${fmt('firstFrame')}`);
   console.log(`  first frame of level 1:                ${fmt('levelShown')}`);
   console.log(`  level 1 playable (iris open):          ${fmt('playable')}`);
+
+  await runSlowNetworkBench(url);
 
   // The densest level: level 29, five stages and eighteen plugs.
   const context = await browser.newContext(phone);
@@ -758,7 +812,12 @@ async function runBench(browser, url) {
                      ['context', runContextLoss], ['values', runStoredValues],
                      ['offline', (b, u) => runInstallAndOffline(b, base, u)], ['sideways', runSideways]];
       const only = opt('--only', '').split(',').filter(Boolean);
-      for (const [name, run] of parts) if (!only.length || only.includes(name)) await run(browser, url);
+      const chosen = parts.filter(([name]) => !only.length || only.includes(name));
+      // Two chains side by side, each part in contexts of its own: the long play-through
+      // and the storage cases, beside the rest. A part's steps print as they run.
+      const chain = async (list) => { for (const [, run] of list) await run(browser, url); };
+      const first = ['play', 'storage'];
+      await Promise.all([chain(chosen.filter(([n]) => first.includes(n))), chain(chosen.filter(([n]) => !first.includes(n)))]);
       step('browser test: passed');
     }
   } finally {
