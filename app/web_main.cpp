@@ -111,7 +111,7 @@ struct WebGame {
         try {
             auto clip = Engine::Audio::LoadClip(cl.dataDir + "sounds/music.ogg");
             if (auto* hub = Corvanta::Managers::MainManager::Instance(); hub && hub->audioManager)
-                hub->audioManager->AttachMusic(std::move(clip));
+                hub->audioManager->AttachMusic(clip);
         } catch (const Engine::Audio::AudioError& e) {
             std::fprintf(stderr, "socketfall: no music: %s\n", e.what());
         }

@@ -83,10 +83,11 @@ if [ ! -f "$art/icon-512.png" ] || [ "$preview" -nt "$art/icon-512.png" ]; then
   SDL_VIDEODRIVER=offscreen "$preview" --out "$art/frame.png" --width 1024 --height 1024 >/dev/null
   convert "$art/frame.png" -crop 580x580+222+205 +repage -resize 512x512 -strip "$art/icon-512.png.tmp.png"
   convert "$art/frame.png" -crop 580x580+222+205 +repage -resize 192x192 -strip -colors 256 "PNG8:$art/icon-192.png"
+  convert "$art/frame.png" -crop 580x580+222+205 +repage -resize 48x48 -strip -colors 128 "PNG8:$art/icon-48.png"
   convert "$art/frame.png" -crop 760x760+132+115 +repage -resize 512x512 -strip "$art/icon-maskable-512.png"
   mv "$art/icon-512.png.tmp.png" "$art/icon-512.png"
 fi
-cp "$art/icon-192.png" "$art/icon-512.png" "$art/icon-maskable-512.png" "$out/"
+cp "$art/icon-48.png" "$art/icon-192.png" "$art/icon-512.png" "$art/icon-maskable-512.png" "$out/"
 if [ -f /usr/share/doc/fonts-comfortaa/OFL.txt.gz ]; then
   gzip -dc /usr/share/doc/fonts-comfortaa/OFL.txt.gz > "$out/Comfortaa-OFL.txt"
 fi

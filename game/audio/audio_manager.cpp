@@ -116,7 +116,7 @@ void AudioManager::Initialize(bool soundOn, bool musicOn) {
     bus->Register(EventTypes::LevelContinue, Events::Bind<&AudioManager::MusicFreqHigh>(this), false);
 }
 
-void AudioManager::AttachMusic(std::shared_ptr<const Engine::Audio::AudioClip> clip) {
+void AudioManager::AttachMusic(const std::shared_ptr<const Engine::Audio::AudioClip>& clip) {
     for (auto& [id, data] : soundDict) {
         if (!data->isMusic) continue;
         data->clip = clip;

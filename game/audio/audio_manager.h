@@ -112,7 +112,7 @@ public:
     void Initialize(bool soundOn, bool musicOn);
     /// Gives the music entries their clip when it arrives after the start (the web page fetches
     /// the music after its first frame): their looping sources start it at once.
-    void AttachMusic(std::shared_ptr<const Engine::Audio::AudioClip> clip);
+    void AttachMusic(const std::shared_ptr<const Engine::Audio::AudioClip>& clip);
     /// Plays the table's entry for `audioEnum`.
     void PlayAudio(AudioID audioEnum);
     /// PlayAudio(testAudioID).

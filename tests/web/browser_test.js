@@ -376,7 +376,7 @@ async function runTest(browser, url) {
     console.log(`  lost with ${coinsAtLoss} coins; after "+20 s" ${s.coins} coins, the clock went on from ` +
                 `${s.timeLeft.toFixed(1)} s to ${after.timeLeft.toFixed(1)} s and a plug was seated`);
 
-    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show|slower to appear/.test(l));
+    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot|no music)|will not show|slower to appear/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {
     if (logs.length) console.error(`page log (last lines):\n  ${logs.slice(-15).join('\n  ')}`);
@@ -618,13 +618,14 @@ async function runSideways(browser, url) {
     const canvas = await inPage(page, () => document.getElementById('canvas').getBoundingClientRect().width);
     if (canvas !== 844) fail(`sideways the game is drawn ${canvas} px wide, not across the screen`);
     await page.screenshot({ path: path.join(out, '14-sideways.png') });
-    const held = (await state(page)).frame;
+    const held = await state(page);
     await sleep(400);
-    if ((await state(page)).frame !== held) fail('the game runs on under the hint to turn the phone');
+    if ((await state(page)).frame !== held.frame) fail('the game runs on under the hint to turn the phone');
     await page.setViewportSize(phone.viewport);
     s = await waitFor(page, 'level 1 upright again', (x) => x.phase === 'playing' && x.screen[0] < x.screen[1], 5000);
-    if (s.level !== 1 || s.moves.length !== before.moves.length || Math.abs(s.timeLeft - before.timeLeft) > 0.5)
-      fail(`turned back, the level is not where it stood: ${JSON.stringify(s)} (was ${JSON.stringify(before)})`);
+    // A frame or two has run since (each at most a third of a second of game time).
+    if (s.level !== 1 || s.moves.length !== before.moves.length || Math.abs(s.timeLeft - held.timeLeft) > 1)
+      fail(`turned back, the level is not where it stood: ${JSON.stringify(s)} (was ${JSON.stringify(held)})`);
     await shot(page, '14-upright-again.png');
     await playLevel(page, cdp, 1, (x) => x.phase === 'won');
     await winPanel(page, 'level 1 after the turn');
