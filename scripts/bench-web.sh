@@ -52,4 +52,4 @@ console.log('    C/C++ runtime  ' + share(p.runtime) + '  (' + (p.runtime / 1024
 console.log('    static data    ' + share(p.data) + '  (' + (p.data / 1024).toFixed(0) + ' KB)');
 "
 echo
-"$root/scripts/test-web.sh" --bench
+"$root/scripts/test-web.sh" --bench "$@"
