@@ -521,7 +521,16 @@ async function runTwoTabs(browser, url) {
     await waitBusy(second, 'the second tab to stop', true, 60000);
     s = await waitFor(first, 'level 2 back in the first tab', (x) => x.phase === 'playing' && x.level >= 1 && x.moves.length, 60000);
     if (s.level !== 2 || s.coins !== coins) fail(`the first tab came back on level ${s.level} with ${s.coins} coins`);
-    console.log(`  the second tab waited, took over on level 2 with ${coins} coins, and handed back`);
+    // A third tab waits; closing the tab that plays lets it start by itself.
+    const third = await context.newPage();
+    await third.goto(url);
+    await waitBusy(third, 'the third tab to wait', true, 60000);
+    await first.close();
+    await third.bringToFront();
+    s = await waitFor(third, 'level 2 in the third tab once the first closed', (x) => x.phase === 'playing' && x.level >= 1, 60000);
+    if (s.level !== 2 || s.coins !== coins) fail(`the third tab started on level ${s.level} with ${s.coins} coins`);
+    console.log(`  the second tab waited, took over on level 2 with ${coins} coins, and handed back; ` +
+                'a third started by itself when the playing tab closed');
   } finally {
     await context.close();
   }
