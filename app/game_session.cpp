@@ -47,19 +47,19 @@ std::shared_ptr<Engine::Font> LoadGameFont(const std::string& dataDir) {
 }
 
 namespace {
-std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, double& decodeSeconds) {
+std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, bool musicLater, double& decodeSeconds) {
     GameConfig config = GameConfig::Load(DataDirectory(cl));
     config.dailyAtStart = cl.daily;
     const double start = Engine::RealTimeSeconds();
     // The template's samples play none of the game's sounds.
-    if (cl.sample.empty()) config.DecodeSounds();
+    if (cl.sample.empty()) config.DecodeSounds(musicLater);
     decodeSeconds = Engine::RealTimeSeconds() - start;
     return std::make_shared<const GameConfig>(std::move(config));
 }
 }  // namespace
 
-GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
-    : cl_(cl), config_(LoadConfig(cl, soundDecodeSeconds_)) {
+GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store, bool musicLater)
+    : cl_(cl), config_(LoadConfig(cl, musicLater, soundDecodeSeconds_)) {
     Engine::ApplicationConfig appConfig;
     appConfig.seeded = cl.seed.has_value();
     appConfig.seed = cl.seed.value_or(0);

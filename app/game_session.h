@@ -27,8 +27,9 @@ public:
     /// Reads the data (throws ConfigError), makes the application with `store`
     /// and adds every engine system in frame order (AddEngineSystems). Nothing
     /// is loaded until Start(). The sounds are decoded here (throws ConfigError
-    /// when a sound file cannot be decoded).
-    GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store);
+    /// when a sound file cannot be decoded). With `musicLater` the music is
+    /// left out, to be handed over once it has arrived (AudioManager::AttachMusic).
+    GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store, bool musicLater = false);
     ~GameSession();
 
     /// Loads the first scene of the chosen start path; opens the input

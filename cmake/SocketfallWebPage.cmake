@@ -25,6 +25,9 @@ if(NOT EXISTS "${SOCKETFALL_WEB_SOUNDS}/music.ogg")
   message(FATAL_ERROR "SOCKETFALL_WEB_SOUNDS='${SOCKETFALL_WEB_SOUNDS}' holds no sounds: build through scripts/build-web.sh")
 endif()
 file(GLOB _sf_sounds CONFIGURE_DEPENDS "${SOCKETFALL_WEB_SOUNDS}/*.ogg")
+# The music travels apart (scripts/build-web.sh puts it beside the page): it is
+# fetched after the first frame, so level 1 does not wait for its bytes.
+list(FILTER _sf_sounds EXCLUDE REGEX "/music\\.ogg$")
 
 # Only what the game reads goes into the package: JSON data, the fonts, their
 # baked glyphs and the sounds, no notes; the sound table names the .ogg files.
@@ -53,7 +56,7 @@ target_link_options(socketfall PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_socketfall_probe,_socketfall_web_audio_render
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_socketfall_probe,_socketfall_web_audio_render,_socketfall_music_arrived
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -sMODULARIZE=0
   "--preload-file=${_sf_stage}/data@/data")

@@ -15,9 +15,10 @@ build_pkgs=(cmake ninja-build g++ pkg-config
             libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # The web build and its browser test: emcc, Debian's Chromium, node for the
 # test driver (npm fetches playwright-core only), brotli for the size figures,
-# fonttools to cut the icon font down to the game's icons, and the header-only
+# fonttools to cut the icon font down to the game's icons, imagemagick to cut the
+# home-screen icons from a rendered frame, and the header-only
 # libraries and fonts the page is built from.
-web_pkgs=(emscripten chromium brotli vorbis-tools fonttools cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
+web_pkgs=(emscripten chromium brotli vorbis-tools fonttools imagemagick cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
           fonts-comfortaa fonts-font-awesome)
 # jq reads the printed save in the crash test.
 test_pkgs=(xvfb xauth jq "${web_pkgs[@]}"

@@ -1,10 +1,14 @@
 #!/usr/bin/env node
-// Serves build/web. `make serve` listens on every interface and prints the
-// addresses a phone on the same network can open; the browser test passes
-// --local to listen on 127.0.0.1 with a free port and prints that address.
+// Serves build/web (or the folder named on the command line). `make serve`
+// listens on every interface (port 8080, or PORT=…) and prints the addresses a
+// phone on the same network can open; --local listens on 127.0.0.1 only, on a
+// free port unless --port=N names one. The browser test loads this file as a
+// module and calls serve() with its own folder: only main() reads the command line.
 // Files go out brotli-compressed to browsers that take it (gzip otherwise), as
-// a real host would send them; each is compressed once per build, before
-// the server starts listening.
+// a real host would send them: the build's own .br / .gz copy beside a file
+// when there is one, else compressed here once, before the server listens.
+// The wasm goes out as application/wasm (it compiles while it streams), and a
+// name carrying a content hash may be cached for ever.
 'use strict';
 const http = require('http');
 const zlib = require('zlib');
@@ -12,12 +16,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const args = process.argv.slice(2);
-const local = args.includes('--local');
-const portArg = args.find((a) => /^--port=\d+$/.test(a));
-const root = path.resolve(args.find((a) => !a.startsWith('--')) || path.join(__dirname, '..', 'build', 'web'));
+const defaultRoot = path.join(__dirname, '..', 'build', 'web');
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png' };
+                '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg' };
+const hashed = /\.[0-9a-f]{10}\.[a-z]+$/;
 
 // Compressed copies by file, kept while the file's size and time stay the same.
 const packed = new Map();
@@ -25,6 +28,14 @@ function compressed(file, st, encoding) {
   const key = `${encoding} ${file}`;
   const hit = packed.get(key);
   if (hit && hit.mtimeMs === st.mtimeMs && hit.size === st.size) return hit.body;
+  const beside = `${file}.${encoding === 'br' ? 'br' : 'gz'}`;
+  try {
+    if (fs.statSync(beside).mtimeMs >= st.mtimeMs) {
+      const body = fs.readFileSync(beside);
+      packed.set(key, { mtimeMs: st.mtimeMs, size: st.size, body });
+      return body;
+    }
+  } catch (e) { /* no copy beside it: compressed here */ }
   const raw = fs.readFileSync(file);
   const body = encoding === 'br'
     ? zlib.brotliCompressSync(raw, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
@@ -34,7 +45,8 @@ function compressed(file, st, encoding) {
   return body;
 }
 
-function serve(port, host, done) {
+function serve(port, host, done, folder = defaultRoot) {
+  const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -43,10 +55,11 @@ function serve(port, host, done) {
     fs.stat(file, (err, st) => {
       if (err || !st.isFile()) { res.writeHead(404, { 'Content-Type': 'text/plain' }); res.end('not found\n'); return; }
       const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding' };
+                        'Cache-Control': hashed.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+                        'Vary': 'Accept-Encoding' };
       const accepts = String(req.headers['accept-encoding'] || '');
       const encoding = /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : null;
-      if (encoding && st.size > 1024) {
+      if (encoding && st.size > 1024 && !/\.(br|gz|png|ogg)$/.test(file)) {
         let body;
         try { body = compressed(file, st, encoding); } catch (e) { res.writeHead(500); res.end(); return; }
         res.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': body.length });
@@ -62,15 +75,18 @@ function serve(port, host, done) {
   for (const name of fs.readdirSync(root)) {
     const file = path.join(root, name);
     const st = fs.statSync(file);
-    if (st.isFile() && st.size > 1024) compressed(file, st, 'br');
+    if (st.isFile() && st.size > 1024 && !/\.(br|gz|png|ogg)$/.test(name)) compressed(file, st, 'br');
   }
   server.listen(port, host, () => done(server));
   return server;
 }
 
-module.exports = { serve };
+module.exports = { serve, main };
 
-if (require.main === module) {
+function main(args) {
+  const local = args.includes('--local');
+  const portArg = args.find((a) => /^--port=\d+$/.test(a));
+  const root = path.resolve(args.find((a) => !a.startsWith('--')) || defaultRoot);
   if (!fs.existsSync(path.join(root, 'index.html'))) {
     console.error(`serve: ${root}/index.html is missing: run make web first`);
     process.exit(1);
@@ -85,5 +101,7 @@ if (require.main === module) {
       for (const a of list || [])
         if (a.family === 'IPv4' && !a.internal) console.log(`  from a phone:     http://${a.address}:${p}/`);
     console.log('Press Ctrl+C to stop.');
-  });
+  }, root);
 }
+
+if (require.main === module) main(process.argv.slice(2));

@@ -105,6 +105,17 @@ void AudioManager::Initialize(bool soundOn, bool musicOn) {
     bus->Register(EventTypes::LevelContinue, Events::Bind<&AudioManager::MusicFreqHigh>(this), false);
 }
 
+void AudioManager::AttachMusic(const std::shared_ptr<const Engine::Audio::AudioClip>& clip) {
+    for (auto& [id, data] : soundDict) {
+        if (!data->isMusic) continue;
+        data->clip = clip;
+        if (Engine::Audio::AudioSource* source = data->source.Get()) {
+            source->clip = clip;
+            source->Play();
+        }
+    }
+}
+
 void AudioManager::PlayAudio(AudioID audioEnum) {
     ++plays_[audioEnum];
     auto it = soundDict.find(audioEnum);

@@ -121,6 +121,9 @@ public:
     /// switches (read by the settings store just before), the music muffled, the bus handlers.
     /// Throws std::logic_error when the table lacks an entry for some AudioID.
     void Initialize(bool soundOn, bool musicOn);
+    /// Gives the music entries their clip when it arrives after the start (the web page fetches
+    /// the music after its first frame): their looping sources start it at once.
+    void AttachMusic(const std::shared_ptr<const Engine::Audio::AudioClip>& clip);
     /// Plays the table's entry for `audioEnum`.
     void PlayAudio(AudioID audioEnum);
     /// PlayAudio(testAudioID).

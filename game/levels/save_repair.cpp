@@ -68,7 +68,7 @@ std::string Problem(std::string_view key, const Engine::StoredValue& value) {
     }
     if (!std::holds_alternative<int32_t>(value)) return "it holds " + Describe(value) + ", not an int";
     const int32_t number = std::get<int32_t>(value);
-    if (key == Corvanta::Managers::LevelProgress::kKey && number < 0)
+    if ((key == Corvanta::Managers::LevelProgress::kKey || IsCurrencyKey(key)) && number < 0)
         return "it holds " + Describe(value) + ", below 0";
     if (IsAnyStarsKey(key) && (number < 0 || number > 3))
         return "it holds " + Describe(value) + ", outside 0 to 3 stars";

@@ -7,7 +7,7 @@
 
 namespace Socketfall {
 
-/// Checks "Level" (an int, not negative), "Currency<N>" and the sound/music/vibration
+/// Checks "Level" and "Currency<N>" (ints, not negative), the sound/music/vibration
 /// switches (ints), and each level's records: "Stars<N>" (an int, 0 to 3) and
 /// "BestTime<N>" (a float, finite, not negative), and each daily level's, "DailyStars<YYYYMMDD>" and
 /// "DailyBestTime<YYYYMMDD>", by the same rules. Each damaged value is kept aside under "<key>.damaged" and

@@ -310,8 +310,9 @@ std::vector<Boosters::BoosterDef> LoadBoosters(const std::string& dataDir) {
     return ReadBoosters(WithSlash(dataDir));
 }
 
-void GameConfig::DecodeSounds() {
+void GameConfig::DecodeSounds(bool musicLater) {
     for (size_t i = 0; i < sounds.audioData.size() && i < soundFiles.size(); ++i) {
+        if (musicLater && sounds.audioData[i].IsMusic()) continue;
         try {
             sounds.audioData[i].clip = Engine::Audio::LoadClip(dataDir + soundFiles[i]);
         } catch (const Engine::Audio::AudioError& e) {

@@ -64,7 +64,9 @@ struct GameConfig {
     /// field. Sound files are only named here; DecodeSounds reads them.
     static GameConfig Load(const std::string& dataDir);
     /// Decodes every clip of the sound table, once. Throws ConfigError naming the entry and file.
-    void DecodeSounds();
+    /// With `musicLater`, the music entries are left without a clip: the web page fetches
+    /// the music after its first frame and hands it to AudioManager::AttachMusic.
+    void DecodeSounds(bool musicLater = false);
 };
 
 /// Reads `dataDir`/config/boosters.json into booster rows sorted by slot.

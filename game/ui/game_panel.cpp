@@ -48,8 +48,27 @@ void CurrencyUI::Initialize(std::shared_ptr<Sprite> currencyIcon, std::string si
     SetCurrency(amount);
 }
 
+std::string ShortAmount(int64_t amount) {
+    // The coin pill has room for four digits: a larger balance is told in thousands, millions or
+    // billions, cut down (never rounded up), with one decimal while the number is below ten: 12K, 1.2M.
+    if (amount > -10000 && amount < 10000) return std::to_string(amount);
+    const char* sign = amount < 0 ? "-" : "";
+    const uint64_t size = amount < 0 ? uint64_t(0) - uint64_t(amount) : uint64_t(amount);
+    static constexpr struct {
+        uint64_t unit;
+        const char* name;
+    } kUnits[] = {{1000000000u, "B"}, {1000000u, "M"}, {1000u, "K"}};
+    for (const auto& u : kUnits) {
+        if (size < u.unit) continue;
+        const uint64_t whole = size / u.unit;
+        if (whole >= 10) return sign + std::to_string(whole) + u.name;
+        return sign + std::to_string(whole) + "." + std::to_string(size % u.unit * 10 / u.unit) + u.name;
+    }
+    return std::to_string(amount);
+}
+
 void CurrencyUI::ShowAmount(int32_t amount) {
-    if (Engine::UI::Text* text = currencyAmountText.Get()) text->text = std::to_string(amount) + currencySign;
+    if (Engine::UI::Text* text = currencyAmountText.Get()) text->text = ShortAmount(amount) + currencySign;
 }
 
 void CurrencyUI::SetCurrency(int32_t nextAmount) {

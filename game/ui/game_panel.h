@@ -39,6 +39,10 @@ private:
     float shown_ = 0.0f;
 };
 
+/// A balance as its counter shows it: up to four digits in full, larger ones shortened to
+/// three characters and a unit, cut down: 9999, 12K, 123K, 1.2M, 2.1B (negative ones with a '-').
+std::string ShortAmount(int64_t amount);
+
 /// One currency's counter: an icon and an amount that jumps with a punch or counts up.
 class CurrencyUI : public Engine::Component {
 public:

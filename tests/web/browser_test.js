@@ -11,10 +11,21 @@
 //      touch, whose win panel's Next brings the player's own level back;
 //   8. time runs out on a clock sped up in the page, the fail panel's "+20 s"
 //      is bought and play goes on;
-//   9. storage that refuses writes is said once.
+//   9. storage that refuses writes is said once, in a notice on the screen, and
+//      level 1 still plays to its win;
+//  10. a second tab of the same save waits with "Play here", which takes the
+//      game over once the first tab has stopped, and the stored level and
+//      coins never go back;
+//  11. a lost WebGL context comes back with the level where it stood, behind
+//      the pause card, and plays on;
+//  12. a stored balance below zero is set aside, a huge one fits its pill;
+//  13. the page is an installable app: its manifest, icons and service worker,
+//      and after one visit level 1 starts and plays with the network off;
+//  14. a phone held sideways lays the level out across its width.
 // With --bench it measures instead: load times (median of 5 fresh visits) and
 // frame times of the densest level.
-// Usage: node browser_test.js [--bench] [--out DIR] [--site DIR]
+// Usage: node browser_test.js [--bench] [--out DIR] [--site DIR] [--port N]
+//                              [--only play,storage,tabs,context,values,offline,sideways]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -28,6 +39,7 @@ const root = path.resolve(__dirname, '..', '..');
 const site = path.resolve(opt('--site', path.join(root, 'build', 'web')));
 const out = path.resolve(opt('--out', path.join(root, 'build', 'web-test', 'shots')));
 const bench = args.includes('--bench');
+const port = Number(opt('--port', process.env.SOCKETFALL_WEB_PORT || 0));
 
 const launchArgs = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                     '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
@@ -364,7 +376,7 @@ async function runTest(browser, url) {
     console.log(`  lost with ${coinsAtLoss} coins; after "+20 s" ${s.coins} coins, the clock went on from ` +
                 `${s.timeLeft.toFixed(1)} s to ${after.timeLeft.toFixed(1)} s and a plug was seated`);
 
-    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)|will not show|slower to appear/.test(l));
+    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot|no music)|will not show|slower to appear/.test(l));
     if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
   } catch (e) {
     if (logs.length) console.error(`page log (last lines):\n  ${logs.slice(-15).join('\n  ')}`);
@@ -392,6 +404,13 @@ const storageCases = [
   }],
 ];
 
+// The page's one-line notice as the player sees it: its text while it shows.
+const noticeOf = (page) => inPage(page, () => {
+  const n = document.getElementById('notice');
+  return n && n.classList.contains('shown') && getComputedStyle(n).visibility !== 'hidden' ? n.textContent : '';
+});
+const refusedNotice = "Progress can't be saved in this browser";
+
 async function runRefusingStorage(browser, url) {
   step('8. storage that refuses writes or holds a damaged item: the game plays on and says so once');
   for (const [name, expected, script] of storageCases) {
@@ -408,13 +427,329 @@ async function runRefusingStorage(browser, url) {
       if (said.length !== 1 || !said[0].includes(expected))
         fail(`${name} storage: expected one warning saying "${expected}", got ${said.length}:\n  ${said.join('\n  ')}`);
       console.log(`  ${name}: ${said[0]}`);
+      // Refused storage is told on the screen as well; a damaged item is only logged.
+      const notice = await noticeOf(page);
+      if (name === 'damaged' ? notice !== '' : notice !== refusedNotice)
+        fail(`${name} storage: the screen's notice reads "${notice}"`);
+      if (name === 'full') {
+        await shot(page, '8-storage-full.png');
+        const cdp = await context.newCDPSession(page);
+        await playLevel(page, cdp, 1, (x) => x.phase === 'won');
+        await winPanel(page, 'level 1 with full storage');
+      }
     } finally {
       await context.close();
     }
   }
 }
 
+async function tapElement(page, cdp, selector) {
+  const at = await inPage(page, (sel) => {
+    const e = document.querySelector(sel);
+    if (!e || e.offsetParent === null) return null;
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height };
+  }, selector);
+  if (!at) fail(`${selector} is not on the screen`);
+  if (at.w < 44 || at.h < 44) fail(`${selector} is ${at.w} x ${at.h} CSS px, under a fingertip's 44`);
+  await tap(cdp, at);
+}
+
+// "Socketfall is open in another tab" with its button, or null.
+const busyOf = (page) => inPage(page, () => {
+  const b = document.getElementById('busy');
+  return b && !b.hidden ? b.textContent.replace(/\s+/g, ' ').trim() : null;
+});
+async function waitBusy(page, what, busy, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < until) {
+    last = await busyOf(page);
+    if ((last !== null) === busy) return last;
+    await sleep(50);
+  }
+  fail(`timed out waiting for ${what}: the other-tab card is ${last === null ? 'hidden' : `"${last}"`}`);
+}
+const storedSave = (page) => inPage(page, () => ({
+  level: localStorage.getItem('socketfall.Level'), coins: localStorage.getItem('socketfall.Currency0') }));
+
+async function runTwoTabs(browser, url) {
+  step('10. two tabs of one save: the second waits, "Play here" takes over, nothing goes back');
+  const context = await browser.newContext(phone);
+  try {
+    const first = await context.newPage();
+    await first.goto(url);
+    await waitFor(first, 'level 1 in the first tab', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length, 60000);
+    const second = await context.newPage();
+    await second.goto(url);
+    const card = await waitBusy(second, 'the second tab to say the game is open elsewhere', true, 60000);
+    if (!/Socketfall is open in another tab/.test(card) || !/Play here/.test(card))
+      fail(`the second tab's card reads "${card}"`);
+    await second.screenshot({ path: path.join(out, '10-second-tab.png') });
+    if (await state(second)) fail('the second tab runs the game beside the first');
+
+    // The first tab wins level 1 and goes on to level 2 (the tab in front runs its frames at full speed).
+    await first.bringToFront();
+    const cdpFirst = await context.newCDPSession(first);
+    let s = await playLevel(first, cdpFirst, 1);
+    s = await winPanel(first, 'level 1 in the first tab');
+    await tap(cdpFirst, s.button);
+    s = await waitFor(first, 'level 2 in the first tab', (x) => x.phase === 'playing' && x.level === 2, 20000);
+    const coins = s.coins;
+    const saved = await storedSave(first);
+    if (saved.level !== 'i:1' || saved.coins !== `i:${coins}`) fail(`the first tab saved ${JSON.stringify(saved)}`);
+
+    // "Play here" in the second tab: it starts on level 2 with those coins, the first one stops.
+    const cdpSecond = await context.newCDPSession(second);
+    await second.bringToFront();
+    await tapElement(second, cdpSecond, '#play-here');
+    s = await waitFor(second, 'level 2 in the second tab', (x) => x.phase === 'playing' && x.level >= 1 && x.moves.length, 60000);
+    if (s.level !== 2 || s.coins !== coins) fail(`the second tab took over on level ${s.level} with ${s.coins} coins, not level 2 with ${coins}`);
+    await waitBusy(first, 'the first tab to stop', true);
+    const stopped = (await state(first)).frame;
+    await sleep(300);
+    if ((await state(first)).frame !== stopped) fail('the first tab runs frames after the second took over');
+    await shot(second, '10-taken-over.png');
+    // A touch on the stopped tab's card area moves nothing in the save.
+    await tap(cdpFirst, { x: 40, y: 200 });
+    const after = await storedSave(second);
+    if (after.level !== 'i:1' || after.coins !== `i:${coins}`) fail(`the save went back to ${JSON.stringify(after)}`);
+
+    // And back: the first tab's "Play here" reads the save afresh.
+    await first.bringToFront();
+    await tapElement(first, cdpFirst, '#play-here');
+    await waitBusy(second, 'the second tab to stop', true, 60000);
+    s = await waitFor(first, 'level 2 back in the first tab', (x) => x.phase === 'playing' && x.level >= 1 && x.moves.length, 60000);
+    if (s.level !== 2 || s.coins !== coins) fail(`the first tab came back on level ${s.level} with ${s.coins} coins`);
+    // A third tab waits; closing the tab that plays lets it start by itself.
+    const third = await context.newPage();
+    await third.goto(url);
+    await waitBusy(third, 'the third tab to wait', true, 60000);
+    await first.close();
+    await third.bringToFront();
+    s = await waitFor(third, 'level 2 in the third tab once the first closed', (x) => x.phase === 'playing' && x.level >= 1, 60000);
+    if (s.level !== 2 || s.coins !== coins) fail(`the third tab started on level ${s.level} with ${s.coins} coins`);
+    console.log(`  the second tab waited, took over on level 2 with ${coins} coins, and handed back; ` +
+                'a third started by itself when the playing tab closed');
+  } finally {
+    await context.close();
+  }
+}
+
+async function runContextLoss(browser, url) {
+  step('11. the WebGL context is lost and restored: the level comes back and plays on');
+  const logs = [];
+  const { context, page } = await openPage(browser, url, logs);
+  try {
+    const cdp = await context.newCDPSession(page);
+    let s = await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length > 1, 60000);
+    await drag(page, cdp, s.moves[0], 1);
+    const before = await waitFor(page, 'one plug seated', (x) => x.phase === 'playing' && x.moves.length === s.moves.length - 1, 5000);
+    await inPage(page, () => {
+      window.__sfLose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.__sfLose.loseContext();
+    });
+    await sleep(400);
+    await inPage(page, () => window.__sfLose.restoreContext());
+    s = await waitFor(page, 'the pause card after the lost context', (x) => x.pause, 10000);
+    await shot(page, '11-context-restored.png');
+    await tap(cdp, s.pause);
+    s = await waitFor(page, 'level 1 back in play', (x) => x.phase === 'playing' && !x.pause && x.moves.length, 10000);
+    if (s.level !== 1 || s.moves.length !== before.moves.length) fail(`after the restore the level is not where it stood: ${JSON.stringify(s)}`);
+    s = await playLevel(page, cdp, 1, (x) => x.phase === 'won');
+    await winPanel(page, 'level 1 after the restore');
+    await shot(page, '11-won-after-restore.png');
+    const errors = logs.filter((l) => /page error|Aborted|socketfall: (error|cannot)/.test(l));
+    if (errors.length) fail(`the page logged errors:\n  ${errors.join('\n  ')}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// The stretch of backdrop between the coin pill and the level pill on a
+// 390-px-wide phone (the HUD is laid out on a 1080-wide canvas: the coin pill
+// ends at 292, the level pill starts at 350, both 104 tall around y = 88).
+function inkBetweenPills(png, cssWidth) {
+  const k = png.width / cssWidth * (cssWidth / 1080);
+  let ink = 0;
+  for (let y = Math.round(60 * k); y < Math.round(116 * k); ++y)
+    for (let x = Math.round(300 * k); x < Math.round(344 * k); ++x) {
+      const i = (y * png.width + x) * png.channels;
+      if (png.px[i] + png.px[i + 1] + png.px[i + 2] < 3 * 120) ++ink;
+    }
+  return ink;
+}
+
+async function runStoredValues(browser, url) {
+  step('12. a stored balance of -50 is set aside; one of 1,000,000 fits its pill');
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) { localStorage.setItem('socketfall.Currency0', 'i:-50'); sessionStorage.setItem('seeded', '1'); }
+  });
+  try {
+    await page.goto(url);
+    let s = await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1, 60000);
+    const aside = await inPage(page, () => localStorage.getItem('socketfall.Currency0.damaged'));
+    if (s.coins !== 0 || aside !== 'i:-50') fail(`a stored balance of -50 reads as ${s.coins} coins (kept aside: ${aside})`);
+    await inPage(page, () => localStorage.setItem('socketfall.Currency0', 'i:1000000'));
+    await page.reload();
+    s = await waitFor(page, 'level 1 with a million coins', (x) => x.phase === 'playing' && x.level === 1 && x.coins === 1000000, 60000);
+    await sleep(600);  // the HUD's punch has settled
+    const png = decodePng(await page.screenshot({ path: path.join(out, '12-a-million-coins.png') }));
+    const ink = inkBetweenPills(png, phone.viewport.width);
+    if (ink > 0) fail(`a balance of 1,000,000 runs out of its pill: ${ink} dark pixels beside it`);
+    console.log('  -50 coins were set aside as damaged; 1,000,000 coins stay inside their pill');
+  } finally {
+    await context.close();
+  }
+}
+
+// A phone turned sideways (844 x 390) has too little height for plugs a finger
+// can take: the game asks for the phone upright and waits, clock stopped; turned
+// back, the same level plays on by touch.
+async function runSideways(browser, url) {
+  step('14. a phone held sideways (844 x 390): "turn your phone", then upright the level plays on');
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  try {
+    await page.goto(url);
+    let s = await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length > 1, 60000);
+    const cdp = await context.newCDPSession(page);
+    await drag(page, cdp, s.moves[0], 1);
+    const before = await waitFor(page, 'one plug seated', (x) => x.phase === 'playing' && x.moves.length === s.moves.length - 1, 5000);
+    await page.setViewportSize({ width: 844, height: 390 });
+    const hint = await inPage(page, () => {
+      const t = document.getElementById('turn');
+      return t && getComputedStyle(t).display !== 'none' ? t.textContent : '';
+    });
+    if (!/Turn your phone upright/.test(hint)) fail(`sideways the page shows no hint to turn the phone ("${hint}")`);
+    const canvas = await inPage(page, () => document.getElementById('canvas').getBoundingClientRect().width);
+    if (canvas !== 844) fail(`sideways the game is drawn ${canvas} px wide, not across the screen`);
+    await page.screenshot({ path: path.join(out, '14-sideways.png') });
+    const held = await state(page);
+    await sleep(400);
+    if ((await state(page)).frame !== held.frame) fail('the game runs on under the hint to turn the phone');
+    await page.setViewportSize(phone.viewport);
+    s = await waitFor(page, 'level 1 upright again', (x) => x.phase === 'playing' && x.screen[0] < x.screen[1], 5000);
+    // A frame or two has run since (each at most a third of a second of game time).
+    if (s.level !== 1 || s.moves.length !== before.moves.length || Math.abs(s.timeLeft - held.timeLeft) > 1)
+      fail(`turned back, the level is not where it stood: ${JSON.stringify(s)} (was ${JSON.stringify(held)})`);
+    await shot(page, '14-upright-again.png');
+    await playLevel(page, cdp, 1, (x) => x.phase === 'won');
+    await winPanel(page, 'level 1 after the turn');
+    console.log(`  sideways: the hint showed and the clock stood at ${s.timeLeft.toFixed(1)} s; upright, level 1 was won`);
+  } finally {
+    await context.close();
+  }
+}
+
+function pngSize(file) {
+  const b = fs.readFileSync(file);
+  if (b.toString('latin1', 1, 4) !== 'PNG') return null;
+  return { width: b.readUInt32BE(16), height: b.readUInt32BE(20) };
+}
+
+async function runInstallAndOffline(browser, base, url) {
+  step('13. an installable app: manifest, icons, service worker; level 1 with the network off');
+  const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  for (const k of ['name', 'short_name', 'theme_color', 'background_color', 'start_url'])
+    if (!manifest[k]) fail(`the manifest has no ${k}`);
+  if (!['standalone', 'fullscreen'].includes(manifest.display) || manifest.orientation !== 'portrait')
+    fail(`the manifest opens as "${manifest.display}", "${manifest.orientation}"`);
+  for (const [size, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` && (i.purpose || 'any').split(' ').includes(purpose));
+    const got = icon && pngSize(path.join(site, icon.src));
+    if (!got || got.width !== size || got.height !== size) fail(`no ${purpose} icon of ${size} px: ${JSON.stringify(icon)} ${JSON.stringify(got)}`);
+  }
+  // Chromium offers no install in a private window: this part runs in a profile of its own.
+  const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'socketfall-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    ...phone, executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
+  const page = context.pages()[0] || await context.newPage();
+  try {
+    await page.goto(url);
+    await waitFor(page, 'level 1', (x) => x.phase === 'playing' && x.level === 1, 60000);
+    const worker = await inPage(page, () => navigator.serviceWorker.ready.then(() => new Promise((resolve) => {
+      const until = performance.now() + 15000;
+      const look = () => (navigator.serviceWorker.controller || performance.now() > until
+        ? resolve({ controlled: !!navigator.serviceWorker.controller, persistAsked: window.socketfallPersisted !== undefined })
+        : setTimeout(look, 50));
+      look();
+    })));
+    if (!worker.controlled) fail('no service worker controls the page after the first visit');
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) fail(`Chromium does not see an installable app: ${JSON.stringify(installabilityErrors)}`);
+    console.log(`  installable; service worker in control; storage.persist() ${worker.persistAsked ? 'asked' : 'NOT asked'}`);
+    if (!worker.persistAsked) fail('navigator.storage.persist() was not asked');
+
+    await context.setOffline(true);
+    await page.reload();
+    let s = await waitFor(page, 'level 1 offline', (x) => x.phase === 'playing' && x.level === 1 && x.moves.length, 30000);
+    await shot(page, '13-offline.png');
+    s = await playLevel(page, cdp, 1, (x) => x.phase === 'won');
+    await winPanel(page, 'level 1 offline');
+    console.log('  offline: level 1 started from the offline copy and was won by touch');
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+// A slow phone network: 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+// Time to a playable level 1 on that network, cold (a first visit, empty
+// caches) and warm (the next start, served by the service worker), each in a
+// profile of its own (a service worker needs one).
+async function runSlowNetworkBench(url) {
+  const cold = [], warm = [];
+  let files = null;
+  for (let i = 0; i < 3; ++i) {
+    const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'socketfall-bench-'));
+    const context = await chromium.launchPersistentContext(profile, {
+      ...phone, executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      await page.addInitScript(timingProbe);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', slow4g);
+      await page.goto(url);
+      await waitFor(page, 'level 1 on the slow network', (x) => x.phase === 'playing', 60000);
+      cold.push((await inPage(page, () => window.__sfTimes)).playable);
+      if (i === 0) {
+        files = await inPage(page, () => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+          .map((e) => ({ name: e.name.split('/').pop().split('?')[0] || 'index.html', bytes: e.encodedBodySize,
+                         raw: e.decodedBodySize, start: e.startTime, end: e.responseEnd })));
+      }
+      // The service worker has kept this release; the next start comes from it.
+      await inPage(page, () => navigator.serviceWorker.ready.then(() => new Promise((resolve) => {
+        const look = () => (navigator.serviceWorker.controller ? caches.keys().then((k) => (k.length ? resolve() : setTimeout(look, 100)))
+                                                             : setTimeout(look, 100));
+        look();
+      })));
+      await sleep(500);
+      await page.goto(url);
+      await waitFor(page, 'level 1 again on the slow network', (x) => x.phase === 'playing', 60000);
+      warm.push((await inPage(page, () => window.__sfTimes)).playable);
+    } finally {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+  const sum = files.reduce((a, e) => a + e.bytes, 0);
+  console.log(`slow phone network (1.6 Mbit/s down, 750 kbit/s up, 150 ms RTT), first visit: ${(sum / 1024).toFixed(1)} KB over the wire`);
+  for (const e of files)
+    console.log(`  ${e.name.padEnd(28)} ${(e.bytes / 1024).toFixed(1).padStart(6)} KB (${(e.raw / 1024).toFixed(1)} KB raw), ` +
+                `${(e.start / 1000).toFixed(2)}-${(e.end / 1000).toFixed(2)} s`);
+  const show = (xs) => `${(median(xs) / 1000).toFixed(2)} s (runs: ${xs.map((x) => (x / 1000).toFixed(2)).join(', ')})`;
+  console.log(`  level 1 playable, cold (first visit):            ${show(cold)}  goal 4 s`);
+  console.log(`  level 1 playable, warm (from the service worker): ${show(warm)}  goal 1 s`);
+}
 
 async function runBench(browser, url) {
   const runs = [];
@@ -442,6 +777,8 @@ async function runBench(browser, url) {
   console.log(`  first frame of level 1:                ${fmt('levelShown')}`);
   console.log(`  level 1 playable (iris open):          ${fmt('playable')}`);
 
+  await runSlowNetworkBench(url);
+
   // The densest level: level 29, five stages and eighteen plugs.
   const context = await browser.newContext(phone);
   const page = await context.newPage();
@@ -468,16 +805,29 @@ async function runBench(browser, url) {
 (async () => {
   if (!fs.existsSync(path.join(site, 'index.html'))) fail(`${site}/index.html is missing: run make web first`);
   fs.mkdirSync(out, { recursive: true });
-  const server = await new Promise((resolve) => serve(0, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}/?probe`;
+  const server = await new Promise((resolve) => serve(port, '127.0.0.1', resolve, site));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const url = `${base}?probe`;
+  // The server serves the site, whatever else the command line names (--out DIR).
+  const served = await (await fetch(base)).text();
+  if (served !== fs.readFileSync(path.join(site, 'index.html'), 'utf8'))
+    fail(`the server does not serve ${path.relative(root, site)}/index.html at ${base}`);
   let browser = null;
   try {
     browser = await launch();
     console.log(`browser test: Chromium ${browser.version()} at ${url}`);
     if (bench) await runBench(browser, url);
     else {
-      await runTest(browser, url);
-      await runRefusingStorage(browser, url);
+      const parts = [['play', runTest], ['storage', runRefusingStorage], ['tabs', runTwoTabs],
+                     ['context', runContextLoss], ['values', runStoredValues],
+                     ['offline', (b, u) => runInstallAndOffline(b, base, u)], ['sideways', runSideways]];
+      const only = opt('--only', '').split(',').filter(Boolean);
+      const chosen = parts.filter(([name]) => !only.length || only.includes(name));
+      // Two chains side by side, each part in contexts of its own: the long play-through
+      // and the storage cases, beside the rest. A part's steps print as they run.
+      const chain = async (list) => { for (const [, run] of list) await run(browser, url); };
+      const first = ['play', 'storage'];
+      await Promise.all([chain(chosen.filter(([n]) => first.includes(n))), chain(chosen.filter(([n]) => !first.includes(n)))]);
       step('browser test: passed');
     }
   } finally {

@@ -39,12 +39,15 @@ EM_JS(char*, JsStorageDump, (const char* prefix), {
 });
 
 // 1 when the item was written, 0 when the browser refused it (quota, blocked).
+// Once another tab plays, this one writes nothing: the save is that tab's.
 EM_JS(int, JsStorageSet, (const char* key, const char* value), {
+    if (window["socketfallHandedOver"]) return 1;
     try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return 1; }
     catch (e) { return 0; }
 });
 
 EM_JS(int, JsStorageRemove, (const char* key), {
+    if (window["socketfallHandedOver"]) return 1;
     try { window.localStorage.removeItem(UTF8ToString(key)); return 1; }
     catch (e) { return 0; }
 });
@@ -52,8 +55,9 @@ EM_JS(int, JsStorageRemove, (const char* key), {
 
 class BrowserStore final : public KeyValueStore {
 public:
-    BrowserStore(std::string prefix, std::function<void(const std::string&)> warn)
-        : prefix_(std::move(prefix)), warn_(std::move(warn)) {
+    BrowserStore(std::string prefix, std::function<void(const std::string&)> warn,
+                 std::function<void()> refused)
+        : prefix_(std::move(prefix)), warn_(std::move(warn)), refused_(std::move(refused)) {
         if (!JsStorageUsable()) {
             Fail("the browser's storage is blocked (private browsing or storage disabled)");
             return;
@@ -120,10 +124,12 @@ private:
         if (!usable_) return;
         usable_ = false;
         if (warn_) warn_("storage: " + reason + "; progress is kept only until the page is closed");
+        if (refused_) refused_();
     }
 
     std::string prefix_;
     std::function<void(const std::string&)> warn_;
+    std::function<void()> refused_;
     MemoryStore memory_;
     bool usable_ = true;
 };
@@ -131,8 +137,9 @@ private:
 }  // namespace
 
 std::unique_ptr<KeyValueStore> OpenBrowserStore(std::string prefix,
-                                                std::function<void(const std::string&)> warn) {
-    return std::make_unique<BrowserStore>(std::move(prefix), std::move(warn));
+                                                std::function<void(const std::string&)> warn,
+                                                std::function<void()> refused) {
+    return std::make_unique<BrowserStore>(std::move(prefix), std::move(warn), std::move(refused));
 }
 
 }  // namespace Engine

@@ -12,8 +12,10 @@ namespace Engine {
 
 /// Opens the save kept under keys starting with `prefix`. When the browser's
 /// storage is blocked (private mode, disabled storage) or fills up, `warn` is
-/// called once with the reason and the game plays on from memory.
+/// called once with the reason, then `refused` (for the player's notice), and
+/// the game plays on from memory. A damaged item is told to `warn` alone.
 std::unique_ptr<KeyValueStore> OpenBrowserStore(std::string prefix,
-                                                std::function<void(const std::string&)> warn);
+                                                std::function<void(const std::string&)> warn,
+                                                std::function<void()> refused = {});
 
 }  // namespace Engine

@@ -12,8 +12,6 @@ namespace Engine {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// Widest the game's view gets, width over height (a tall phone is about 0.46).
-constexpr double kWidestAspect = 0.75;
 // The one finger the game follows; further fingers are ignored.
 constexpr int kFingerPointerId = 1;
 
@@ -57,6 +55,10 @@ EM_JS(void, JsShowError, (const char* text), {
     if (typeof window["socketfallFailed"] === "function") window["socketfallFailed"](UTF8ToString(text));
 });
 
+EM_JS(void, JsShowNotice, (const char* text), {
+    if (typeof window["socketfallNotice"] === "function") window["socketfallNotice"](UTF8ToString(text));
+});
+
 EM_JS(void, JsHideLoading, (), {
     if (typeof window["socketfallLoaded"] === "function") window["socketfallLoaded"]();
 });
@@ -78,10 +80,31 @@ EM_JS(void, JsInstallProbe, (), {
     };
 });
 
+// A restored context has none of the lost one's extensions: the same ones are asked for again.
+EM_JS(void, JsEnableExtensionsAgain, (int handle), {
+    var context = GL.contexts[handle];
+    if (!context) return;
+    context.initExtensionsDone = false;
+    GL.initExtensions(context);
+});
+
+EM_JS(int, JsHoldsStill, (), {
+    return window["socketfallHandedOver"] || window["socketfallTurnHint"] ? 1 : 0;
+});
+
 EM_JS(int, JsProbeRequested, (), {
     return new URLSearchParams(location.search).has("probe") ? 1 : 0;
 });
 // clang-format on
+
+struct GraphicsLossSlots {
+    std::function<void()> lost;
+    std::function<void()> restored;
+};
+GraphicsLossSlots& GraphicsLoss() {
+    static GraphicsLossSlots slots;
+    return slots;
+}
 
 std::function<std::string()>& ProbeSlot() {
     static std::function<std::string()> probe;
@@ -169,14 +192,14 @@ public:
 
 private:
     // Canvas at the page's size in CSS pixels, its backing store at the capped
-    // pixel ratio. The game is portrait: a wider window (a desktop browser, a
-    // phone turned sideways) gets a centred column of phone proportions.
+    // pixel ratio. A wide window (a desktop browser, a phone turned sideways)
+    // is filled too: the HUD keeps to the shorter side and the level takes the width.
     void FitCanvas() {
         double size[2] = {0, 0};
         JsWindowSize(size);
         const double pageWidth = std::max(1.0, size[0]);
         cssHeight_ = std::max(1.0, size[1]);
-        cssWidth_ = std::min(pageWidth, std::round(cssHeight_ * kWidestAspect));
+        cssWidth_ = pageWidth;
         left_ = std::floor((pageWidth - cssWidth_) / 2.0);
         scale_ = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
         drawable_ = {static_cast<int>(std::lround(cssWidth_ * scale_)),
@@ -204,6 +227,28 @@ private:
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE,
                                        on ? &WebPlatform::OnResize : nullptr);
         emscripten_set_visibilitychange_callback(self, EM_FALSE, on ? &WebPlatform::OnVisibility : nullptr);
+        emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE,
+                                                 on ? &WebPlatform::OnContextLost : nullptr);
+        emscripten_set_webglcontextrestored_callback(kCanvas, self, EM_FALSE,
+                                                     on ? &WebPlatform::OnContextRestored : nullptr);
+    }
+
+    // Taken (EM_TRUE prevents the default): without that the browser never gives the context back.
+    static EM_BOOL OnContextLost(int, const void*, void* user) {
+        auto* self = static_cast<WebPlatform*>(user);
+        Event event;
+        event.type = EventType::FocusLost;
+        self->Enqueue(event);
+        if (GraphicsLoss().lost) GraphicsLoss().lost();
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnContextRestored(int, const void*, void* user) {
+        auto* self = static_cast<WebPlatform*>(user);
+        emscripten_webgl_make_context_current(self->context_);
+        JsEnableExtensionsAgain(static_cast<int>(self->context_));
+        if (GraphicsLoss().restored) GraphicsLoss().restored();
+        return EM_TRUE;
     }
 
     void PushPointer(EventType type, int id, double cssX, double cssY, bool pressed) {
@@ -336,12 +381,24 @@ bool PublishPageProbe(std::function<std::string()> probe) {
     return true;
 }
 
+void OnGraphicsContextLoss(std::function<void()> lost, std::function<void()> restored) {
+    GraphicsLoss() = {std::move(lost), std::move(restored)};
+}
+
+bool PageHoldsStill() {
+    return JsHoldsStill() != 0;
+}
+
 void WebVibrate(const int* pattern, int count) {
     if (pattern && count > 0) JsVibrate(pattern, count);
 }
 
 void ShowPageError(const std::string& text) {
     JsShowError(text.c_str());
+}
+
+void ShowPageNotice(const std::string& text) {
+    JsShowNotice(text.c_str());
 }
 
 void HideLoadingScreen() {

@@ -37,6 +37,21 @@ bool PublishPageProbe(std::function<std::string()> probe);
 /// Shows why the game cannot start on the page's loading screen.
 void ShowPageError(const std::string& text);
 
+/// Shows `text` as the page's one-line notice over the game for a few seconds;
+/// it takes no touch, so play goes on under it.
+void ShowPageNotice(const std::string& text);
+
+/// Calls `lost` when the browser takes the canvas's WebGL context away (memory
+/// pressure, a phone put to sleep) and `restored` when it gives a fresh one
+/// back, with every GL object of the old one gone. Both run between frames.
+/// A lost context also reads as the page losing the focus (the game pauses).
+void OnGraphicsContextLoss(std::function<void()> lost, std::function<void()> restored);
+
+/// True while the page holds the game still, as its script says: once the
+/// player chose to play in another tab (and for good: this page writes nothing
+/// more to the save), or while a phone held sideways is asked to turn upright.
+bool PageHoldsStill();
+
 /// Tells the page's loading screen that the game shows its first frame.
 void HideLoadingScreen();
 

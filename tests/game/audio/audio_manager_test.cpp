@@ -244,3 +244,23 @@ TEST_F(Listening, ATableShortOfAnEntryPerSoundStopsTheStartNamingWhatIsMissing) 
 }
 
 }  // namespace
+
+// The web page decodes the sounds without the music and hands the music over once
+// it has arrived: silent until then, then heard at once, looping.
+TEST_F(Listening, TheMusicLeftOutAtStartIsSilentUntilAttachedThenPlaysAndLoops) {
+    Socketfall::GameConfig late = Socketfall::GameConfig::Load(SOCKETFALL_BUILD_DATA);
+    late.DecodeSounds(true);
+    EXPECT_EQ(late.sounds.audioData[static_cast<size_t>(AudioID::Music)].clip, nullptr) << "decoded at start";
+    EXPECT_NE(late.sounds.audioData[static_cast<size_t>(AudioID::Put)].clip, nullptr);
+    soundTable = late.sounds;
+    Boot();
+    Audio().SetMusicLowpass(5000.0f);
+    Audio().SetSoundVolume(-80.0f);
+    EXPECT_EQ(Rms(Listen(60)), 0.0) << "music without a clip";
+    Audio().AttachMusic(config_.sounds.audioData[static_cast<size_t>(AudioID::Music)].clip);
+    EXPECT_GT(Rms(Listen(60)), 0.001) << "the attached music is not heard";
+    auto* source = Entry(AudioID::Music).source.Get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(source->clip, config_.sounds.audioData[static_cast<size_t>(AudioID::Music)].clip);
+}

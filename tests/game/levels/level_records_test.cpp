@@ -163,6 +163,10 @@ TEST(SaveRepair, DamagedRecordsAreKeptAsideWithOneLineEachAndSoundOnesStay) {
         {"DailyBestTime20280229", Engine::StoredValue{41.5f}, ""},
         {"DailyStars2027", Engine::StoredValue{std::string("not a date")}, ""},
         {"DailyBestTimeToday", Engine::StoredValue{7}, ""},
+        // A balance is never below zero in play.
+        {"Currency0", Engine::StoredValue{-50}, "it holds the int -50, below 0"},
+        {"Currency1", Engine::StoredValue{0}, ""},
+        {"Currency2", Engine::StoredValue{1000000}, ""},
     };
     Engine::MemoryStore store;
     for (const Case& c : cases) store.Set(c.key, c.value);

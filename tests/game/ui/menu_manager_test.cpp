@@ -5,6 +5,7 @@
 #include "tests/game/game_test_support.h"
 
 #include "engine/input/input.h"
+#include "engine/render/font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/core/event_runner.h"
@@ -178,6 +179,43 @@ TEST_F(MenuFlow, CountersJumpWithAPunchOrCountUpAndTheWinPanelCountsTheLevelsCoi
     Step(95 + 60);
     auto& win = static_cast<WinPanel&>(*Menu().successPanel);
     EXPECT_EQ(win.coinsText->myText->text, "+190") << "counted up in real time";
+}
+
+// A balance of any size stays inside its pill on the HUD: the text, measured in the game's own
+// face at the size the canvas draws it, ends before the pill's right edge.
+TEST_F(MenuFlow, ABigBalanceIsShortenedToFitItsPill) {
+    std::string error;
+    const auto font = Engine::Font::Load(SOCKETFALL_BUILD_DATA "fonts/Comfortaa-Bold.ttf", error);
+    ASSERT_NE(font, nullptr) << error;
+    ASSERT_EQ(Hud().currencyPanels.size(), 1u);
+    CurrencyUI& coins = *Hud().currencyPanels[0];
+    const struct {
+        int32_t balance;
+        const char* shown;
+    } cases[] = {{0, "0"},
+                 {9999, "9999"},
+                 {10000, "10K"},
+                 {12345, "12K"},
+                 {999999, "999K"},
+                 {1000000, "1.0M"},
+                 {1290000, "1.2M"},
+                 {12345678, "12M"},
+                 {999999999, "999M"},
+                 {2147483647, "2.1B"},
+                 {-50, "-50"},
+                 {-2147483647 - 1, "-2.1B"}};
+    const Engine::UI::ScreenRect pill = Engine::UI::RectOf(*coins.punchAnimationParent);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        coins.SetCurrency(c.balance);
+        Step();
+        const Engine::GameObject& amount = coins.currencyAmountText->GetGameObject();
+        EXPECT_EQ(coins.currencyAmountText->text, c.shown);
+        const Engine::UI::Placement at = Engine::UI::PlacementOf(amount);
+        const float width =
+            font->Measure(coins.currencyAmountText->text, coins.currencyAmountText->fontSize * at.scale.y).x;
+        EXPECT_LE(at.rect.lowerLeft.x + width, pill.UpperRight().x) << c.shown << " runs out of its pill";
+    }
 }
 
 TEST_F(MenuFlow, HudShowsTheLevelAndTheNextOne) {
