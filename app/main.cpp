@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
+#include "app/option_table.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/storage/memory_store.h"
@@ -142,7 +143,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(Socketfall::UsageText(), stdout);
+        const std::string text = cl.helpFormat == "markdown" ? Socketfall::OptionsMarkdown()
+                                 : cl.helpFormat == "man"    ? Socketfall::ManPage()
+                                                             : Socketfall::HelpText();
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("%s\n", Socketfall::VersionText().c_str());
         return 0;
     }
     if (cl.listSamples) {
