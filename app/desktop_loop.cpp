@@ -55,6 +55,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     // A hidden window needs no screen.
     window.offscreenWithoutDisplay = true;
     if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
+    window.iconFile = DataDirectory(cl) + "icons/socketfall.bmp";
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
