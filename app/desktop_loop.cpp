@@ -235,6 +235,8 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
         }
     }
     if (bot && !screenshot) return bot->Won() == *cl.autoplay ? 0 : 1;
+    // A screenshot may be due before the bot is done; a level it lost on the way still fails the run.
+    if (bot && bot->Played() > bot->Won()) return 1;
     return 0;
 }
 

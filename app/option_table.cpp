@@ -58,7 +58,7 @@ const OptionInfo kOptions[] = {
     {"--sample", "[NAME]", "run a sample scene of the template instead of the game; alone, list them",
      "run one of the template's sample scenes instead of the game (never touching the save); alone, list them one per line; an unknown name prints the list and exits 2"},
     {"--screenshot", "FILE.png", "render frames in a hidden window and write the last one as PNG",
-     "render frames (60 unless `--frames N`, or until the bot is done) in a hidden window and write the last one as PNG; works without a display (SDL's offscreen driver on Mesa)"},
+     "render frames (60 unless `--frames N`, or until the bot is done) in a hidden window and write the last one as PNG; works without a display (SDL's offscreen driver on Mesa); with `--autoplay`, exits 1 when the bot lost a level before the picture was taken"},
     {"--screenshot-at", "EVENT[+S]", "with --screenshot: take it S seconds after the bus event EVENT",
      "with `--screenshot`: take it S seconds of frames after the bus event EVENT (`LevelSuccess`, `LevelFail`, `LoadSceneStart`, …) is first raised; exits 1 if it never comes"},
     {"--safe-area", "T,B,L,R", "simulate a notch: safe-area insets in pixels",

@@ -54,6 +54,8 @@ def main():
     parser.add_argument("--level-check", default="build/release/app/level_check")
     parser.add_argument("--readme", default=os.path.join(os.path.dirname(__file__), "..", "README.md"))
     parser.add_argument("--check", action="store_true", help="exit 1 when the README differs, naming what")
+    parser.add_argument("--report", metavar="FILE",
+                        help="the output of a level_check --report --markdown already run, instead of running it")
     parser.add_argument("--figures-only", action="store_true",
                         help="the level table's file and search columns only (no bot runs)")
     args = parser.parse_args()
@@ -67,7 +69,12 @@ def main():
 
     wanted = {"options": run([args.socketfall, "--help=markdown"]).strip("\n")}
     people = ["--people", "0"] if args.figures_only else []
-    wanted["levels"], wanted["curve"] = split_report(run([args.level_check, "--report", "--markdown"] + people))
+    if args.report:
+        with open(args.report, encoding="utf-8") as f:
+            report = f.read()
+    else:
+        report = run([args.level_check, "--report", "--markdown"] + people)
+    wanted["levels"], wanted["curve"] = split_report(report)
     if args.figures_only:
         del wanted["curve"]
 

@@ -169,6 +169,49 @@ TEST_F(AutoplaySave, WithBoostersTheFinalBalanceIsTheStartPlusThePinsLessTheBoos
         << pins << " pins, " << freezes << " freezes, " << hammers << " hammers";
 }
 
+// A lost level fails the run in a window with a screenshot as it does headless; a screenshot
+// taken before the bot is done (--screenshot-at during a level) is no loss.
+TEST(AutoplayProcess, ALostLevelExitsOneHeadlessAndWithAScreenshot) {
+    const fs::path data = fs::temp_directory_path() / ("socketfall-unwinnable-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(SOCKETFALL_BUILD_DATA, data, fs::copy_options::recursive);
+    // No plug fits the first socket of level 1 any more: the countdown runs out.
+    const fs::path level = data / "levels/01.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
+    doc["stages"][0]["sockets"][0]["shape"] = "Star";
+    std::ofstream(level) << doc.dump();
+    const std::string shot = (data / "shot.png").string();
+    const std::string window = " --window-size 96x170 --screenshot " + shot;
+    // Closing a window unloads Mesa's drivers before the exit-time leak check (see render_preview_smoke).
+    const std::string quiet = "ASAN_OPTIONS=detect_leaks=0 ";
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"--headless --data-dir " + data.string(), 1, "autoplay: 0/1 won"},
+        {window + " --data-dir " + data.string(), 1, "autoplay: 0/1 won"},
+        {window + " --screenshot-at CheckPins+0.1", 0, "autoplay: 0/1 won"},
+    };
+    for (const Case& c : cases) {
+        const bool windowed = c.args.find("--screenshot") != std::string::npos;
+        const std::string command = (windowed ? quiet : std::string()) + SOCKETFALL_EXE +
+                                    " --memory-store --seed 1 --autoplay 1 --frame-time 0.25 " + c.args +
+                                    " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 4096> buffer{};
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.args << "\n" << output;
+        EXPECT_NE(output.find(c.summary), std::string::npos) << c.args << "\n" << output;
+    }
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove_all(data);
+}
+
 TEST(AutoplayProcess, AFrameLimitThatCutsTheRunShortReportsTheLevelsNotWon) {
     const BotRun run = Autoplay("--autoplay 2 --seed 1 --frames 150");
     EXPECT_EQ(run.exitCode, 1);
