@@ -33,9 +33,9 @@ test: deps-test asan web
 web: deps-web deps-play
 	JOBS=$(JOBS) scripts/build-web.sh
 
-# Serves build/web/ and prints the address to open from a phone on the same network.
+# Serves build/web/ and prints the address to open from a phone on the same network (make serve PORT=9000).
 serve:
-	node scripts/serve-web.js
+	node scripts/serve-web.js $(if $(PORT),--port=$(PORT))
 
 # Plays the web build in headless Chromium with touch events.
 test-web: deps-web web

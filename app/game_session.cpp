@@ -42,7 +42,7 @@ namespace {
 // Where the game's font files are: its data folder, or for an installed game
 // that leaves them to the system, the folders of Debian's font packages.
 std::string FontFile(const std::string& dataDir, const std::string& name, const char* systemFolder) {
-    const std::string own = dataDir + "fonts/" + name;
+    std::string own = dataDir + "fonts/" + name;
     std::error_code ec;
     if (std::filesystem::exists(own, ec)) return own;
     const std::string system = std::string(systemFolder) + name;

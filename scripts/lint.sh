@@ -52,12 +52,18 @@ if [ ${#todo[@]} -gt 0 ]; then
   findings="$(mktemp -d)"
   trap 'rm -rf "$findings"' EXIT
   # One clang-tidy per source; a clean one leaves its stamp, a dirty one its report.
-  printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -n 2 sh -c '
+  # A count as sources finish (every tenth and the last), so a long pass is seen moving.
+  printf '%s\0' "${todo[@]}" | LINT_TOTAL=$(( ${#todo[@]} / 2 )) xargs -0 -P "$jobs" -n 2 sh -c '
     out="$0/$(basename "$3").txt"
     clang-tidy -p "$1" --quiet "$2" >"$out" 2>/dev/null || echo "$2: error: clang-tidy failed" >>"$out"
     if ! grep -qE "(warning|error):" "$out"; then
       rm -f "$out"; : >"$3"
-    fi' "$findings" "$build" || true
+    fi
+    echo "$2" >>"$0/.finished"
+    n=$(wc -l <"$0/.finished")
+    if [ $((n % 10)) -eq 0 ] || [ "$n" -eq "$LINT_TOTAL" ]; then echo "lint: clang-tidy $n/$LINT_TOTAL done"; fi' \
+    "$findings" "$build" || true
+  rm -f "$findings/.finished"
   if [ -n "$(ls -A "$findings")" ]; then
     cat "$findings"/*.txt >&2
     echo "lint: clang-tidy found the problems above" >&2
