@@ -114,8 +114,7 @@ void DesktopWindow::Frame(double seconds) {
     auto& sceneRenderer = session_->App().System<Engine::SceneRenderer>();
     // A splash held this long gives way to whatever the game draws.
     if (++frames_ > kMaxSplashFrames) sceneRenderer.holdFramesWithoutMeshes = false;
-    session_->BeforeFrame();
-    session_->App().Step(seconds);
+    session_->App().Step(session_->BeforeFrame(seconds));
     session_->AfterFrame();
     drewLastFrame_ = sceneRenderer.LastFrameDrawn();
     if (!drewLastFrame_) return;

@@ -144,8 +144,10 @@ GameSession::~GameSession() {
     app_.reset();
 }
 
-void GameSession::BeforeFrame() {
-    if (replay_) replay_->BeforeFrame();
+double GameSession::BeforeFrame(double seconds) {
+    if (replay_) seconds = replay_->BeforeFrame().value_or(seconds);
+    if (recorder_) recorder_->FrameTime(seconds);
+    return seconds;
 }
 
 void GameSession::AfterFrame() {

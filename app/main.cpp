@@ -88,7 +88,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     std::optional<std::string> broken;
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
-        app.Step(cl.frameTime);
+        app.Step(session.BeforeFrame(cl.frameTime));
         session.AfterFrame();
         if (watch && (broken = watch->AfterFrame())) break;
         if (app.IsQuitting()) break;
@@ -114,8 +114,7 @@ int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
     if (cl.autoplay) return RunAutoplay(session, cl);
     for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
-        session.BeforeFrame();
-        app.Step(cl.frameTime);
+        app.Step(session.BeforeFrame(cl.frameTime));
         session.AfterFrame();
         if (app.IsQuitting()) break;
     }

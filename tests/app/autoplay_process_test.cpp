@@ -238,6 +238,12 @@ TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEv
     const int width = header["window"]["width"], height = header["window"]["height"];
     for (size_t i = 1; i < recording.size(); ++i) {
         const auto event = nlohmann::json::parse(recording[i]);
+        // A headless run's frames are all as long: one line gives their length.
+        if (event.contains("dt")) {
+            EXPECT_EQ(i, 1u) << recording[i];
+            EXPECT_DOUBLE_EQ(event["dt"].get<double>(), 1.0 / 60.0);
+            continue;
+        }
         ASSERT_TRUE(event["type"] == "down" || event["type"] == "move" || event["type"] == "up")
             << recording[i];
         EXPECT_GE(event["x"].get<float>(), 0.0f);
@@ -281,6 +287,42 @@ TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEv
         }
     // Plugs lie on the shelf, below the sockets (origin top-left).
     EXPECT_GT(first["plugs"][0]["y"].get<float>(), first["sockets"][0]["y"].get<float>());
+}
+
+// A window's frames last as long as the machine takes; its recording keeps their lengths, so a
+// headless replay raises the same events on the same frames as the window did.
+TEST(AutoplayProcess, AWindowRecordingReplaysHeadlessToTheSameEvents) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "a window needs a display (scripts/run-tests.sh starts Xvfb)";
+    const std::string dir = ::testing::TempDir();
+    const std::string bot = dir + "bot.jsonl", input = dir + "bot-input.jsonl", window = dir + "window.jsonl",
+                      windowLog = dir + "window.log", headlessLog = dir + "headless.log";
+    ASSERT_EQ(Autoplay("--autoplay 1 --seed 2 --record-input " + bot).exitCode, 0);
+    // The bot's drags without its frame lengths, for the window to play at its own pace.
+    long lastFrame = 0;
+    {
+        std::ofstream out(input);
+        for (const std::string& line : Lines(bot)) {
+            const auto event = nlohmann::json::parse(line);
+            if (event.contains("dt")) continue;
+            if (event.contains("frame")) lastFrame = event["frame"];
+            out << line << "\n";
+        }
+    }
+    const std::string frames = " --frames " + std::to_string(lastFrame + 90);
+    // Closing a window unloads Mesa's drivers before the exit-time leak check (see render_preview_smoke).
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SOCKETFALL_EXE) +
+                                " --memory-store --seed 2 --replay " + input + " --record-input " + window +
+                                " --events-log " + windowLog + frames + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int lengths = 0;
+    for (const std::string& line : Lines(window)) lengths += line.find("\"dt\":") != std::string::npos;
+    EXPECT_GT(lengths, 10) << "the window's frames were all as long";
+
+    ASSERT_EQ(Autoplay("--seed 2 --replay " + window + " --events-log " + headlessLog + frames).exitCode, 0);
+    const auto played = Lines(windowLog), replayed = Lines(headlessLog);
+    ASSERT_GT(played.size(), 5u);
+    EXPECT_EQ(replayed, played);
 }
 
 // The chaos bot's recording holds its focus losses and key presses beside the pointer,

@@ -424,6 +424,9 @@ TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
         {"{\"frame\": 18446744073709551615, \"type\": \"down\", \"x\": 1, \"y\": 4}",
          "line 1: needs a whole, non-negative \"frame\""},
         {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "line 1: field 'x[0][0][0]"},
+        {"{\"frame\": 3, \"dt\": -0.5}", "line 1: \"dt\" must be a number of seconds from 0 to 10"},
+        {"{\"frame\": 3, \"dt\": \"soon\"}", "line 1: \"dt\" must be a number of seconds"},
+        {"{\"frame\": -3, \"dt\": 0.02}", "line 1: needs a whole, non-negative \"frame\""},
     };
     const fs::path replay = dir / "replay.jsonl";
     for (const Case& c : cases) {
