@@ -313,13 +313,20 @@ TEST(AutoplayProcess, AWindowRecordingReplaysHeadlessToTheSameEvents) {
     // Closing a window unloads Mesa's drivers before the exit-time leak check (see render_preview_smoke).
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SOCKETFALL_EXE) +
                                 " --memory-store --seed 2 --replay " + input + " --record-input " + window +
-                                " --events-log " + windowLog + frames + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+                                " --events-log " + windowLog + frames + " >" + dir + "window.out 2>&1";
+    const auto tail = [](const std::string& file) {
+        const auto lines = Lines(file);
+        return lines.empty() ? std::string("(no output)") : lines.back();
+    };
+    ASSERT_EQ(std::system(command.c_str()), 0) << tail(dir + "window.out");
     int lengths = 0;
     for (const std::string& line : Lines(window)) lengths += line.find("\"dt\":") != std::string::npos;
     EXPECT_GT(lengths, 10) << "the window's frames were all as long";
 
-    ASSERT_EQ(Autoplay("--seed 2 --replay " + window + " --events-log " + headlessLog + frames).exitCode, 0);
+    const std::string headless = std::string(SOCKETFALL_EXE) +
+                                 " --headless --memory-store --seed 2 --replay " + window + " --events-log " +
+                                 headlessLog + frames + " >" + dir + "headless.out 2>&1";
+    ASSERT_EQ(std::system(headless.c_str()), 0) << tail(dir + "headless.out");
     const auto played = Lines(windowLog), replayed = Lines(headlessLog);
     ASSERT_GT(played.size(), 5u);
     EXPECT_EQ(replayed, played);
