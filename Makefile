@@ -1,12 +1,28 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test lint test-web web serve bench-web release asan bench bench-compare fuzz crash-test soak chaos deps-build deps-test deps-web deps-bench deps-fuzz clean
+.PHONY: play install package test lint test-web web serve bench-web release asan bench bench-compare fuzz crash-test soak chaos deps-build deps-play deps-package deps-test deps-web deps-bench deps-fuzz clean
 
 N ?= 1000
+PREFIX ?= /usr/local
 
-play: deps-build release
-	@scripts/play.sh build/release/app/socketfall
+# The game and its data alone (build/play: no tests, no benchmarks), then a game in a window.
+play: deps-play
+	cmake --preset play >/dev/null
+	cmake --build --preset play -j $(JOBS)
+	@scripts/play.sh build/play/app/socketfall
+
+# The game into PREFIX/bin, its data into PREFIX/share/socketfall, with its desktop entry, icons and manual page.
+install: deps-play
+	cmake --preset play >/dev/null
+	cmake --build --preset play -j $(JOBS)
+	cmake --install build/play --prefix "$(PREFIX)" --strip
+
+# build/play/socketfall_<version>_amd64.deb, for Debian 12.
+package: deps-package
+	cmake --preset play >/dev/null
+	cmake --build --preset play -j $(JOBS)
+	cd build/play && cpack -G DEB
 
 test: deps-test asan web
 	JOBS=$(JOBS) scripts/lint.sh
@@ -14,10 +30,10 @@ test: deps-test asan web
 	scripts/test-web.sh
 
 # The game as a web page in build/web/ (index.html, js, wasm, data).
-web: deps-web deps-build
+web: deps-web deps-play
 	JOBS=$(JOBS) scripts/build-web.sh
 
-# Serves build/web/ and prints the address to open from a phone on the same network (PORT=8080 by default).
+# Serves build/web/ and prints the address to open from a phone on the same network (PORT=8080 by default, make serve PORT=9000).
 serve:
 	node scripts/serve-web.js $(if $(PORT),--port=$(PORT))
 
@@ -67,6 +83,12 @@ chaos: deps-test asan
 
 deps-build:
 	@scripts/install-deps.sh build
+
+deps-play:
+	@scripts/install-deps.sh play
+
+deps-package:
+	@scripts/install-deps.sh package
 
 deps-test:
 	@scripts/install-deps.sh test

@@ -84,6 +84,9 @@ struct CommandLine {
     /// `--sample` without a name: print the samples, one per line, and exit.
     bool listSamples = false;
     bool help = false;
+    /// `--help=markdown` or `--help=man`: the README's option table or the manual page instead of the list.
+    std::string helpFormat;
+    bool version = false;
 };
 
 /// Thrown for bad arguments; the message is one line saying what is wrong.
@@ -97,7 +100,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 /// only a UsageError gets it; everything else (bad data, an unreadable save,
 /// a failure during play, whatever its type) exits 1.
 int ExitCodeFor(const std::exception& error);
-/// The usage text, several lines.
+/// The usage synopsis, several lines (HelpText in app/option_table.h adds every option).
 const char* UsageText();
 
 }  // namespace Socketfall

@@ -55,6 +55,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     // A hidden window needs no screen.
     window.offscreenWithoutDisplay = true;
     if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
+    window.iconFile = DataDirectory(cl) + "icons/socketfall.bmp";
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
@@ -113,8 +114,7 @@ void DesktopWindow::Frame(double seconds) {
     auto& sceneRenderer = session_->App().System<Engine::SceneRenderer>();
     // A splash held this long gives way to whatever the game draws.
     if (++frames_ > kMaxSplashFrames) sceneRenderer.holdFramesWithoutMeshes = false;
-    session_->BeforeFrame();
-    session_->App().Step(seconds);
+    session_->App().Step(session_->BeforeFrame(seconds));
     session_->AfterFrame();
     drewLastFrame_ = sceneRenderer.LastFrameDrawn();
     if (!drewLastFrame_) return;
@@ -234,6 +234,8 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
         }
     }
     if (bot && !screenshot) return bot->Won() == *cl.autoplay ? 0 : 1;
+    // A screenshot may be due before the bot is done; a level it lost on the way still fails the run.
+    if (bot && bot->Played() > bot->Won()) return 1;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -26,12 +27,33 @@ namespace Events = Corvanta::Managers::Events;
 
 std::string DataDirectory(const CommandLine& cl) {
     if (!cl.dataDir.empty()) return cl.dataDir;
-    return Engine::ExecutableDirectory() + "data/";
+    // A build keeps the data beside the executable; an installed game in
+    // PREFIX/share/socketfall beside PREFIX/bin.
+    const std::string exe = Engine::ExecutableDirectory();
+    std::error_code ec;
+    if (std::filesystem::is_directory(exe + "data", ec)) return exe + "data/";
+    const std::filesystem::path installed =
+        std::filesystem::path(exe).parent_path().parent_path() / "share/socketfall/";
+    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
+    return exe + "data/";
 }
+
+namespace {
+// Where the game's font files are: its data folder, or for an installed game
+// that leaves them to the system, the folders of Debian's font packages.
+std::string FontFile(const std::string& dataDir, const std::string& name, const char* systemFolder) {
+    std::string own = dataDir + "fonts/" + name;
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) return own;
+    const std::string system = std::string(systemFolder) + name;
+    return std::filesystem::exists(system, ec) ? system : own;
+}
+}  // namespace
 
 std::shared_ptr<Engine::Font> LoadGameFont(const std::string& dataDir) {
     std::string error;
-    auto font = Engine::Font::Load(dataDir + "fonts/Comfortaa-Bold.ttf", error);
+    auto font = Engine::Font::Load(
+        FontFile(dataDir, "Comfortaa-Bold.ttf", "/usr/share/fonts/truetype/comfortaa/"), error);
     if (!font) {
         std::fprintf(stderr, "socketfall: text will not show: %s\n", error.c_str());
         return nullptr;
@@ -39,7 +61,9 @@ std::shared_ptr<Engine::Font> LoadGameFont(const std::string& dataDir) {
     // Rasterising a glyph's distance field takes milliseconds: the build
     // bakes the game's characters for these two faces, and only other
     // characters are rasterised when first drawn.
-    if (!font->AddFallback(dataDir + "fonts/" + Engine::UI::Icons::kFontFile, error))
+    if (!font->AddFallback(
+            FontFile(dataDir, Engine::UI::Icons::kFontFile, "/usr/share/fonts/truetype/font-awesome/"),
+            error))
         std::fprintf(stderr, "socketfall: icons will not show: %s\n", error.c_str());
     else if (!font->LoadBakedGlyphs(dataDir + "fonts/glyphs.sdf", error))
         std::fprintf(stderr, "socketfall: text will be slower to appear: %s\n", error.c_str());
@@ -120,8 +144,10 @@ GameSession::~GameSession() {
     app_.reset();
 }
 
-void GameSession::BeforeFrame() {
-    if (replay_) replay_->BeforeFrame();
+double GameSession::BeforeFrame(double seconds) {
+    if (replay_) seconds = replay_->BeforeFrame().value_or(seconds);
+    if (recorder_) recorder_->FrameTime(seconds);
+    return seconds;
 }
 
 void GameSession::AfterFrame() {

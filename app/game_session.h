@@ -35,8 +35,11 @@ public:
     /// Loads the first scene of the chosen start path; opens the input
     /// recording, replay and layout log asked for (the window size is known by now).
     void Start();
-    /// Call before each frame: a replay queues the coming frame's pointer events.
-    void BeforeFrame();
+    /// Call before each frame that would step `seconds`; returns the seconds to
+    /// step. A replay queues the coming frame's input and gives the frame's
+    /// recorded length; a recording notes the length when it changes, so a
+    /// window's uneven frames replay as they were played.
+    double BeforeFrame(double seconds);
     /// Call after each frame: the layout log writes a line when one is due.
     void AfterFrame();
     /// True while a replay stands in for the pointer: the window's own pointer events are dropped.

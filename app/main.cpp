@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
+#include "app/option_table.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/storage/memory_store.h"
@@ -87,7 +88,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     std::optional<std::string> broken;
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
-        app.Step(cl.frameTime);
+        app.Step(session.BeforeFrame(cl.frameTime));
         session.AfterFrame();
         if (watch && (broken = watch->AfterFrame())) break;
         if (app.IsQuitting()) break;
@@ -113,8 +114,7 @@ int RunHeadless(Socketfall::GameSession& session, const CommandLine& cl) {
     Engine::Application& app = session.App();
     if (cl.autoplay) return RunAutoplay(session, cl);
     for (long frame = 0; !cl.frames || frame < *cl.frames; ++frame) {
-        session.BeforeFrame();
-        app.Step(cl.frameTime);
+        app.Step(session.BeforeFrame(cl.frameTime));
         session.AfterFrame();
         if (app.IsQuitting()) break;
     }
@@ -142,7 +142,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(Socketfall::UsageText(), stdout);
+        const std::string text = cl.helpFormat == "markdown" ? Socketfall::OptionsMarkdown()
+                                 : cl.helpFormat == "man"    ? Socketfall::ManPage()
+                                                             : Socketfall::HelpText();
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("%s\n", Socketfall::VersionText().c_str());
         return 0;
     }
     if (cl.listSamples) {

@@ -83,6 +83,17 @@ void InputRecorder::Note(const std::string& jsonObject) {
     out_.flush();
 }
 
+void InputRecorder::FrameTime(double seconds) {
+    if (seconds == lastFrameTime_) return;
+    lastFrameTime_ = seconds;
+    char line[96];
+    // All the digits: the replay must step exactly the same time.
+    std::snprintf(line, sizeof line, "{\"frame\":%ld,\"dt\":%.17g}\n", app_.GetTime().frameCount + 1,
+                  seconds);
+    out_ << line;
+    out_.flush();
+}
+
 InputRecorder::~InputRecorder() {
     input_.SetInputObserver(nullptr);
 }
@@ -93,6 +104,8 @@ constexpr uint64_t kMaxWindowSide = 16384;
 constexpr double kMaxCoordinatePixels = 1e6;
 // The last of the engine's keys.
 constexpr Engine::Key kLastKey = Engine::Key::Down;
+// The longest recorded frame a replay takes, seconds (the engine itself steps at most a third of one).
+constexpr double kMaxFrameTime = 10.0;
 }  // namespace
 
 InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engine::Input& input)
@@ -138,6 +151,19 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
         if (line.contains("run") && !line.contains("frame")) continue;
         // The chaos bot's note of what it set out to do; its input events follow.
         if (line.contains("chaos") && !line.contains("type")) continue;
+        // A frame length: this frame and the following ones step this many seconds.
+        if (line.contains("dt") && !line.contains("type")) {
+            const nlohmann::json& dt = line["dt"];
+            if (!dt.is_number() || !(dt.get<double>() >= 0.0) || dt.get<double>() > kMaxFrameTime)
+                fail("\"dt\" must be a number of seconds from 0 to 10");
+            if (!line.contains("frame") || !line["frame"].is_number_unsigned() ||
+                line["frame"].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<long>::max()))
+                fail("needs a whole, non-negative \"frame\"");
+            const long frame = line["frame"].get<long>();
+            if (!frameTimes_.empty() && frame < frameTimes_.back().first) fail("frames must not go back");
+            frameTimes_.emplace_back(frame, dt.get<double>());
+            continue;
+        }
         // Unsigned numbers above the largest long would wrap when read as one.
         if (!line.contains("frame") || !line["frame"].is_number_unsigned() ||
             line["frame"].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<long>::max()))
@@ -183,9 +209,13 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
     }
 }
 
-void InputReplay::BeforeFrame() {
+std::optional<double> InputReplay::BeforeFrame() {
     // Step numbers the frame before applying its input, so the coming frame is one more.
     const long coming = app_.GetTime().frameCount + 1;
+    while (!frameTimes_.empty() && frameTimes_.front().first <= coming) {
+        frameTime_ = frameTimes_.front().second;
+        frameTimes_.pop_front();
+    }
     const float sx =
         width_ > 0 ? static_cast<float>(Engine::Screen::Width()) / static_cast<float>(width_) : 1.0f;
     const float sy =
@@ -202,6 +232,7 @@ void InputReplay::BeforeFrame() {
         }
         input_.Push(event);
     }
+    return frameTime_;
 }
 
 LayoutLog::LayoutLog(const std::string& path) : out_(path, std::ios::trunc) {

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/core/application.h"
@@ -19,7 +20,9 @@ namespace Socketfall {
 /// key_up; the engine's key number) or the window's focus
 /// {"frame":12,"type":"focus_lost"} (focus_lost, focus_gained). Lines
 /// {"run":{...}} (how the run was made) and {"frame":12,"chaos":"tap"} (what
-/// the chaos bot set out to do) are notes and are not replayed.
+/// the chaos bot set out to do) are notes and are not replayed. A line
+/// {"frame":12,"dt":0.0166667} gives the seconds frame 12 and the frames after
+/// it step, until the next such line.
 class InputRecorder {
 public:
     /// Opens `path` (throws std::runtime_error naming it when it cannot) and starts recording `input`.
@@ -27,11 +30,14 @@ public:
     ~InputRecorder();
     /// Writes `jsonObject` as a line of its own (the "run" note).
     void Note(const std::string& jsonObject);
+    /// Before each frame: notes the seconds the coming frame steps when they differ from the last noted.
+    void FrameTime(double seconds);
 
 private:
     std::ofstream out_;
     Engine::Application& app_;
     Engine::Input& input_;
+    double lastFrameTime_ = -1.0;
 };
 
 /// `--replay FILE`: reads a recording and pushes each event so that it is
@@ -41,8 +47,9 @@ class InputReplay {
 public:
     /// Reads `path`; throws std::runtime_error naming the file and line of a bad line.
     InputReplay(const std::string& path, Engine::Application& app, Engine::Input& input);
-    /// Call before each frame: queues the events of the coming frame.
-    void BeforeFrame();
+    /// Call before each frame: queues the events of the coming frame and gives
+    /// its recorded length in seconds (none in a recording without them).
+    std::optional<double> BeforeFrame();
     /// Frame of the last recorded event.
     long LastFrame() const { return lastFrame_; }
 
@@ -54,6 +61,9 @@ private:
     Engine::Application& app_;
     Engine::Input& input_;
     std::deque<Recorded> events_;
+    /// The recorded frame lengths: from each frame on, until the next.
+    std::deque<std::pair<long, double>> frameTimes_;
+    std::optional<double> frameTime_;
     int width_ = 0, height_ = 0;
     long lastFrame_ = 0;
 };

@@ -23,6 +23,9 @@ fi
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1")
 
+# Once per build folder, and a few minutes: say so, as the web build's configure step waits on it.
+echo "bullet for wasm: fetching Debian's Bullet source and compiling it with emcc into $lib (once; cached)" >&2
+start=$SECONDS
 cd "$out/src"
 if ! ls bullet_*.orig.tar.* >/dev/null 2>&1; then
   apt-get "${apt_opts[@]}" -qq update
@@ -36,6 +39,7 @@ src="$out/src/tree/src"
 # LinearMath, BulletCollision and BulletDynamics; nothing else is needed.
 mkdir -p "$out/obj"
 find "$src/LinearMath" "$src/BulletCollision" "$src/BulletDynamics" -name '*.cpp' | sort > "$out/sources.txt"
+echo "bullet for wasm: compiling $(wc -l <"$out/sources.txt") sources, ${JOBS:-5} at a time" >&2
 compile() {
   local cpp="$1" obj
   obj="$out/obj/$(echo "${cpp#"$src"/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
@@ -51,4 +55,4 @@ mv "$lib.tmp" "$lib"
 # Headers, laid out the way bullet.pc's include folder is (<btBulletDynamicsCommon.h>).
 rm -rf "$out/include" && mkdir -p "$out/include"
 (cd "$src" && find . -name '*.h' -exec cp --parents {} "$out/include/" \;)
-echo "bullet for wasm: $lib"
+echo "bullet for wasm: $lib ($((SECONDS - start)) s)" >&2

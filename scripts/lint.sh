@@ -71,13 +71,19 @@ if [ ${#todo[@]} -gt 0 ]; then
   findings="$(mktemp -d)"
   trap 'rm -rf "$findings"' EXIT
   # One clang-tidy per source; a clean one leaves its stamp, a dirty one its report.
-  printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -n 3 sh -c '
+  # A count as sources finish (every tenth and the last), so a long pass is seen moving.
+  printf '%s\0' "${todo[@]}" | LINT_TOTAL=$(( ${#todo[@]} / 3 )) xargs -0 -P "$jobs" -n 3 sh -c '
     out="$0/$(printf "%s" "$2" | tr / _).txt"
     clang-tidy -p "$1" --quiet --extra-arg=-Wno-unknown-warning-option "$2" >"$out" 2>/dev/null ||
       echo "$2: error: clang-tidy failed" >>"$out"
     if ! grep -qE "(warning|error):" "$out"; then
       rm -f "$out"; : >"$3"
-    fi' "$findings" || true
+    fi
+    echo "$2" >>"$0/.finished"
+    n=$(wc -l <"$0/.finished")
+    if [ $((n % 10)) -eq 0 ] || [ "$n" -eq "$LINT_TOTAL" ]; then echo "lint: clang-tidy $n/$LINT_TOTAL done"; fi' \
+    "$findings" || true
+  rm -f "$findings/.finished"
   if [ -n "$(ls -A "$findings")" ]; then
     cat "$findings"/*.txt >&2
     echo "lint: clang-tidy found the problems above" >&2

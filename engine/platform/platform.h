@@ -140,6 +140,8 @@ struct WindowConfig {
     /// A hidden window with no display to show on (see DisplayAvailable)
     /// renders into an offscreen surface instead of failing to open.
     bool offscreenWithoutDisplay = false;
+    /// A BMP shown as the window's icon where the desktop shows one; empty or unreadable: none.
+    std::string iconFile;
 };
 
 /// Width and height in pixels.

@@ -137,7 +137,8 @@ std::string ResolveDataPath(const std::string& dataDir, const std::string& relat
 
 LevelData LevelData::Load(const std::string& dataDir, const std::string& relativePath) {
     const std::string full = ResolveDataPath(dataDir, relativePath, relativePath, "path");
-    const std::string shown = "data/" + relativePath;
+    // Named under the data folder as it was given (--data-dir), not a folder the player never named.
+    const std::string shown = (fs::path(dataDir) / relativePath).string();
     const nlohmann::json doc = JsonFields::ParseFile(full);
     JsonFields root(doc, shown);
     LevelData level;

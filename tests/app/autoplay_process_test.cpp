@@ -173,6 +173,49 @@ TEST_F(AutoplaySave, WithBoostersTheFinalBalanceIsTheStartPlusThePinsLessTheBoos
         << pins << " pins, " << freezes << " freezes, " << hammers << " hammers";
 }
 
+// A lost level fails the run in a window with a screenshot as it does headless; a screenshot
+// taken before the bot is done (--screenshot-at during a level) is no loss.
+TEST(AutoplayProcess, ALostLevelExitsOneHeadlessAndWithAScreenshot) {
+    const fs::path data = fs::temp_directory_path() / ("socketfall-unwinnable-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(SOCKETFALL_BUILD_DATA, data, fs::copy_options::recursive);
+    // No plug fits the first socket of level 1 any more: the countdown runs out.
+    const fs::path level = data / "levels/01.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
+    doc["stages"][0]["sockets"][0]["shape"] = "Star";
+    std::ofstream(level) << doc.dump();
+    const std::string shot = (data / "shot.png").string();
+    const std::string window = " --window-size 96x170 --screenshot " + shot;
+    // Closing a window unloads Mesa's drivers before the exit-time leak check (see render_preview_smoke).
+    const std::string quiet = "ASAN_OPTIONS=detect_leaks=0 ";
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"--headless --data-dir " + data.string(), 1, "autoplay: 0/1 won"},
+        {window + " --data-dir " + data.string(), 1, "autoplay: 0/1 won"},
+        {window + " --screenshot-at CheckPins+0.1", 0, "autoplay: 0/1 won"},
+    };
+    for (const Case& c : cases) {
+        const bool windowed = c.args.find("--screenshot") != std::string::npos;
+        const std::string command = (windowed ? quiet : std::string()) + SOCKETFALL_EXE +
+                                    " --memory-store --seed 1 --autoplay 1 --frame-time 0.25 " + c.args +
+                                    " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 4096> buffer{};
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.args << "\n" << output;
+        EXPECT_NE(output.find(c.summary), std::string::npos) << c.args << "\n" << output;
+    }
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove_all(data);
+}
+
 TEST(AutoplayProcess, AFrameLimitThatCutsTheRunShortReportsTheLevelsNotWon) {
     const BotRun run = Autoplay("--autoplay 2 --seed 1 --frames 150");
     EXPECT_EQ(run.exitCode, 1);
@@ -199,6 +242,12 @@ TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEv
     const int width = header["window"]["width"], height = header["window"]["height"];
     for (size_t i = 1; i < recording.size(); ++i) {
         const auto event = nlohmann::json::parse(recording[i]);
+        // A headless run's frames are all as long: one line gives their length.
+        if (event.contains("dt")) {
+            EXPECT_EQ(i, 1u) << recording[i];
+            EXPECT_DOUBLE_EQ(event["dt"].get<double>(), 1.0 / 60.0);
+            continue;
+        }
         ASSERT_TRUE(event["type"] == "down" || event["type"] == "move" || event["type"] == "up")
             << recording[i];
         EXPECT_GE(event["x"].get<float>(), 0.0f);
@@ -247,6 +296,49 @@ TEST(AutoplayProcess, ARecordedPlayReplaysToTheSameEventsAndTheLayoutLogAimsAtEv
         }
     // Plugs lie on the shelf, below the sockets (origin top-left).
     EXPECT_GT(first["plugs"][0]["y"].get<float>(), first["sockets"][0]["y"].get<float>());
+}
+
+// A window's frames last as long as the machine takes; its recording keeps their lengths, so a
+// headless replay raises the same events on the same frames as the window did.
+TEST(AutoplayProcess, AWindowRecordingReplaysHeadlessToTheSameEvents) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "a window needs a display (scripts/run-tests.sh starts Xvfb)";
+    const std::string dir = ::testing::TempDir();
+    const std::string bot = dir + "bot.jsonl", input = dir + "bot-input.jsonl", window = dir + "window.jsonl",
+                      windowLog = dir + "window.log", headlessLog = dir + "headless.log";
+    ASSERT_EQ(Autoplay("--autoplay 1 --seed 2 --record-input " + bot).exitCode, 0);
+    // The bot's drags without its frame lengths, for the window to play at its own pace.
+    long lastFrame = 0;
+    {
+        std::ofstream out(input);
+        for (const std::string& line : Lines(bot)) {
+            const auto event = nlohmann::json::parse(line);
+            if (event.contains("dt")) continue;
+            if (event.contains("frame")) lastFrame = event["frame"];
+            out << line << "\n";
+        }
+    }
+    const std::string frames = " --frames " + std::to_string(lastFrame + 90);
+    // Closing a window unloads Mesa's drivers before the exit-time leak check (see render_preview_smoke).
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SOCKETFALL_EXE) +
+                                " --memory-store --seed 2 --replay " + input + " --record-input " + window +
+                                " --events-log " + windowLog + frames + " >" + dir + "window.out 2>&1";
+    const auto tail = [](const std::string& file) {
+        const auto lines = Lines(file);
+        return lines.empty() ? std::string("(no output)") : lines.back();
+    };
+    ASSERT_EQ(std::system(command.c_str()), 0) << tail(dir + "window.out");
+    int lengths = 0;
+    for (const std::string& line : Lines(window)) lengths += line.find("\"dt\":") != std::string::npos;
+    EXPECT_GT(lengths, 10) << "the window's frames were all as long";
+
+    const std::string headless = std::string(SOCKETFALL_EXE) +
+                                 " --headless --memory-store --seed 2 --replay " + window + " --events-log " +
+                                 headlessLog + frames + " >" + dir + "headless.out 2>&1";
+    ASSERT_EQ(std::system(headless.c_str()), 0) << tail(dir + "headless.out");
+    const auto played = Lines(windowLog), replayed = Lines(headlessLog);
+    ASSERT_GT(played.size(), 5u);
+    EXPECT_EQ(replayed, played);
 }
 
 // The chaos bot's recording holds its focus losses and key presses beside the pointer,

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include "app/command_line.h"
+#include "app/option_table.h"
 #include "engine/core/handler_failure.h"
 #include "game/util/config_error.h"
 
@@ -121,6 +124,106 @@ TEST(CommandLineParsing, DailyTakesARealDayAsYearMonthDay) {
             EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
         }
     }
+}
+
+TEST(CommandLineParsing, OptEqualsValueReadsAsOptSpaceValue) {
+    const CommandLine spaced = ParseCommandLine({"--frames", "120", "--set-save", "Level=int:5", "--data-dir",
+                                                 "d", "--window-size", "1280x720", "--pace", "human:slow"});
+    const CommandLine joined = ParseCommandLine({"--frames=120", "--set-save=Level=int:5", "--data-dir=d",
+                                                 "--window-size=1280x720", "--pace=human:slow"});
+    EXPECT_EQ(joined.frames, spaced.frames);
+    EXPECT_EQ(joined.setSave, spaced.setSave) << "only the first '=' ends the option's name";
+    EXPECT_EQ(joined.dataDir, spaced.dataDir);
+    EXPECT_EQ(joined.windowSize, spaced.windowSize);
+    EXPECT_EQ(joined.pace, spaced.pace);
+    EXPECT_EQ(ParseCommandLine({"--sample=runner"}).sample, "runner");
+    EXPECT_TRUE(ParseCommandLine({"--sample"}).listSamples);
+    EXPECT_EQ(ParseCommandLine({"--help=man"}).helpFormat, "man");
+    EXPECT_EQ(ParseCommandLine({"-h"}).helpFormat, "");
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--headless=1"},  // a flag takes no value
+                                               {"--frames="},     // an empty number
+                                               {"--save-file="},  // an empty path
+                                               {"--wat=3"},       // not an option
+                                               {"frames=3"},      // not an option either
+                                               {"--help=html"},   // not a format
+                                               {"--version=2"}}) {
+        try {
+            ParseCommandLine(bad);
+            ADD_FAILURE() << "accepted: " << bad.front();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
+// Each option of the table with a value it takes and what else it needs: a row
+// the parser does not read, or one this list lacks, fails here.
+TEST(OptionTable, EveryListedOptionIsRead) {
+    const std::map<std::string, std::vector<std::string>> uses = {
+        {"--headless", {}},
+        {"--frames", {"1"}},
+        {"--frame-time", {"0.02"}},
+        {"--save-file", {"s.sqlite"}},
+        {"--memory-store", {}},
+        {"--seed", {"1"}},
+        {"--print-save", {}},
+        {"--set-save", {"A=int:1"}},
+        {"--data-dir", {"d"}},
+        {"--events-log", {"e.jsonl"}},
+        {"--start-from-empty-scene", {}},
+        {"--daily", {"2027-01-03"}},
+        {"--autoplay", {"1"}},
+        {"--pace", {"human", "--autoplay", "1"}},
+        {"--record-input", {"r.jsonl"}},
+        {"--replay", {"r.jsonl"}},
+        {"--layout-log", {"l.jsonl"}},
+        {"--boosters", {"--autoplay", "1"}},
+        {"--chaos", {"7", "--autoplay", "1", "--headless"}},
+        {"--report-startup", {}},
+        {"--quality", {"low"}},
+        {"--audio-out", {"a.wav"}},
+        {"--sample", {"runner"}},
+        {"--screenshot", {"s.png"}},
+        {"--screenshot-at", {"LevelFail", "--screenshot", "s.png"}},
+        {"--safe-area", {"1,2,3,4"}},
+        {"--window-size", {"540x960"}},
+        {"--probe-display", {}},
+        {"--help", {"markdown"}},
+        {"--version", {}},
+    };
+    for (const Socketfall::OptionInfo& option : Socketfall::Options()) {
+        const auto use = uses.find(option.name);
+        if (use == uses.end()) {
+            ADD_FAILURE() << option.name << " is in the table but not in this test";
+            continue;
+        }
+        std::vector<std::string> args = {option.name};
+        args.insert(args.end(), use->second.begin(), use->second.end());
+        EXPECT_NO_THROW(ParseCommandLine(args)) << option.name;
+        EXPECT_EQ(Socketfall::FindOption(option.name), &option);
+    }
+    EXPECT_EQ(uses.size(), Socketfall::Options().size()) << "this test lists options the table lacks";
+}
+
+TEST(OptionTable, HelpHasOneLinePerOptionAndTheReadmeOneRow) {
+    std::istringstream help(Socketfall::HelpText());
+    std::vector<std::string> optionLines;
+    for (std::string line; std::getline(help, line);)
+        if (line.rfind("  -", 0) == 0) optionLines.push_back(line);
+    ASSERT_EQ(optionLines.size(), Socketfall::Options().size());
+    std::istringstream markdown(Socketfall::OptionsMarkdown());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(markdown, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), Socketfall::Options().size() + 2);
+    for (size_t i = 0; i < optionLines.size(); ++i) {
+        const std::string name = Socketfall::Options()[i].name;
+        EXPECT_EQ(optionLines[i].find("  " + name + " "), 0u) << optionLines[i];
+        EXPECT_LE(optionLines[i].size(), 110u) << "a --help line fits a wide terminal: " << optionLines[i];
+        EXPECT_EQ(rows[i + 2].find("| `" + name), 0u) << rows[i + 2];
+    }
+    // A value with "|" in it stays inside its Markdown cell.
+    EXPECT_NE(Socketfall::OptionsMarkdown().find("`--quality low\\|high`"), std::string::npos);
 }
 
 TEST(ExitCodes, TwoMeansBadArgumentsAndNothingElse) {

@@ -220,6 +220,19 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
     }
 }
 
+// A refusal names the level file under the folder given to --data-dir, whatever that folder is called.
+TEST_F(SocketfallProcess, ABadLevelFieldIsNamedUnderTheDataDirGiven) {
+    const fs::path given = dir / "my levels";
+    fs::rename(CopyData(), given);
+    Replace(given / "levels/01.json", "\"Level 1\"", "3");
+    const ProcessRun run =
+        Socketfall("--headless --frames 5 --memory-store --data-dir '" + given.string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.Has("socketfall: " + (given / "levels/01.json").string() + ": field 'name' must be a string"))
+        << run.output;
+}
+
 TEST_F(SocketfallProcess, DataFilesThatAreNotRegularOrTooLargeAreRefusedNamingTheFile) {
     struct Case {
         std::string name;
@@ -251,6 +264,19 @@ TEST_F(SocketfallProcess, BadArgumentsPrintWhatIsWrongAndTheUsage) {
     const ProcessRun run = Socketfall("--frames");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.Has("socketfall: --frames needs a value\nusage: socketfall"));
+}
+
+TEST_F(SocketfallProcess, VersionAndHelpAnswerAndExit) {
+    const ProcessRun version = Socketfall("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "socketfall " SOCKETFALL_PROJECT_VERSION "\n");
+    const ProcessRun help = Socketfall("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.Has("usage: socketfall") && help.Has("\n  --frames N ")) << help.output;
+    const ProcessRun man = Socketfall("--help=man");
+    EXPECT_EQ(man.exitCode, 0);
+    EXPECT_EQ(man.output.rfind(".TH SOCKETFALL 6", 0), 0u);
+    EXPECT_TRUE(man.Has(".B \\-\\-frames N\n")) << man.output.substr(0, 2000);
 }
 
 TEST_F(SocketfallProcess, EventsLogHasOneJsonLinePerRaise) {
@@ -398,6 +424,9 @@ TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
         {"{\"frame\": 18446744073709551615, \"type\": \"down\", \"x\": 1, \"y\": 4}",
          "line 1: needs a whole, non-negative \"frame\""},
         {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "line 1: field 'x[0][0][0]"},
+        {"{\"frame\": 3, \"dt\": -0.5}", "line 1: \"dt\" must be a number of seconds from 0 to 10"},
+        {"{\"frame\": 3, \"dt\": \"soon\"}", "line 1: \"dt\" must be a number of seconds"},
+        {"{\"frame\": -3, \"dt\": 0.02}", "line 1: needs a whole, non-negative \"frame\""},
     };
     const fs::path replay = dir / "replay.jsonl";
     for (const Case& c : cases) {

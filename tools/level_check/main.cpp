@@ -1,7 +1,7 @@
 // level_check: reads the level catalogue and every level file, and reports
 // what would make a level unplayable or ugly. Exit 0 when all are fit to ship.
 //
-//   level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]
+//   level_check [--data-dir DIR] [--report [--markdown] [--people N]] [--levels FROM..TO]
 //   level_check --daily FROM..TO     (or one day: --daily YYYY-MM-DD)
 //
 // --report adds a table of what each level asks of the player, with the
@@ -19,13 +19,17 @@
 //
 // --levels FROM..TO (catalogue positions, from 1) checks and reports only
 // those levels; the level maker runs several at once that way. --people N
-// times each level with N people of each kind instead of five.
+// times each level with N people of each kind instead of five; --people 0
+// leaves the bot's columns empty ("-"), for the level files' and the
+// search's figures in seconds. --markdown prints the report alone, as the
+// README holds it: the table, then the curve in a fenced block.
 //
 // --daily makes the daily level of every day from FROM to TO (inclusive) the
 // way the game does and applies every check a level file gets, one line per
 // day and a summary (daily_check.h); exit 1 when any day fails.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,8 +49,17 @@ namespace {
 // People the report's human figures are the median of, unless --people says otherwise.
 constexpr int kPeople = 5;
 constexpr const char* kUsage =
-    "usage: level_check [--data-dir DIR] [--report [--people N]] [--levels FROM..TO]\n"
+    "usage: level_check [--data-dir DIR] [--report [--markdown] [--people N]] [--levels FROM..TO]\n"
     "       level_check --daily FROM..TO\n";
+constexpr const char* kOptions =
+    "  --data-dir DIR     check the levels of DIR instead of the data beside the game\n"
+    "  --report           a table of every level's figures and the difficulty curve under it\n"
+    "  --markdown         with --report: the table and curve alone, as the README holds them\n"
+    "  --people N         with --report: time each level with N people of each kind (default 5; 0: no "
+    "times)\n"
+    "  --levels FROM..TO  only these levels (catalogue positions, from 1)\n"
+    "  --daily FROM..TO   make and check the daily puzzle of every day FROM to TO (or one day: YYYY-MM-DD)\n"
+    "  --help             this list\n";
 
 // The difficulty curve's bounds: shares of the countdown and seconds left.
 constexpr float kTeachingShare = 0.25f;
@@ -131,20 +144,29 @@ int PrintCurve(const std::vector<CurveRow>& rows, int people) {
 
 int main(int argc, char** argv) {
     std::string dataDir = Engine::ExecutableDirectory() + "data/";
+    // Files are named in the messages as the folder was given: "data/" when none was.
+    std::string shownDir = "data/";
     bool report = false;
     int people = kPeople;
     size_t from = 1, to = SIZE_MAX;
     std::optional<std::string> daily;
+    bool markdown = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("%s\n%s", kUsage, kOptions);
+            return 0;
+        } else if (std::strcmp(argv[i], "--markdown") == 0) {
+            markdown = true;
+        } else if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
             dataDir = argv[++i];
             if (!dataDir.empty() && dataDir.back() != '/') dataDir += '/';
+            shownDir = dataDir;
         } else if (std::strcmp(argv[i], "--report") == 0) {
             report = true;
         } else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc &&
                    std::sscanf(argv[i + 1], "%zu..%zu", &from, &to) == 2 && from >= 1 && from <= to) {
             ++i;
-        } else if (std::strcmp(argv[i], "--people") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+        } else if (std::strcmp(argv[i], "--people") == 0 && i + 1 < argc && std::isdigit(argv[i + 1][0])) {
             people = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--daily") == 0 && i + 1 < argc) {
             daily = argv[++i];
@@ -172,17 +194,19 @@ int main(int argc, char** argv) {
             size_t sockets = 0;
             for (const auto& stage : level->stages) sockets += stage.sockets.size();
             const auto problems = Socketfall::CheckLevel(*level);
-            std::printf("data/%s: \"%s\", %zu platforms, %zu sockets, %zu plugs: %s\n", level->file.c_str(),
-                        level->name.c_str(), level->stages.size(), sockets, level->plugs.size(),
-                        problems.empty() ? "ok" : "PROBLEMS");
+            bad += problems.empty() ? 0 : 1;
+            if (markdown) continue;
+            std::printf("%s%s: \"%s\", %zu platforms, %zu sockets, %zu plugs: %s\n", shownDir.c_str(),
+                        level->file.c_str(), level->name.c_str(), level->stages.size(), sockets,
+                        level->plugs.size(), problems.empty() ? "ok" : "PROBLEMS");
             for (const auto& problem : problems)
                 std::printf("  field '%s': %s\n", problem.field.c_str(), problem.message.c_str());
-            bad += problems.empty() ? 0 : 1;
         }
-        std::printf("%zu levels, %d with problems\n", last > first ? last - first : 0, bad);
+        if (!markdown) std::printf("%zu levels, %d with problems\n\n", last > first ? last - first : 0, bad);
+        if (markdown && bad > 0) std::fprintf(stderr, "level_check: %d levels with problems\n", bad);
         if (report) {
             std::printf(
-                "\n| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
+                "| level | act | stages | sockets | plugs | shapes | decoys | moving sockets | shelf slots "
                 "| holding | locked | covers | buried | moves per step | first moves | losing first moves "
                 "| hammer | human (s) | human lost | used | human:slow (s) | slow lost | role |\n");
             std::printf(
@@ -198,10 +222,13 @@ int main(int argc, char** argv) {
                 char moves[48];
                 std::snprintf(moves, sizeof moves, "%zu/%zu/%zu%s", search.movesMin, search.movesMedian,
                               search.movesMax, search.complete ? "" : " (partial)");
-                const auto median =
-                    Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::Human, people);
-                const auto slow =
-                    Socketfall::PlayLevelTrials(config, i, Socketfall::AutoplayPace::HumanSlow, people);
+                const Socketfall::PaceFigures none{};
+                const auto median = people > 0 ? Socketfall::PlayLevelTrials(
+                                                     config, i, Socketfall::AutoplayPace::Human, people)
+                                               : none;
+                const auto slow = people > 0 ? Socketfall::PlayLevelTrials(
+                                                   config, i, Socketfall::AutoplayPace::HumanSlow, people)
+                                             : none;
                 // Mystery plugs as "?N", frozen ones as "iceN".
                 char covers[48] = "-";
                 if (f.hidden > 0 && f.frozen > 0)
@@ -228,23 +255,34 @@ int main(int argc, char** argv) {
                     row.role = Role::Hard;
                 curve.push_back(row);
                 const float share = 100.0f * median.medianSeconds / TimeController::kAttemptLength;
-                char slowTime[32];
-                std::snprintf(slowTime, sizeof slowTime, "%.1f", static_cast<double>(slow.medianSeconds));
+                // Without people (--people 0) the bot's columns stay empty.
+                char slowTime[32] = "-", lost[16] = "-", used[16] = "-", slowLost[16] = "-";
+                if (people > 0) {
+                    if (slow.won > 0)
+                        std::snprintf(slowTime, sizeof slowTime, "%.1f",
+                                      static_cast<double>(slow.medianSeconds));
+                    std::snprintf(lost, sizeof lost, "%d/%d", median.played - median.won, median.played);
+                    std::snprintf(used, sizeof used, "%.0f %%", static_cast<double>(share));
+                    std::snprintf(slowLost, sizeof slowLost, "%d/%d", slow.played - slow.won, slow.played);
+                } else {
+                    std::snprintf(time, sizeof time, "-");
+                }
                 std::printf(
                     "| %zu | %d | %zu | %zu | %zu | %zu | %zu | %zu | %zu | %d | %zu | %s | %zu | %s | %zu | "
-                    "%zu "
-                    "| "
-                    "%s "
-                    "| %s | %d/%d | %.0f %% | %s | %d/%d | %s |\n",
+                    "%zu | %s "
+                    "| %s | %s | %s | %s | %s | %s |\n",
                     i + 1, level.act, f.stages, f.sockets, f.plugs, f.shapes, f.decoys, f.movingSockets,
                     f.shelfSlots, level.holding.places, f.lockedSockets, covers, f.buried, moves,
                     search.firstMoves, search.losingFirstMoves, search.hammerStall ? "stalls" : "ok", time,
-                    median.played - median.won, median.played, static_cast<double>(share),
-                    slow.won > 0 ? slowTime : "-", slow.played - slow.won, slow.played, RoleName(row.role));
+                    lost, used, slowTime, slowLost, RoleName(row.role));
                 // Every shipped level must be won by each person at the median pace.
                 if (median.won < median.played) ++bad;
             }
-            PrintCurve(curve, people);
+            if (people > 0) {
+                if (markdown) std::printf("\n```");
+                PrintCurve(curve, people);
+                if (markdown) std::printf("```\n");
+            }
         }
         return bad == 0 ? 0 : 1;
     } catch (const Socketfall::ConfigError& e) {

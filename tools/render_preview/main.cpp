@@ -3,6 +3,11 @@
 //
 //   render_preview --out FILE.png [--width 540 --height 960] [--frames N] [--font FILE.ttf]
 //                  [--msaa SAMPLES] [--shadow-map SIZE]
+//   render_preview --icon SIZE --out FILE.png|FILE.bmp
+//
+// --icon draws the game's icon: the sample level's front stage close up, a
+// square of SIZE pixels without the HUD; a .bmp is what SDL loads for the
+// window's icon.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,15 +32,56 @@ struct Options {
     int width = 540;
     int height = 960;
     int frames = 1;
+    bool icon = false;
     Engine::RendererConfig renderer;
 };
+
+// A 32-bit BMP, bottom row first, as SDL_LoadBMP reads it with its alpha.
+bool WriteBmp(const std::string& path, const Engine::Image& image) {
+    const uint32_t pixels = static_cast<uint32_t>(image.width * image.height) * 4;
+    std::vector<uint8_t> file(122 + pixels, 0);
+    auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 122);
+    put32(14, 108);  // BITMAPV4HEADER, which carries the channel masks
+    put32(18, static_cast<uint32_t>(image.width));
+    put32(22, static_cast<uint32_t>(image.height));
+    file[26] = 1;
+    file[28] = 32;
+    put32(30, 3);  // BI_BITFIELDS
+    put32(34, pixels);
+    put32(54, 0x00ff0000u);
+    put32(58, 0x0000ff00u);
+    put32(62, 0x000000ffu);
+    put32(66, 0xff000000u);
+    put32(70, 0x73524742u);  // "sRGB"
+    // ReadPixels gives rows top first.
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* in = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            uint8_t* out = &file[122 + (static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = in[3];
+        }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && written;
+}
 
 int Usage(const char* message) {
     std::fprintf(
         stderr,
         "render_preview: %s\n"
         "usage: render_preview --out FILE.png [--width 540 --height 960] [--frames N] [--font FILE.ttf]\n"
-        "                      [--msaa SAMPLES] [--shadow-map SIZE (0 = no shadows)]\n",
+        "                      [--msaa SAMPLES] [--shadow-map SIZE (0 = no shadows)]\n"
+        "       render_preview --icon SIZE --out FILE.png|FILE.bmp   (the game's icon)\n",
         message);
     return 2;
 }
@@ -66,6 +112,9 @@ int main(int argc, char** argv) {
             options.frames = std::atoi(value);
         } else if (arg == "--msaa" && (value = next())) {
             options.renderer.msaaSamples = std::atoi(value);
+        } else if (arg == "--icon" && (value = next())) {
+            options.icon = true;
+            options.width = options.height = std::atoi(value);
         } else if (arg == "--shadow-map" && (value = next())) {
             options.renderer.shadowMapSize = std::atoi(value);
         } else {
@@ -102,6 +151,7 @@ int main(int argc, char** argv) {
 
     const Engine::PixelSize drawable = platform->DrawableSize();
     Engine::Preview::PreviewScene scene(drawable.width, drawable.height);
+    if (options.icon) scene.FrameAsIcon();
 
     std::vector<double> frameMs, buildMs, submitMs;
     for (int frame = 0; frame < options.frames; ++frame) {
@@ -119,7 +169,9 @@ int main(int argc, char** argv) {
         }
     }
     const Engine::Image image = renderer.ReadPixels();
-    if (!Engine::WritePng(options.out, image.width, image.height, image.rgba, error)) {
+    const bool bmp = options.out.size() > 4 && options.out.compare(options.out.size() - 4, 4, ".bmp") == 0;
+    if (bmp && !WriteBmp(options.out, image)) error = "cannot write '" + options.out + "'";
+    if (bmp ? !error.empty() : !Engine::WritePng(options.out, image.width, image.height, image.rgba, error)) {
         std::fprintf(stderr, "render_preview: %s\n", error.c_str());
         return 1;
     }

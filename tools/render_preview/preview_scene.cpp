@@ -147,6 +147,21 @@ PreviewScene::PreviewScene(int width, int height) {
     BuildDrawList();
 }
 
+void PreviewScene::FrameAsIcon() {
+    frame_.ui.Clear();
+    frame_.vignette = 0.0f;
+    frame_.camera.SetFieldOfView(30.0f);
+    frame_.camera.SetPosition({0.0f, kStageY + 1.0f, -7.6f});
+    frame_.camera.LookAt({0.0f, kStageY + 0.1f, 0.0f});
+    particles_.Clear();
+    // The star waits in front of its socket; the other loose plugs stay out of the picture.
+    for (ShapeType shape : kAllShapes) hidden_[static_cast<size_t>(shape)] = shape != ShapeType::Star;
+    plugBase_[static_cast<size_t>(ShapeType::Star)] =
+        glm::rotate(glm::translate(glm::mat4(1.0f), {-0.55f, kStageY - 0.15f, -1.3f}), glm::radians(-20.0f),
+                    glm::vec3(0.0f, 0.0f, 1.0f));
+    BuildDrawList();
+}
+
 void PreviewScene::HidePlug(ShapeType shape, bool hidden) {
     hidden_[static_cast<size_t>(shape)] = hidden;
 }

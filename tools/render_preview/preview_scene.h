@@ -28,6 +28,8 @@ public:
     /// Advances the particles and the gentle plug bobbing by `dt` seconds and
     /// rebuilds the frame's draw list, as the game does every frame.
     void Update(float dt);
+    /// The game's icon: the front stage close up, its plugs and their sockets, no HUD.
+    void FrameAsIcon();
     /// Leaves the plug of `shape` out of the draw list from the next Update on.
     void HidePlug(ShapeType shape, bool hidden);
 

@@ -468,8 +468,17 @@ bool Write(const std::string& dir, const char* name, const Clip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: sound_synth --out DIR\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf(
+            "%s\n  --out DIR  write the game's sounds and music into DIR as 48 kHz 16-bit WAV files, one "
+            "per\n"
+            "             row of data/config/sounds.json\n  --help     this text\n",
+            kUsage);
+        return 0;
+    }
     if (argc != 3 || std::string(argv[1]) != "--out") {
-        std::fprintf(stderr, "usage: sound_synth --out DIR\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     const std::string dir = argv[2];

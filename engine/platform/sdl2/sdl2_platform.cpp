@@ -55,6 +55,10 @@ public:
             Close();
             return false;
         }
+        if (SDL_Surface* icon = config.iconFile.empty() ? nullptr : SDL_LoadBMP(config.iconFile.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             error = std::string("could not create an OpenGL ES 3.0 context (video driver '") + DriverName() +

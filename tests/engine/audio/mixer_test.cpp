@@ -69,6 +69,9 @@ struct VolumeCase {
     float decibels;
     double expectedDb;  // relative to the clip
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GroupVolume : public ::testing::TestWithParam<VolumeCase> {};
 

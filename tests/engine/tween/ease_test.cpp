@@ -15,6 +15,9 @@ struct EaseCase {
     Ease ease;
     double atHalf;
 };
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const double kSqrtHalf = std::sqrt(0.5);
 const double kBack = 1.70158;

@@ -36,6 +36,9 @@ struct PathCase {
     bool realTime;
     int frames;
 };
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PackedTweenTest : public TweenFixture {
 protected:
@@ -109,6 +112,9 @@ struct Script {
     int thenFrame;
     void (*then)(TweenHandle handle);
 };
+void PrintTo(const Script& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PackedScripts : public PackedTweenTest, public ::testing::WithParamInterface<Script> {};
 

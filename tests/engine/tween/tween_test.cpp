@@ -81,6 +81,9 @@ struct LoopCase {
     float at;
     float expected;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenLoops : public TweenFixture, public ::testing::WithParamInterface<LoopCase> {};
 

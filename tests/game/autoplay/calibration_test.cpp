@@ -17,6 +17,9 @@ struct Played {
     const char* file;
     float seconds;
 };
+void PrintTo(const Played& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class HumanModelCalibration : public ::testing::TestWithParam<Played> {};
 

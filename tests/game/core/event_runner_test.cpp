@@ -65,6 +65,9 @@ struct SpendCase {
     bool accepted;
     int balanceAfter;
 };
+void PrintTo(const SpendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpendCurrency : public Raisers, public ::testing::WithParamInterface<SpendCase> {};
 

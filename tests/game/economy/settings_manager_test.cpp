@@ -34,6 +34,9 @@ struct StoredFlags {
     int vibration, sound, music;
     bool vibOn, soundOn, musicOn;
 };
+void PrintTo(const StoredFlags& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoredSettings : public Settings, public ::testing::WithParamInterface<StoredFlags> {};
 

@@ -58,6 +58,9 @@ struct PriceCase {
     bool available;
     bool bought;
 };
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << c.coins << " coins";
+}
 
 class FreezePrice : public BoosterTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -182,6 +185,9 @@ struct AttemptEnd {
     double after;
     enum class How { SettingsRestart, LostThenRetry, WonThenNext } how;
 };
+void PrintTo(const AttemptEnd& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FreezeAfterAttemptEnd : public BoosterTest, public ::testing::WithParamInterface<AttemptEnd> {
 protected:
@@ -359,6 +365,9 @@ struct BuyDuringCountUp {
     bool afterLanding;
     int frames;
 };
+void PrintTo(const BuyDuringCountUp& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CounterAfterPurchase : public BoosterTest, public ::testing::WithParamInterface<BuyDuringCountUp> {};
 
@@ -419,6 +428,9 @@ struct SmashCase {
     int fromShelf;
     int fromQueue;
 };
+void PrintTo(const SmashCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class HammerOnAShortShelf : public BoosterTest, public ::testing::WithParamInterface<SmashCase> {
 protected:
@@ -560,6 +572,9 @@ struct MagnetCase {
     int coins;
     bool available;
 };
+void PrintTo(const MagnetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MagnetPrice : public MagnetTest, public ::testing::WithParamInterface<MagnetCase> {};
 
@@ -658,6 +673,9 @@ struct NoPullCase {
     /// The player holds the one plug that would fit.
     bool held;
 };
+void PrintTo(const NoPullCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MagnetRefusal : public MagnetTest, public ::testing::WithParamInterface<NoPullCase> {};
 

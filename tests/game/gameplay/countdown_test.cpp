@@ -269,6 +269,9 @@ struct InterruptionCase {
     /// The red stays on while the clock is interrupted.
     bool staysRed;
 };
+void PrintTo(const InterruptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Interrupted : public LowTime, public ::testing::WithParamInterface<InterruptionCase> {
 protected:

@@ -253,6 +253,9 @@ struct MagnetPullCase {
     /// A plug standing on the shelf fits and is pulled.
     bool pulls;
 };
+void PrintTo(const MagnetPullCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MagnetBesideTheTray : public HoldingTrayTest, public ::testing::WithParamInterface<MagnetPullCase> {};
 

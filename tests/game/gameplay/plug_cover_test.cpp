@@ -237,6 +237,9 @@ struct MagnetCase {
     /// The plug (by file index) the magnet pulls, or -1 for none.
     int pulled;
 };
+void PrintTo(const MagnetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MagnetAndCovers : public PlugCoverTest, public ::testing::WithParamInterface<MagnetCase> {};
 
@@ -302,6 +305,9 @@ struct BotCase {
     Socketfall::AutoplayPace pace;
     bool boosters;
 };
+void PrintTo(const BotCase& c, std::ostream* os) {
+    *os << c.file << (c.boosters ? " with boosters" : "");
+}
 
 std::string CaseName(const BotCase& c) {
     const std::string file = c.file;

@@ -160,6 +160,9 @@ struct AfterSeating {
     /// After letting go, the player presses the seated plug and drags from it.
     bool pressedAgain = false;
 };
+void PrintTo(const AfterSeating& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SeatedPlug : public PlugMoverTest, public ::testing::WithParamInterface<AfterSeating> {};
 

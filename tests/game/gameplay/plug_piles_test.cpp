@@ -211,6 +211,9 @@ struct HammerCase {
     ShapeType bottom, top;
     size_t smashed, spared;
 };
+void PrintTo(const HammerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HammerOverAPileAndIce : public PlugPilesTest, public ::testing::WithParamInterface<HammerCase> {};
 
@@ -262,6 +265,9 @@ struct BotCase {
     Socketfall::AutoplayPace pace;
     bool boosters;
 };
+void PrintTo(const BotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BotOnAPile : public PlugPilesTest, public ::testing::WithParamInterface<BotCase> {};
 

@@ -19,6 +19,9 @@ struct ReturnCase {
     const char* name;
     Mishap mishap;
 };
+void PrintTo(const ReturnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlugReturnBase : public PlayTest {
 protected:

@@ -156,6 +156,9 @@ struct HammerCase {
     bool starSeatedFirst;
     size_t smashed;
 };
+void PrintTo(const HammerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HammerOnALockedStage : public SocketLocksTest, public ::testing::WithParamInterface<HammerCase> {};
 
@@ -278,6 +281,9 @@ struct BotCase {
     Socketfall::AutoplayPace pace;
     bool boosters;
 };
+void PrintTo(const BotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BotOnALockedLevel : public SocketLocksTest, public ::testing::WithParamInterface<BotCase> {};
 

@@ -181,6 +181,9 @@ struct MovingSeatCase {
     std::vector<PlugData> plugs;
     Socketfall::MotionData motion;
 };
+void PrintTo(const MovingSeatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Socketfall::MotionData Slide() {
     Socketfall::MotionData slide;

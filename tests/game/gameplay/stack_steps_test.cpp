@@ -81,6 +81,9 @@ struct MotionCase {
     const char* name;
     MotionData::Kind kind;
 };
+void PrintTo(const MotionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StepsUnderAMotion : public StackStepsTest, public ::testing::WithParamInterface<MotionCase> {};
 

@@ -71,6 +71,9 @@ struct WalkCase {
     glm::vec2 axis;
     float heading;  // degrees, positive clockwise seen from above
 };
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CharacterWalk : public CharacterTest, public ::testing::WithParamInterface<WalkCase> {};
 

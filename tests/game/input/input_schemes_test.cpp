@@ -73,6 +73,9 @@ struct DragCase {
     glm::vec2 axis;
     glm::vec2 centre;  // where the base ends up, from the press point
 };
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JoystickDrag : public JoystickTest, public ::testing::WithParamInterface<DragCase> {};
 

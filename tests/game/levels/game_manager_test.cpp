@@ -97,6 +97,9 @@ struct PassCase {
     std::vector<int> rewrittenAt;
     std::vector<int32_t> listAfter;
 };
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PassEnds : public Progression, public ::testing::WithParamInterface<PassCase> {};
 
@@ -133,6 +136,9 @@ struct LoopCase {
     std::vector<int32_t> introductions;
     bool shuffle;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Loop : public Progression, public ::testing::WithParamInterface<LoopCase> {};
 

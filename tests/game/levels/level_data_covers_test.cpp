@@ -63,7 +63,7 @@ TEST_F(CoverFields, EachBadValueIsRefusedNamingTheFileAndTheField) {
         const char* message;
     };
     const Case cases[] = {
-        {{{"hidden", "yes"}}, "data/levels/c.json: field 'plugs[0].hidden' must be true or false"},
+        {{{"hidden", "yes"}}, "/levels/c.json: field 'plugs[0].hidden' must be true or false"},
         {{{"ice", 0}}, "field 'plugs[0].ice' must be between 1 and 9, not 0"},
         {{{"ice", 10}}, "field 'plugs[0].ice' must be between 1 and 9, not 10"},
         {{{"ice", 1.5}}, "field 'plugs[0].ice' must be a whole number"},

@@ -101,7 +101,7 @@ TEST_F(PileFile, EachBadPileIsRefusedNamingThePlugsOnField) {
         if (std::string(c.what) == "on a frozen plug") level["plugs"][0]["ice"] = 2;
         if (std::string(c.what) == "a mystery plug on another") level["plugs"][1]["hidden"] = true;
         const std::string error = LoadError(level);
-        EXPECT_NE(error.find("data/levels/p.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("/levels/p.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     // Piles on the first places of a shelf with places load.

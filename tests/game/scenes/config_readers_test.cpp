@@ -143,19 +143,18 @@ TEST_F(ConfigCopy, EachBadValueIsRefusedNamingTheFileAndTheField) {
         {"game_settings.json", "/secondChanceSeconds", 0,
          "field 'secondChanceSeconds' must be between 1 and 120, not 0"},
         {"../levels/01.json", "/stars", json::array({20, 10}),
-         "data/levels/01.json: field 'stars' must be [threeStarSeconds, twoStarSeconds] with 0 < "
+         "/levels/01.json: field 'stars' must be [threeStarSeconds, twoStarSeconds] with 0 < "
          "threeStarSeconds "
          "<= twoStarSeconds"},
         {"../levels/01.json", "/stars", json::array({0, 10}), "field 'stars' must be [threeStarSeconds"},
         {"../levels/01.json", "/stars", json::array({10, 2000}),
          "field 'stars' must hold numbers between -1000 and 1000"},
-        {"../levels/01.json", "/stack", json::object(),
-         "data/levels/01.json: field 'stack.steps' is missing"},
+        {"../levels/01.json", "/stack", json::object(), "/levels/01.json: field 'stack.steps' is missing"},
         {"../levels/01.json", "/stack", json{{"step", true}}, "field 'stack.steps' is missing"},
         {"../levels/01.json", "/stack/steps", "yes", "field 'stack.steps' must be true or false"},
         {"../levels/01.json", "/stack/steps", 1, "field 'stack.steps' must be true or false"},
         {"../levels/01.json", "/stages/0/sockets/1/locked", "yes",
-         "data/levels/01.json: field 'stages[0].sockets[1].locked' must be true or false"},
+         "/levels/01.json: field 'stages[0].sockets[1].locked' must be true or false"},
         {"../levels/01.json", "/stages/0/sockets/0/locked", 1,
          "field 'stages[0].sockets[0].locked' must be true or false"},
         {"currencies.json", "/currencies", json::array(), "field 'currencies' is empty"},

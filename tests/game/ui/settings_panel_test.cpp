@@ -357,9 +357,15 @@ TEST_P(Tutorial, ShowsOnlyTheConfiguredHintFromStartUpToLevelStartAndAgainAfterE
     EXPECT_TRUE(tutorial.GetGameObject().ActiveSelf());
 }
 
+std::string SchemeName(const ::testing::TestParamInfo<ControllerType>& info) {
+    constexpr const char* kNames[] = {"None", "Tap", "HoldDown", "Swipe", "Swerve", "HorizontalSwerve"};
+    return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, Tutorial,
                          ::testing::Values(ControllerType::None, ControllerType::Tap, ControllerType::Swerve,
-                                           ControllerType::HorizontalSwerve));
+                                           ControllerType::HorizontalSwerve),
+                         SchemeName);
 
 }  // namespace
 }  // namespace GameTest

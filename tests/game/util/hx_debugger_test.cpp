@@ -126,6 +126,9 @@ struct AnchorCase {
     int value;
     glm::vec2 point;
 };
+void PrintTo(const AnchorCase& c, std::ostream* os) {
+    *os << "anchor " << c.value;
+}
 
 class DebugOverlayAnchor : public DebugOverlayTest, public ::testing::WithParamInterface<AnchorCase> {};
 

@@ -10,6 +10,9 @@ namespace {
 struct RemapCase {
     float value, x1, y1, x2, y2, expected;
 };
+void PrintTo(const RemapCase& c, std::ostream* os) {
+    *os << "remap " << c.value << " from " << c.x1 << ".." << c.y1 << " to " << c.x2 << ".." << c.y2;
+}
 
 class Remap : public ::testing::TestWithParam<RemapCase> {};
 

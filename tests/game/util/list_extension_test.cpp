@@ -64,6 +64,9 @@ struct MaskCase {
     int layer;
     bool contains;
 };
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << "mask " << c.mask << ", layer " << c.layer;
+}
 
 class LayerMasks : public ::testing::TestWithParam<MaskCase> {};
 
