@@ -77,6 +77,9 @@ struct CommandLine {
     };
     std::optional<ScreenshotAt> screenshotAt;
 
+    /// The developer's keys: W wins the level in play, M earns 150 coins.
+    bool debugKeys = false;
+
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
     bool probeDisplay = false;
     /// `--sample NAME`: run that sample scene instead of the game (the save is not touched).

@@ -145,8 +145,11 @@ void MenuManager::CurrencyGainedInLevel(Events::EventArgs* args) {
 void MenuManager::Update() {
     const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (!input || !MainManager::Instance()->eventManager) return;
-    if (input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
-    if (input->GetKeyDown(Engine::Key::W) && !levelChanging_) Events::EventRunner::LevelSuccess();
+    if (debugKeys && input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
+    // A win from under the pause card or over a result panel would end a level
+    // the player is not playing (and the next one, unplayed, on the win panel).
+    if (debugKeys && input->GetKeyDown(Engine::Key::W) && PlayingWithNoPanel())
+        Events::EventRunner::LevelSuccess();
     if (input->GetKeyDown(Engine::Key::Escape)) OnEscape();
     if (input->FocusLostThisFrame()) OnFocusLost();
     if (input->FocusGainedThisFrame()) OnFocusGained();
@@ -176,6 +179,12 @@ bool MenuManager::CanPause() const {
     const Menu::GamePanel* hud = gamePanel.Get();
     const Engine::GameObject* button = hud ? hud->settingsButton.Get() : nullptr;
     return button && button->ActiveInHierarchy();
+}
+
+bool MenuManager::PlayingWithNoPanel() const {
+    const SettingsPanel* settings = settingsPanel.Get();
+    return gamestate && !youWin && !gameOver && !levelChanging_ && CanPause() &&
+           !(settings && settings->IsOpen());
 }
 
 void MenuManager::OnFocusLost() {
