@@ -36,6 +36,15 @@ bool ProbeDisplay(std::string& reason) {
     return ok;
 }
 
+std::string NoDisplayMessage(const CommandLine& cl) {
+    // Without this SDL falls back to its offscreen driver: a game nobody can
+    // see, running until it is killed. A screenshot's hidden window needs no screen.
+    const bool window = !cl.headless && cl.screenshot.empty() && !cl.printSave && cl.setSave.empty();
+    if (!window || Engine::DisplayAvailable()) return {};
+    return "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are unset); --headless "
+           "plays without one";
+}
+
 DesktopWindow::DesktopWindow() = default;
 
 DesktopWindow::~DesktopWindow() {

@@ -17,6 +17,10 @@ namespace Socketfall {
 /// Tries to open a (hidden) window with a GL context here; false with a reason when it can't.
 bool ProbeDisplay(std::string& reason);
 
+/// For a run that would show a window where there is no display: the one
+/// line saying so and how to play anyway; empty when the run can go ahead.
+std::string NoDisplayMessage(const CommandLine& cl);
+
 /// A window with its renderer, showing one game session.
 class DesktopWindow {
 public:

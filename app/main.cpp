@@ -160,6 +160,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "socketfall: %s\n", reason.c_str());
         return 1;
     }
+    if (const std::string noDisplay = Socketfall::NoDisplayMessage(cl); !noDisplay.empty()) {
+        std::fprintf(stderr, "socketfall: %s\n", noDisplay.c_str());
+        return 1;
+    }
     try {
         auto store = OpenStore(cl);
         if (cl.printSave) {
