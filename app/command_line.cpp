@@ -16,7 +16,7 @@ const char* UsageText() {
            "                  [--autoplay N [--pace fast|human|human:slow] [--boosters] [--chaos SEED]]\n"
            "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
-           "                  [--window-size WxH] [--debug-keys]\n"
+           "                  [--window-size WxH] [--fullscreen] [--debug-keys]\n"
            "                  [--audio-out FILE.wav] [--quality low|high] [--report-startup]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall [--save-file PATH] --print-save\n"
@@ -172,6 +172,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 cl.sample = args[++i];
             else
                 cl.listSamples = true;
+        } else if (arg == "--fullscreen") {
+            cl.fullscreen = true;
         } else if (arg == "--debug-keys") {
             cl.debugKeys = true;
         } else if (arg == "--probe-display") {

@@ -77,6 +77,8 @@ struct CommandLine {
     };
     std::optional<ScreenshotAt> screenshotAt;
 
+    /// The window fills the screen for this run (F11 switches; the save remembers F11's choice).
+    bool fullscreen = false;
     /// The developer's keys: W wins the level in play, M earns 150 coins.
     bool debugKeys = false;
 

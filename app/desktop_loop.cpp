@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "app/fullscreen.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/renderer.h"
@@ -64,6 +65,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     // A hidden window needs no screen.
     window.offscreenWithoutDisplay = true;
     if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
+    window.fullscreen = !hidden && OpensFullscreen(cl, session.App().Store());
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
@@ -125,6 +127,12 @@ void DesktopWindow::Frame(double seconds) {
     session_->BeforeFrame();
     session_->App().Step(seconds);
     session_->AfterFrame();
+    if (!hidden_ && session_->Input().GetKeyDown(Engine::Key::F11) &&
+        ToggleFullscreen(*platform_, session_->App().Store())) {
+        // Not every driver reports the size it has just set; a window manager's later answer still arrives.
+        const Engine::PixelSize size = platform_->DrawableSize();
+        Engine::Screen::SetSize(size.width, size.height);
+    }
     drewLastFrame_ = sceneRenderer.LastFrameDrawn();
     if (!drewLastFrame_) return;
     if (!hidden_) platform_->SwapBuffers();
@@ -149,6 +157,10 @@ void DesktopWindow::Run(long frames) {
         // A frame that was not drawn is not waited for.
         if (fps > 0 && drewLastFrame_) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
     }
+}
+
+bool DesktopWindow::Fullscreen() const {
+    return platform_ && platform_->Fullscreen();
 }
 
 Engine::Image DesktopWindow::Capture() {

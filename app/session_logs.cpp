@@ -92,7 +92,7 @@ namespace {
 constexpr uint64_t kMaxWindowSide = 16384;
 constexpr double kMaxCoordinatePixels = 1e6;
 // The last of the engine's keys.
-constexpr Engine::Key kLastKey = Engine::Key::Down;
+constexpr Engine::Key kLastKey = Engine::Key::F11;
 }  // namespace
 
 InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engine::Input& input)

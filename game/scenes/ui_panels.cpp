@@ -7,6 +7,7 @@
 #include "game/gameplay/drag_hint.h"
 #include "game/gameplay/hint_banner.h"
 #include "game/scenes/ui_widgets.h"
+#include "game/ui/gamepad_pointer.h"
 #include "game/ui/hx_controls.h"
 #include "game/ui/settings_panel.h"
 
@@ -199,6 +200,34 @@ void BuildDragHint(GameObject& hud) {
     Icon(hand, Icons::kHandPointer, layout.hand, Colors::kInk);
     hand.SetActive(false);
     hint.hand = &hand;
+}
+
+void BuildGamepadPointer(GameObject& canvas) {
+    struct {
+        float hand = 120.0f;
+        glm::vec2 fingertip{0.36f, 0.92f};  // of the glyph's box, from its lower left
+        float ring = 56.0f;
+    } layout;
+    GameObject& layer = Stretched(canvas, "GamepadPointer");
+    auto& view = layer.AddComponent<GamepadPointer>();
+    GameObject& pointer =
+        Element(layer, "Pointer", {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.ring)});
+    // A white ring round the fingertip keeps the point seen over the dark iris and the light cards alike.
+    GameObject& ring = Stretched(pointer, "Ring");
+    Engine::UI::Image& disc = Panel(ring, Colors::kWhite, layout.ring * 0.5f, true);
+    disc.circle = true;
+    GameObject& dot =
+        Element(pointer, "Dot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.ring * 0.4f)});
+    Panel(dot, Colors::kInk, layout.ring * 0.2f).circle = true;
+    // The hand's fingertip rests on the ring's centre.
+    const glm::vec2 offset = (glm::vec2(0.5f) - layout.fingertip) * layout.hand;
+    GameObject& hand = Element(pointer, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, offset, glm::vec2(layout.hand)});
+    Icon(hand, Icons::kHandPointer, layout.hand, Colors::kInk);
+    pointer.SetActive(false);
+    view.pointer = &pointer;
+    view.ring = &disc;
+    view.restColor = Colors::kWhite;
+    view.pressedColor = Colors::kGold;
 }
 
 void BuildHintBanner(GameObject& hud) {

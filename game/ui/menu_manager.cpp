@@ -150,7 +150,10 @@ void MenuManager::Update() {
     // the player is not playing (and the next one, unplayed, on the win panel).
     if (debugKeys && input->GetKeyDown(Engine::Key::W) && PlayingWithNoPanel())
         Events::EventRunner::LevelSuccess();
-    if (input->GetKeyDown(Engine::Key::Escape)) OnEscape();
+    // A game controller's Start is its Esc; B is its way back out of the pause card.
+    if (input->GetKeyDown(Engine::Key::Escape) || input->GetGamepadButtonDown(Engine::GamepadButton::Start))
+        OnEscape();
+    if (input->GetGamepadButtonDown(Engine::GamepadButton::B)) OnBack();
     if (input->FocusLostThisFrame()) OnFocusLost();
     if (input->FocusGainedThisFrame()) OnFocusGained();
 }
@@ -173,6 +176,10 @@ void MenuManager::OnEscape() {
         settings->Exit();
     else if (gamestate && CanPause())
         OpenSettings();
+}
+
+void MenuManager::OnBack() {
+    if (SettingsPanel* settings = settingsPanel.Get(); settings && settings->IsOpen()) settings->Exit();
 }
 
 bool MenuManager::CanPause() const {

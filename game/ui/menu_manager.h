@@ -82,6 +82,9 @@ public:
     /// level is in play and can be paused; otherwise (a result panel, a level
     /// change) nothing.
     void OnEscape();
+    /// A game controller's B: closes the settings panel when it is open (as
+    /// its close button does); otherwise nothing. Start does what Esc does.
+    void OnBack();
     /// The HUD's settings button: opens the settings panel, but not during a
     /// level change (from LoadSceneStart to LoadSceneFinish), when the press is ignored.
     void OpenSettings();
