@@ -102,8 +102,8 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
                 bot.Played(), *cl.autoplay, broken ? "an invariant broke" : "no invariant broke");
     const bool failed = broken || bot.Played() < *cl.autoplay;
     if (failed)
-        std::printf("chaos: replay %s (with --seed %u --memory-store --frames %ld)\n", cl.recordInput.c_str(),
-                    cl.seed.value_or(0), app.GetTime().frameCount + 1);
+        std::printf("chaos: replay %s (with --seed %u --memory-store --debug-keys --frames %ld)\n",
+                    cl.recordInput.c_str(), cl.seed.value_or(0), app.GetTime().frameCount + 1);
     return failed ? 1 : 0;
 }
 

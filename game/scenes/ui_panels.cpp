@@ -204,30 +204,29 @@ void BuildDragHint(GameObject& hud) {
 
 void BuildGamepadPointer(GameObject& canvas) {
     struct {
-        float hand = 120.0f;
-        glm::vec2 fingertip{0.36f, 0.92f};  // of the glyph's box, from its lower left
-        float ring = 56.0f;
+        float rim = 88.0f;
+        float fill = 66.0f;
+        float dot = 20.0f;
     } layout;
     GameObject& layer = Stretched(canvas, "GamepadPointer");
     auto& view = layer.AddComponent<GamepadPointer>();
+    // A ringed target, not a hand: the first level's hint already shows a hand.
     GameObject& pointer =
-        Element(layer, "Pointer", {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.ring)});
-    // A white ring round the fingertip keeps the point seen over the dark iris and the light cards alike.
-    GameObject& ring = Stretched(pointer, "Ring");
-    Engine::UI::Image& disc = Panel(ring, Colors::kWhite, layout.ring * 0.5f, true);
+        Element(layer, "Pointer", {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.rim)});
+    // Dark rim, light fill: seen over the light cards and the dark iris alike.
+    Panel(Stretched(pointer, "Rim"), Colors::kInk, layout.rim * 0.5f, true).circle = true;
+    GameObject& fill =
+        Element(pointer, "Fill", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.fill)});
+    Engine::UI::Image& disc = Panel(fill, Colors::kWhite, layout.fill * 0.5f);
     disc.circle = true;
     GameObject& dot =
-        Element(pointer, "Dot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.ring * 0.4f)});
-    Panel(dot, Colors::kInk, layout.ring * 0.2f).circle = true;
-    // The hand's fingertip rests on the ring's centre.
-    const glm::vec2 offset = (glm::vec2(0.5f) - layout.fingertip) * layout.hand;
-    GameObject& hand = Element(pointer, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, offset, glm::vec2(layout.hand)});
-    Icon(hand, Icons::kHandPointer, layout.hand, Colors::kInk);
+        Element(pointer, "Dot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.dot)});
+    Panel(dot, Colors::kInk, layout.dot * 0.5f).circle = true;
     pointer.SetActive(false);
     view.pointer = &pointer;
     view.ring = &disc;
     view.restColor = Colors::kWhite;
-    view.pressedColor = Colors::kGold;
+    view.pressedColor = Colors::kRibbon;
 }
 
 void BuildHintBanner(GameObject& hud) {

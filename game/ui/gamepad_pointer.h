@@ -1,7 +1,7 @@
 #pragma once
-// Where the game controller's cursor is: a hand whose fingertip is the point
-// that A presses, over every panel and the iris, shown only while the pad is
-// the one playing.
+// Where the game controller's cursor is: a ringed target whose centre is the
+// point that A presses, over every panel and the iris, shown only while the
+// pad is the one playing.
 
 #include <glm/vec4.hpp>
 
@@ -14,9 +14,9 @@ namespace Corvanta::Managers::Menu {
 /// On an element of the canvas; moves `pointer` to the cursor after every frame's updates.
 class GamepadPointer : public Engine::Component {
 public:
-    /// Pinned to the canvas's lower-left corner; its pivot is the fingertip.
+    /// Pinned to the canvas's lower-left corner; its pivot is the point pressed.
     Engine::Handle<Engine::GameObject> pointer;
-    /// The ring round the fingertip: `pressedColor` while A holds, else `restColor`.
+    /// The target's fill: `pressedColor` while A holds, else `restColor`.
     Engine::Handle<Engine::UI::Image> ring;
     glm::vec4 restColor{1.0f};
     glm::vec4 pressedColor{1.0f};
