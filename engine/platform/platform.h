@@ -7,7 +7,8 @@
 //     (Open, Close, HasGraphics, GlLoader, DrawableSize, SwapBuffers,
 //     PumpEvents, DataDirectory), translating focus loss and minimising (a
 //     hidden page) into FocusLost/FocusGained events, and where the machine
-//     has them the optional ones (SafeArea, Visible);
+//     has them the optional ones (SafeArea, Visible, SetFullscreen and
+//     Fullscreen), with game controllers as Gamepad* events;
 //   - a factory `std::unique_ptr<Platform> Create<Name>Platform()` declared in
 //     its own header, which engine/platform/default_platform.cpp returns from
 //     CreatePlatform() when CMake selects that backend;

@@ -1,6 +1,5 @@
 #include "engine/platform/sdl2/sdl2_platform.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
