@@ -18,7 +18,7 @@ const char* UsageText() {
            "                  [--autoplay N [--pace fast|human|human:slow] [--boosters] [--chaos SEED]]\n"
            "                  [--record-input FILE | --replay FILE] [--layout-log FILE]\n"
            "                  [--screenshot-at EVENT[+SECONDS]] [--safe-area TOP,BOTTOM,LEFT,RIGHT]\n"
-           "                  [--window-size WxH]\n"
+           "                  [--window-size WxH] [--fullscreen] [--debug-keys]\n"
            "                  [--audio-out FILE.wav] [--quality low|high] [--report-startup]\n"
            "       socketfall --sample [NAME] [--headless --frames N | --screenshot FILE.png]\n"
            "       socketfall --help [markdown|man] | --version\n"
@@ -175,6 +175,10 @@ bool ParseRunOption(const std::string& arg, ArgumentReader& in, CommandLine& cl)
     } else if (arg == "--sample") {
         cl.sample = in.OptionalValue();
         cl.listSamples = cl.sample.empty();
+    } else if (arg == "--fullscreen") {
+        cl.fullscreen = true;
+    } else if (arg == "--debug-keys") {
+        cl.debugKeys = true;
     } else {
         return false;
     }

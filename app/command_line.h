@@ -77,6 +77,11 @@ struct CommandLine {
     };
     std::optional<ScreenshotAt> screenshotAt;
 
+    /// The window fills the screen for this run (F11 switches; the save remembers F11's choice).
+    bool fullscreen = false;
+    /// The developer's keys: W wins the level in play, M earns 150 coins.
+    bool debugKeys = false;
+
     /// Exit 0 when a window could be opened here, 1 otherwise (used by `make play`).
     bool probeDisplay = false;
     /// `--sample NAME`: run that sample scene instead of the game (the save is not touched).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "app/fullscreen.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/renderer.h"
@@ -36,6 +37,15 @@ bool ProbeDisplay(std::string& reason) {
     return ok;
 }
 
+std::string NoDisplayMessage(const CommandLine& cl) {
+    // Without this SDL falls back to its offscreen driver: a game nobody can
+    // see, running until it is killed. A screenshot's hidden window needs no screen.
+    const bool window = !cl.headless && cl.screenshot.empty() && !cl.printSave && cl.setSave.empty();
+    if (!window || Engine::DisplayAvailable()) return {};
+    return "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are unset); --headless "
+           "plays without one";
+}
+
 DesktopWindow::DesktopWindow() = default;
 
 DesktopWindow::~DesktopWindow() {
@@ -56,6 +66,7 @@ bool DesktopWindow::Open(GameSession& session, const CommandLine& cl, bool hidde
     window.offscreenWithoutDisplay = true;
     if (cl.windowSize) std::tie(window.width, window.height) = *cl.windowSize;
     window.iconFile = DataDirectory(cl) + "icons/socketfall.bmp";
+    window.fullscreen = !hidden && OpensFullscreen(cl, session.App().Store());
     if (!platform_->Open(window, error)) return false;
     if (!platform_->HasGraphics()) {
         error = "the window has no GL context";
@@ -116,6 +127,12 @@ void DesktopWindow::Frame(double seconds) {
     if (++frames_ > kMaxSplashFrames) sceneRenderer.holdFramesWithoutMeshes = false;
     session_->App().Step(session_->BeforeFrame(seconds));
     session_->AfterFrame();
+    if (!hidden_ && session_->Input().GetKeyDown(Engine::Key::F11) &&
+        ToggleFullscreen(*platform_, session_->App().Store())) {
+        // Not every driver reports the size it has just set; a window manager's later answer still arrives.
+        const Engine::PixelSize size = platform_->DrawableSize();
+        Engine::Screen::SetSize(size.width, size.height);
+    }
     drewLastFrame_ = sceneRenderer.LastFrameDrawn();
     if (!drewLastFrame_) return;
     if (!hidden_) platform_->SwapBuffers();
@@ -140,6 +157,10 @@ void DesktopWindow::Run(long frames) {
         // A frame that was not drawn is not waited for.
         if (fps > 0 && drewLastFrame_) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
     }
+}
+
+bool DesktopWindow::Fullscreen() const {
+    return platform_ && platform_->Fullscreen();
 }
 
 Engine::Image DesktopWindow::Capture() {

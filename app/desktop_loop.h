@@ -17,6 +17,10 @@ namespace Socketfall {
 /// Tries to open a (hidden) window with a GL context here; false with a reason when it can't.
 bool ProbeDisplay(std::string& reason);
 
+/// For a run that would show a window where there is no display: the one
+/// line saying so and how to play anyway; empty when the run can go ahead.
+std::string NoDisplayMessage(const CommandLine& cl);
+
 /// A window with its renderer, showing one game session.
 class DesktopWindow {
 public:
@@ -25,9 +29,11 @@ public:
 
     /// Opens the window (hidden for screenshots: then SDL's offscreen driver
     /// serves when there is no display), starts the renderer and loads the
-    /// session's first scene. False with a reason in `error`.
+    /// session's first scene. A shown window opens fullscreen as
+    /// OpensFullscreen decides. False with a reason in `error`.
     bool Open(GameSession& session, const CommandLine& cl, bool hidden, std::string& error);
-    /// Steps one frame of `seconds` real time and presents it unless hidden.
+    /// Steps one frame of `seconds` real time and presents it unless hidden;
+    /// F11 in that frame switches a shown window to fullscreen or back.
     /// While the splash shows, a frame without any mesh (the level is not in
     /// place yet) is stepped but neither drawn nor presented, for at most
     /// kMaxSplashFrames frames.
@@ -40,6 +46,8 @@ public:
     /// Seconds on the process clock when the first frame showing both the
     /// scene's meshes and the HUD's text was presented (0 before).
     double FirstFullFrameAt() const { return firstFullFrame_; }
+    /// True while the window covers the screen.
+    bool Fullscreen() const;
     /// True when the last Frame was drawn (and presented unless hidden).
     bool DrewLastFrame() const { return drewLastFrame_; }
     /// The last frame as top-down RGBA.

@@ -74,6 +74,8 @@ namespace {
 std::shared_ptr<const GameConfig> LoadConfig(const CommandLine& cl, bool musicLater, double& decodeSeconds) {
     GameConfig config = GameConfig::Load(DataDirectory(cl));
     config.dailyAtStart = cl.daily;
+    // A chaos run tops up its coins through the M key.
+    config.debugKeys = cl.debugKeys || cl.chaos.has_value();
     const double start = Engine::RealTimeSeconds();
     // The template's samples play none of the game's sounds.
     if (cl.sample.empty()) config.DecodeSounds(musicLater);

@@ -103,8 +103,8 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
                 bot.Played(), *cl.autoplay, broken ? "an invariant broke" : "no invariant broke");
     const bool failed = broken || bot.Played() < *cl.autoplay;
     if (failed)
-        std::printf("chaos: replay %s (with --seed %u --memory-store --frames %ld)\n", cl.recordInput.c_str(),
-                    cl.seed.value_or(0), app.GetTime().frameCount + 1);
+        std::printf("chaos: replay %s (with --seed %u --memory-store --debug-keys --frames %ld)\n",
+                    cl.recordInput.c_str(), cl.seed.value_or(0), app.GetTime().frameCount + 1);
     return failed ? 1 : 0;
 }
 
@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
         std::string reason;
         if (Socketfall::ProbeDisplay(reason)) return 0;
         std::fprintf(stderr, "socketfall: %s\n", reason.c_str());
+        return 1;
+    }
+    if (const std::string noDisplay = Socketfall::NoDisplayMessage(cl); !noDisplay.empty()) {
+        std::fprintf(stderr, "socketfall: %s\n", noDisplay.c_str());
         return 1;
     }
     try {

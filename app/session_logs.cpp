@@ -103,7 +103,7 @@ namespace {
 constexpr uint64_t kMaxWindowSide = 16384;
 constexpr double kMaxCoordinatePixels = 1e6;
 // The last of the engine's keys.
-constexpr Engine::Key kLastKey = Engine::Key::Down;
+constexpr Engine::Key kLastKey = Engine::Key::F11;
 // The longest recorded frame a replay takes, seconds (the engine itself steps at most a third of one).
 constexpr double kMaxFrameTime = 10.0;
 }  // namespace

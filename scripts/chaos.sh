@@ -78,7 +78,7 @@ for result in "$out"/chaos-*.result; do
   if [ "$verdict" = fail ]; then
     failures=$((failures + 1))
     echo "chaos: seed $seed failed: $why"
-    echo "chaos:   replay $out/chaos-$seed.jsonl (--seed $seed --memory-store), output $out/chaos-$seed.log"
+    echo "chaos:   replay $out/chaos-$seed.jsonl (--seed $seed --memory-store --debug-keys), output $out/chaos-$seed.log"
   fi
 done
 echo "chaos: $count seeds x $levels levels, $failures failed, $(echo "scale=1; $total_time / $count" | bc) s a seed, ${elapsed} s in all on $jobs jobs"

@@ -87,7 +87,7 @@ for n in 1 2 3 12 16 20 31 40 46 60 61 76 80 91 100 106 120; do
   shot "level-$n" --set-save "Level=int:$((n - 1))" -- --seed 1 --frames 150
 done
 # The HUD, the panels and the booster moments, from the screenshot tests (which also take pictures the README does not show).
-from_tests app_screenshot_tests 'Screens.*' hud fail settings
+from_tests app_screenshot_tests 'Screens.*' hud fail settings gamepad-carrying gamepad-paused
 from_tests app_screenshot_tests 'BoosterScreens.*:MagnetScreens.*' freeze hammer magnet
 from_tests app_screenshot_tests '*WinStars*:ResultScreens.*' win-1-star win-2-stars win-3-stars fail-second-chance
 # The bot's own win of level 1 (after the tests, whose "win" picture is another).

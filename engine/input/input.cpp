@@ -63,6 +63,10 @@ bool Input::GetKeyUp(Key key) const {
     return Contains(keysUp_, key);
 }
 
+bool Input::GetGamepadButtonDown(GamepadButton button) const {
+    return std::find(gamepadDown_.begin(), gamepadDown_.end(), button) != gamepadDown_.end();
+}
+
 GameObject* Input::PressedObject() const {
     return pressed_.Get();
 }
@@ -79,6 +83,7 @@ void Input::BeginFrame() {
     focusLost_ = focusGained_ = false;
     keysDown_.clear();
     keysUp_.clear();
+    gamepadDown_.clear();
     std::erase_if(touches_, [](const TouchState& s) { return s.touch.phase == TouchPhase::Ended; });
     for (TouchState& state : touches_) {
         state.touch.phase = state.liftPending ? TouchPhase::Ended : TouchPhase::Stationary;
@@ -94,11 +99,25 @@ void Input::BeginFrame() {
     // A callback may push further events; they wait for the next frame.
     std::deque<Event> now;
     now.swap(queue_);
-    for (const Event& event : now) Apply(event);
+    for (const Event& event : now) {
+        // The mouse or a finger taking over puts the pad's cursor away.
+        if (event.type == EventType::PointerDown || event.type == EventType::PointerMove ||
+            event.type == EventType::PointerUp)
+            gamepad_.Hide();
+        Apply(event);
+    }
+    // The pad's cursor presses and moves as a mouse would, after the frame's other input.
+    const glm::vec2 screen = screenSize_ ? screenSize_() : glm::vec2(0.0f);
+    for (const Event& event : gamepad_.Advance(static_cast<float>(app_.GetTime().unscaledDeltaTime), screen))
+        Apply(event);
 }
 
 void Input::Apply(const Event& event) {
-    if (inputObserver_ && event.type != EventType::WindowResized && event.type != EventType::Quit)
+    const bool gamepad = event.type == EventType::GamepadButtonDown ||
+                         event.type == EventType::GamepadButtonUp ||
+                         event.type == EventType::GamepadAxisMotion;
+    // The pad is heard through the pointer events its cursor makes.
+    if (inputObserver_ && event.type != EventType::WindowResized && event.type != EventType::Quit && !gamepad)
         inputObserver_(event);
     switch (event.type) {
         case EventType::PointerDown:
@@ -125,6 +144,16 @@ void Input::Apply(const Event& event) {
         case EventType::FocusGained:
             if (!hasFocus_) focusGained_ = true;
             hasFocus_ = true;
+            break;
+        case EventType::GamepadButtonDown:
+            if (std::find(gamepadDown_.begin(), gamepadDown_.end(), event.gamepad.button) ==
+                gamepadDown_.end())
+                gamepadDown_.push_back(event.gamepad.button);
+            gamepad_.OnEvent(event);
+            break;
+        case EventType::GamepadButtonUp:
+        case EventType::GamepadAxisMotion:
+            gamepad_.OnEvent(event);
             break;
         case EventType::WindowResized:
         case EventType::Quit:

@@ -11,6 +11,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/handle.h"
+#include "engine/input/gamepad_cursor.h"
 #include "engine/platform/platform.h"
 
 namespace Engine {
@@ -82,6 +83,9 @@ public:
     void SetScreenRay(std::function<PointerRay(glm::vec2)> screenRay) { screenRay_ = std::move(screenRay); }
     /// How far presses reach into the world, in metres.
     void SetPickDistance(float metres) { pickDistance_ = metres; }
+    /// The screen's size in pixels, which the gamepad's cursor stays within;
+    /// without it the cursor does not move.
+    void SetScreenSize(std::function<glm::vec2()> screenSize) { screenSize_ = std::move(screenSize); }
 
     /// The primary pointer went down this frame. Only button 0 exists.
     bool GetMouseButtonDown(int button) const { return button == 0 && primaryDown_; }
@@ -100,6 +104,14 @@ public:
     bool GetKey(Key key) const;
     /// The key was released this frame.
     bool GetKeyUp(Key key) const;
+
+    /// The game controller's button went down this frame (A is the cursor's
+    /// press and also reaches the pointer; the others are for the game to read).
+    bool GetGamepadButtonDown(GamepadButton button) const;
+    /// The game controller's cursor: where it is and whether to show it. Its
+    /// moves and A presses arrive as the mouse's pointer events, at the end
+    /// of the pad's events in each frame.
+    const GamepadCursor& Gamepad() const { return gamepad_; }
 
     /// Fingers down this frame, plus those lifted this frame.
     int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -138,6 +150,7 @@ private:
     std::deque<Event> queue_;
     std::function<GameObject*(glm::vec2)> uiHitTest_;
     std::function<PointerRay(glm::vec2)> screenRay_;
+    std::function<glm::vec2()> screenSize_;
     float pickDistance_ = 1000.0f;
 
     glm::vec2 mousePosition_{0.0f};
@@ -153,6 +166,8 @@ private:
     std::vector<Key> keysDown_;
     std::vector<Key> keysUp_;
     std::vector<TouchState> touches_;
+    GamepadCursor gamepad_;
+    std::vector<GamepadButton> gamepadDown_;
 };
 
 }  // namespace Engine

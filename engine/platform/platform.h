@@ -7,7 +7,8 @@
 //     (Open, Close, HasGraphics, GlLoader, DrawableSize, SwapBuffers,
 //     PumpEvents, DataDirectory), translating focus loss and minimising (a
 //     hidden page) into FocusLost/FocusGained events, and where the machine
-//     has them the optional ones (SafeArea, Visible);
+//     has them the optional ones (SafeArea, Visible, SetFullscreen and
+//     Fullscreen), with game controllers as Gamepad* events;
 //   - a factory `std::unique_ptr<Platform> Create<Name>Platform()` declared in
 //     its own header, which engine/platform/default_platform.cpp returns from
 //     CreatePlatform() when CMake selects that backend;
@@ -74,7 +75,28 @@ enum class Key : uint16_t {
     Right,
     Up,
     Down,
+    // After the others, so that recorded key numbers keep their meaning.
+    F11,
 };
+
+/// Buttons of a game controller, named by their place on an Xbox-style pad
+/// (A at the bottom of the four, Start on the right of the centre).
+enum class GamepadButton : uint8_t {
+    Unknown = 0,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+};
+
+/// A game controller's left stick, the one that moves the cursor.
+enum class GamepadAxis : uint8_t { Unknown = 0, LeftX, LeftY };
 
 /// Kinds of Event.
 enum class EventType : uint8_t {
@@ -89,6 +111,10 @@ enum class EventType : uint8_t {
     FocusLost,
     /// The window has the focus again and is shown.
     FocusGained,
+    /// A game controller's button went down or up, or its stick moved.
+    GamepadButtonDown,
+    GamepadButtonUp,
+    GamepadAxisMotion,
 };
 
 /// Pointer id of the mouse; touch fingers get ids from 1 upwards, reused once lifted.
@@ -113,6 +139,15 @@ struct KeyEvent {
     bool repeat = false;
 };
 
+/// A game controller's button, or where its stick now stands.
+struct GamepadEvent {
+    GamepadButton button = GamepadButton::Unknown;
+    GamepadAxis axis = GamepadAxis::Unknown;
+    /// For GamepadAxisMotion: -1..1, right and down positive as the stick is
+    /// pushed; 0 at rest.
+    float value = 0.0f;
+};
+
 /// The drawable's new size in pixels.
 struct ResizeEvent {
     int width = 0;
@@ -125,6 +160,7 @@ struct Event {
     PointerEvent pointer;
     KeyEvent key;
     ResizeEvent resize;
+    GamepadEvent gamepad;
 };
 
 /// Window and context request. Sizes are in window units (pixels on non-HiDPI screens).
@@ -142,6 +178,9 @@ struct WindowConfig {
     bool offscreenWithoutDisplay = false;
     /// A BMP shown as the window's icon where the desktop shows one; empty or unreadable: none.
     std::string iconFile;
+    /// Opens covering the whole screen at the desktop's size (width and height
+    /// are then the window's size once fullscreen is left). Ignored for hidden windows.
+    bool fullscreen = false;
 };
 
 /// Width and height in pixels.
@@ -191,6 +230,12 @@ public:
     virtual SafeAreaInsets SafeArea() const { return {}; }
     /// False while the game cannot be seen (a hidden page or a backgrounded app); loops stop stepping.
     virtual bool Visible() const { return true; }
+    /// Covers the whole screen at the desktop's size, or goes back to the
+    /// window it was. The new drawable size arrives as a WindowResized event.
+    /// False where the machine has no such choice (headless, the web).
+    virtual bool SetFullscreen(bool) { return false; }
+    /// True while the window covers the screen.
+    virtual bool Fullscreen() const { return false; }
 
     /// Takes the next event; pumps native events first when the queue is empty.
     /// Returns false when there is nothing left this frame.

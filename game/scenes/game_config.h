@@ -58,6 +58,8 @@ struct GameConfig {
     /// Not authored: the day whose daily puzzle the run starts with ("YYYY-MM-DD",
     /// socketfall --daily); empty starts with the stored level.
     std::string dailyAtStart;
+    /// Not authored: the developer's keys answer (socketfall --debug-keys).
+    bool debugKeys = false;
 
     /// Reads game_settings.json, currencies.json, assets.json, palette.json, sounds.json,
     /// boosters.json and levels.json (and every level file it lists). Throws ConfigError naming the file and

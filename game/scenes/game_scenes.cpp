@@ -70,7 +70,7 @@ void BuildManagerScene(Engine::Scene& scene, GameAssets& assets, const GameConfi
     BuildCamera(scene);
     AddBackdrop(scene, config);
     // The UI is created last, so it draws over everything of the scene.
-    Ui::BuildCanvas(scene, config.boosters);
+    Ui::BuildCanvas(scene, config.boosters).GetComponent<Menu::MenuManager>()->debugKeys = config.debugKeys;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/gameplay/drag_hint.h"
 #include "game/gameplay/hint_banner.h"
 #include "game/scenes/ui_widgets.h"
+#include "game/ui/gamepad_pointer.h"
 #include "game/ui/hx_controls.h"
 #include "game/ui/settings_panel.h"
 
@@ -219,6 +220,33 @@ void BuildDragHint(GameObject& hud) {
     Icon(hand, Icons::kHandPointer, layout.hand, Colors::kInk);
     hand.SetActive(false);
     hint.hand = &hand;
+}
+
+void BuildGamepadPointer(GameObject& canvas) {
+    struct {
+        float rim = 88.0f;
+        float fill = 66.0f;
+        float dot = 20.0f;
+    } layout;
+    GameObject& layer = Stretched(canvas, "GamepadPointer");
+    auto& view = layer.AddComponent<GamepadPointer>();
+    // A ringed target, not a hand: the first level's hint already shows a hand.
+    GameObject& pointer =
+        Element(layer, "Pointer", {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.rim)});
+    // Dark rim, light fill: seen over the light cards and the dark iris alike.
+    Panel(Stretched(pointer, "Rim"), Colors::kInk, layout.rim * 0.5f, true).circle = true;
+    GameObject& fill =
+        Element(pointer, "Fill", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.fill)});
+    Engine::UI::Image& disc = Panel(fill, Colors::kWhite, layout.fill * 0.5f);
+    disc.circle = true;
+    GameObject& dot =
+        Element(pointer, "Dot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(layout.dot)});
+    Panel(dot, Colors::kInk, layout.dot * 0.5f).circle = true;
+    pointer.SetActive(false);
+    view.pointer = &pointer;
+    view.ring = &disc;
+    view.restColor = Colors::kWhite;
+    view.pressedColor = Colors::kRibbon;
 }
 
 void BuildHintBanner(GameObject& hud) {

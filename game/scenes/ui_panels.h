@@ -24,6 +24,9 @@ Corvanta::Managers::Menu::TutorialPanel& BuildTutorialPanel(Engine::GameObject& 
 /// "DragHint", over the HUD `hud`: the hand that shows the first level's
 /// first move until a plug is seated.
 void BuildDragHint(Engine::GameObject& hud);
+/// The game controller's cursor (GamepadPointer), a ringed target, as the canvas's last child,
+/// so it is drawn over every panel and the iris; hidden until a pad is used.
+void BuildGamepadPointer(Engine::GameObject& canvas);
 /// The level's one-line hint under the countdown (HintBanner), hidden until a level with a hint starts.
 void BuildHintBanner(Engine::GameObject& hud);
 

@@ -145,9 +145,15 @@ void MenuManager::CurrencyGainedInLevel(Events::EventArgs* args) {
 void MenuManager::Update() {
     const Engine::Input* input = Engine::FindSystem<Engine::Input>();
     if (!input || !MainManager::Instance()->eventManager) return;
-    if (input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
-    if (input->GetKeyDown(Engine::Key::W) && !levelChanging_) Events::EventRunner::LevelSuccess();
-    if (input->GetKeyDown(Engine::Key::Escape)) OnEscape();
+    if (debugKeys && input->GetKeyDown(Engine::Key::M)) Events::EventRunner::EarnCurrency(0, 150, false);
+    // A win from under the pause card or over a result panel would end a level
+    // the player is not playing (and the next one, unplayed, on the win panel).
+    if (debugKeys && input->GetKeyDown(Engine::Key::W) && PlayingWithNoPanel())
+        Events::EventRunner::LevelSuccess();
+    // A game controller's Start is its Esc; B is its way back out of the pause card.
+    if (input->GetKeyDown(Engine::Key::Escape) || input->GetGamepadButtonDown(Engine::GamepadButton::Start))
+        OnEscape();
+    if (input->GetGamepadButtonDown(Engine::GamepadButton::B)) OnBack();
     if (input->FocusLostThisFrame()) OnFocusLost();
     if (input->FocusGainedThisFrame()) OnFocusGained();
 }
@@ -172,10 +178,20 @@ void MenuManager::OnEscape() {
         OpenSettings();
 }
 
+void MenuManager::OnBack() {
+    if (SettingsPanel* settings = settingsPanel.Get(); settings && settings->IsOpen()) settings->Exit();
+}
+
 bool MenuManager::CanPause() const {
     const Menu::GamePanel* hud = gamePanel.Get();
     const Engine::GameObject* button = hud ? hud->settingsButton.Get() : nullptr;
     return button && button->ActiveInHierarchy();
+}
+
+bool MenuManager::PlayingWithNoPanel() const {
+    const SettingsPanel* settings = settingsPanel.Get();
+    return gamestate && !youWin && !gameOver && !levelChanging_ && CanPause() &&
+           !(settings && settings->IsOpen());
 }
 
 void MenuManager::OnFocusLost() {

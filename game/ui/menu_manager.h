@@ -36,6 +36,9 @@ public:
     bool isInitialized = false;
     /// The level is in play and accepts input; set on LevelStart, cleared on LevelFail, kept after a win.
     bool gamestate = false;
+    /// The developer's keys (M earns 150 coins, W wins the level) answer; off
+    /// for players (socketfall --debug-keys turns them on).
+    bool debugKeys = false;
 
     /// The HUD, fail and win panels, read-only (a Get prefix, as a method cannot share its type's name).
     Menu::GamePanel* GetGamePanel() const { return gamePanel.Get(); }
@@ -70,14 +73,18 @@ public:
     void CurrencyGainedInLevel(Events::EventArgs* args);
     /// 0.5 s of real time later: result panels out, HUD in, currencycount 0.
     Engine::Routine PostLevelRestart();
-    /// Debug keys: M earns 150 coins, W wins the level. Esc pauses and resumes
-    /// (OnEscape). A lost window focus (minimised, another app in front, a
-    /// hidden page) pauses.
+    /// With debugKeys: M earns 150 coins, and W wins the level while it is in
+    /// play with no panel over it (never from the pause card, a result panel
+    /// or a level change). Esc pauses and resumes (OnEscape). A lost window
+    /// focus (minimised, another app in front, a hidden page) pauses.
     void Update() override;
     /// Esc: closes the settings panel when it is open, else opens it while a
     /// level is in play and can be paused; otherwise (a result panel, a level
     /// change) nothing.
     void OnEscape();
+    /// A game controller's B: closes the settings panel when it is open (as
+    /// its close button does); otherwise nothing. Start does what Esc does.
+    void OnBack();
     /// The HUD's settings button: opens the settings panel, but not during a
     /// level change (from LoadSceneStart to LoadSceneFinish), when the press is ignored.
     void OpenSettings();
@@ -98,6 +105,8 @@ private:
     void ShowResult(bool won);
     /// The level can be paused: the HUD shows its settings button.
     bool CanPause() const;
+    /// The level is in play, not won or lost, with no panel over it and no level change under way.
+    bool PlayingWithNoPanel() const;
     /// Between LoadSceneStart and LoadSceneFinish.
     bool levelChanging_ = false;
     /// Why the level was last lost.

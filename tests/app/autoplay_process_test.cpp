@@ -369,8 +369,8 @@ TEST(AutoplayProcess, AChaosRunEndsEveryLevelAndItsRecordingWithFocusAndKeysRepl
     for (const std::string& line : recording)
         if (const auto event = nlohmann::json::parse(line); event.contains("frame"))
             lastFrame = event["frame"];
-    const BotRun replay = Autoplay("--seed 3 --replay " + rec + " --events-log " + again + " --frames " +
-                                   std::to_string(lastFrame + 60));
+    const BotRun replay = Autoplay("--seed 3 --debug-keys --replay " + rec + " --events-log " + again +
+                                   " --frames " + std::to_string(lastFrame + 60));
     ASSERT_EQ(replay.exitCode, 0);
     const auto original = Lines(played), replayed = Lines(again);
     ASSERT_GE(replayed.size(), original.size());

@@ -188,6 +188,8 @@ TEST(OptionTable, EveryListedOptionIsRead) {
         {"--screenshot-at", {"LevelFail", "--screenshot", "s.png"}},
         {"--safe-area", {"1,2,3,4"}},
         {"--window-size", {"540x960"}},
+        {"--fullscreen", {}},
+        {"--debug-keys", {}},
         {"--probe-display", {}},
         {"--help", {"markdown"}},
         {"--version", {}},

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
@@ -21,8 +23,10 @@
 #include "game/core/event_runner.h"
 #include "game/core/main_manager.h"
 #include "game/gameplay/detection_point.h"
+#include "game/gameplay/plug_mover.h"
 #include "game/gameplay/time_controller.h"
 #include "game/scenes/ui_widgets.h"
+#include "game/ui/gamepad_pointer.h"
 #include "game/ui/looney_toons_script.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/settings_panel.h"
@@ -194,6 +198,81 @@ TEST_F(Screens, TheCogOpensTheSettingsCardOverTheDimmedLevelWithEachSwitchShowin
     EXPECT_GT(Share(image, knob(*settings.musicToggle), Colors::kWhite, 0.08f), 0.5f) << "a white knob";
     const ScreenRect corner{{0.0f, 0.0f}, {image.width * 0.08f, image.width * 0.08f}};
     EXPECT_LT(Share(image, corner, Colors::kCard, 0.15f), 0.05f) << "the level behind is dimmed";
+}
+
+// A game controller's cursor: a ringed target, white inside, over the level
+// and over the pause card; its fill turns purple while A holds the plug it carries.
+TEST_F(Screens, TheGamepadCursorShowsOverTheLevelAndThePauseCardAndFillsWhileACarriesAPlug) {
+    const auto pad = [this](Engine::EventType type, Engine::GamepadButton button) {
+        Engine::Event e;
+        e.type = type;
+        e.gamepad.button = button;
+        session->Input().Push(e);
+    };
+    const auto stick = [this](glm::vec2 value) {
+        for (auto [axis, v] : {std::pair{Engine::GamepadAxis::LeftX, value.x},
+                               std::pair{Engine::GamepadAxis::LeftY, value.y}}) {
+            Engine::Event e;
+            e.type = Engine::EventType::GamepadAxisMotion;
+            e.gamepad.axis = axis;
+            e.gamepad.value = v;
+            session->Input().Push(e);
+        }
+    };
+    const auto steerTo = [&](glm::vec2 target) {
+        for (int i = 0; i < 600; ++i) {
+            const glm::vec2 d = target - session->Input().Gamepad().Position();
+            if (glm::length(d) < 3.0f) break;
+            stick(glm::vec2(d.x, -d.y) / glm::length(d) * std::clamp(glm::length(d) / 60.0f, 0.45f, 1.0f));
+            Frames(1);
+        }
+        stick(glm::vec2(0.0f));
+        Frames(1);
+    };
+    auto* view = Corvanta::Managers::MainManager::Instance()
+                     ->menuManager->GetGameObject()
+                     .GetComponentInChildren<GamepadPointer>(true);
+    ASSERT_NE(view, nullptr);
+    const auto ring = [&] { return RectOf(view->ring->GetGameObject()); };
+    // A patch of the fill between the dot in its middle and the rim.
+    const auto ringEdge = [&] {
+        const ScreenRect r = ring();
+        return ScreenRect{r.Center() + glm::vec2(r.size.x * 0.2f, -r.size.y * 0.08f), r.size * 0.16f};
+    };
+
+    pad(Engine::EventType::GamepadButtonDown, Engine::GamepadButton::DpadUp);
+    Frames(1);
+    pad(Engine::EventType::GamepadButtonUp, Engine::GamepadButton::DpadUp);
+    Frames(2);
+    ASSERT_TRUE(view->pointer->ActiveSelf());
+    Engine::Image image = Shot("gamepad");
+    EXPECT_GT(Share(image, ringEdge(), Colors::kWhite, 0.1f), 0.5f) << "a white target where A presses";
+    EXPECT_LT(glm::distance(ring().Center(), session->Input().Gamepad().Position()), 2.0f);
+
+    const PlugMover* plug = nullptr;
+    for (const PlugMover* p : session->App().Scenes().FindObjectsOfType<PlugMover>()) plug = p;
+    ASSERT_NE(plug, nullptr);
+    const glm::vec3 at = Engine::CameraComponent::Main()->WorldToScreenPoint(plug->GetTransform().Position());
+    steerTo({at.x, at.y});
+    pad(Engine::EventType::GamepadButtonDown, Engine::GamepadButton::A);
+    Frames(2);
+    steerTo({at.x + 60.0f, at.y + 160.0f});
+    Frames(10);
+    image = Shot("gamepad-carrying");
+    EXPECT_GT(Share(image, ringEdge(), Colors::kRibbon, 0.12f), 0.5f) << "filled while A holds";
+    const glm::vec3 now =
+        Engine::CameraComponent::Main()->WorldToScreenPoint(plug->GetTransform().Position());
+    EXPECT_GT(now.y - at.y, 100.0f) << "the plug is carried up off the shelf";
+    pad(Engine::EventType::GamepadButtonUp, Engine::GamepadButton::A);
+    Frames(2);
+
+    pad(Engine::EventType::GamepadButtonDown, Engine::GamepadButton::Start);
+    Frames(1);
+    pad(Engine::EventType::GamepadButtonUp, Engine::GamepadButton::Start);
+    Frames(40);
+    ASSERT_TRUE(Menu().settingsPanel->IsOpen());
+    image = Shot("gamepad-paused");
+    EXPECT_GT(Share(image, ringEdge(), Colors::kWhite, 0.1f), 0.5f) << "over the card too";
 }
 
 // Relaxed mode, switched through the settings card as a player does: the HUD

@@ -375,6 +375,26 @@ TEST_F(SocketfallProcess, StartupReportNamesTheFirstDrawnGameFrameAtEitherQualit
     }
 }
 
+// A first run where a window cannot be shown, or sound cannot play: one line
+// each, in the player's words. Without a display the game does not run
+// invisibly; without a sound card (forced through ALSA, whatever this machine
+// has) ALSA's own error lines stay out of the way.
+TEST_F(SocketfallProcess, NoDisplayOrNoSoundCardIsOneLine) {
+    const ProcessRun noDisplay =
+        Socketfall("--frames 5 --memory-store", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(noDisplay.exitCode, 1) << noDisplay.output;
+    EXPECT_EQ(Count(noDisplay.output, "\n"), 1u) << noDisplay.output;
+    EXPECT_TRUE(noDisplay.Has("no display")) << noDisplay.output;
+    EXPECT_TRUE(noDisplay.Has("--headless plays without one")) << noDisplay.output;
+
+    const ProcessRun alsa = Socketfall("--frames 5 --memory-store",
+                                       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=no-such-card "
+                                       "ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(alsa.exitCode, 0) << alsa.output;
+    EXPECT_EQ(Count(alsa.output, "ALSA lib"), 0u) << alsa.output;
+    EXPECT_EQ(Count(alsa.output, "socketfall: no sound"), 1u) << alsa.output;
+}
+
 TEST_F(SocketfallProcess, EmptySceneStartPathStartsTheHubOnce) {
     const ProcessRun run = Socketfall("--headless --frames 200 --memory-store --start-from-empty-scene");
     ASSERT_EQ(run.exitCode, 0) << run.output;

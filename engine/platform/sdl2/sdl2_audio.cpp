@@ -1,4 +1,6 @@
 // The desktop's sound: an SDL2 audio device pulling frames from the game's mixer.
+#include <dlfcn.h>
+
 #include <SDL.h>
 
 #include "engine/platform/sdl2/sdl2_platform.h"
@@ -6,6 +8,27 @@
 namespace Engine {
 
 namespace {
+
+// ALSA's error handler prints to stderr, and a machine without a sound card
+// gets nine lines from it before SDL's own one-line reason.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL opens libasound itself when it tries the ALSA driver; the same library,
+// opened here first, gets a handler that says nothing. The library stays
+// loaded for SDL. Without libasound there is nothing to quieten.
+void QuietenAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return false;
+        using SetHandler = int (*)(AlsaErrorHandler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+        return true;
+    }();
+    (void)done;
+}
 
 class Sdl2AudioOutput final : public AudioOutput {
 public:
@@ -19,6 +42,7 @@ public:
     }
 
     bool Open(const AudioOutputConfig& config, std::string& error) {
+        QuietenAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = std::string("SDL audio could not start: ") + SDL_GetError();
             return false;
@@ -36,7 +60,8 @@ public:
         // No allowed changes: SDL converts rate, format and channels to the device's.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device_ == 0) {
-            error = "no sound device (SDL audio driver '" + DriverName() + "'): " + SDL_GetError();
+            error = "no sound card found, playing silent (SDL audio driver '" + DriverName() +
+                    "': " + SDL_GetError() + ")";
             return false;
         }
         SDL_PauseAudioDevice(device_, 0);

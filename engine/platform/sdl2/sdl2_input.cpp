@@ -34,6 +34,8 @@ Key KeyFromKeycode(int32_t keycode) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_F11:
+            return Key::F11;
         default:
             return Key::Unknown;
     }

@@ -1,9 +1,11 @@
 #include "engine/platform/sdl2/sdl2_platform.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <SDL.h>
 
+#include "engine/platform/sdl2/sdl2_gamepad.h"
 #include "engine/platform/sdl2/sdl2_input.h"
 
 namespace Engine {
@@ -29,6 +31,10 @@ public:
             return false;
         }
         sdlStarted_ = true;
+        // A game controller is a bonus: a machine where SDL cannot watch for
+        // them still gets its window. Pads already plugged in arrive as
+        // device-added events with the first poll.
+        gamepadsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         // Touch and mouse are translated separately; SDL's cross-synthesised
         // copies would arrive twice.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -47,6 +53,9 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
         flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        // The desktop's own mode: no mode switch, and F11 back to the window is instant.
+        if (config.fullscreen && !config.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        windowed_ = {config.width, config.height};
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    config.width, config.height, flags);
         if (!window_) {
@@ -72,6 +81,10 @@ public:
     }
 
     void Close() override {
+        for (SDL_GameController* pad : gamepads_) SDL_GameControllerClose(pad);
+        gamepads_.clear();
+        if (gamepadsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        gamepadsStarted_ = false;
         if (context_) SDL_GL_DeleteContext(context_);
         context_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
@@ -90,6 +103,19 @@ public:
         PixelSize size;
         if (window_) SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
         return size;
+    }
+
+    bool SetFullscreen(bool on) override {
+        if (!window_) return false;
+        if (on && !Fullscreen()) SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        // Not every video driver gives the window its old size back by itself.
+        if (!on) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        return true;
+    }
+
+    bool Fullscreen() const override {
+        return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     }
 
     void SwapBuffers() override {
@@ -201,6 +227,35 @@ private:
                 EnqueuePointer(type, id, x, y, e.type != SDL_FINGERUP);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    gamepads_.push_back(pad);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(gamepads_, [&](SDL_GameController* pad) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which)
+                        return false;
+                    SDL_GameControllerClose(pad);
+                    return true;
+                });
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                Event out;
+                out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::GamepadButtonDown
+                                                              : EventType::GamepadButtonUp;
+                out.gamepad.button = Sdl2Gamepad::ButtonFromSdl(e.cbutton.button);
+                if (out.gamepad.button != GamepadButton::Unknown) Enqueue(out);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                Event out;
+                out.type = EventType::GamepadAxisMotion;
+                out.gamepad.axis = Sdl2Gamepad::AxisFromSdl(e.caxis.axis);
+                out.gamepad.value = Sdl2Gamepad::AxisValue(e.caxis.value);
+                if (out.gamepad.axis != GamepadAxis::Unknown) Enqueue(out);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 Event out;
@@ -217,6 +272,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
+    bool gamepadsStarted_ = false;
+    // The window's size before it went fullscreen, to go back to.
+    PixelSize windowed_;
+    std::vector<SDL_GameController*> gamepads_;
     bool mouseDown_ = false;
     bool focused_ = true;
     Sdl2Input::FingerIds fingers_;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,112 @@ TEST(InputFocus, LosingAndRegainingTheFocusShowsForOneFrameEachAndOnceOnly) {
     EXPECT_TRUE(input.FocusGainedThisFrame());
     app.Step(kFrame);
     EXPECT_FALSE(input.FocusGainedThisFrame());
+}
+
+Event Pad(EventType type, GamepadButton button) {
+    Event e;
+    e.type = type;
+    e.gamepad.button = button;
+    return e;
+}
+Event Stick(GamepadAxis axis, float value) {
+    Event e;
+    e.type = EventType::GamepadAxisMotion;
+    e.gamepad.axis = axis;
+    e.gamepad.value = value;
+    return e;
+}
+
+// The pad's cursor on the same 100 x 100 view: A presses where it stands and
+// the stick drags, through the mouse's pointer path.
+class GamepadScene : public InputScene {
+protected:
+    void SetUp() override {
+        InputScene::SetUp();
+        input.SetScreenSize([] { return glm::vec2(100.0f); });
+    }
+    /// Full-stick frames move 0.8 x 100 px/s x 0.02 s = 1.6 px.
+    static constexpr float kStep = GamepadCursor::kSpeed * 100.0f * float(kFrame);
+};
+
+TEST_F(GamepadScene, APressesWhereTheCursorIsAndTheStickDragsWhatItHolds) {
+    EXPECT_FALSE(input.Gamepad().Visible()) << "no cursor before the pad is used";
+    Frame({Pad(EventType::GamepadButtonDown, GamepadButton::A)});
+    EXPECT_TRUE(input.Gamepad().Visible());
+    EXPECT_EQ(journal, std::vector<std::string>{"Down 50,50 #0 Plug"}) << "from the screen's centre";
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_TRUE(input.GetGamepadButtonDown(GamepadButton::A));
+
+    Frame({Stick(GamepadAxis::LeftX, 1.0f), Stick(GamepadAxis::LeftY, -1.0f)});
+    const glm::vec2 diagonal = glm::vec2(1.0f, 1.0f) / std::sqrt(2.0f) * kStep;
+    EXPECT_NEAR(input.MousePosition().x, 50.0f + diagonal.x, 1e-3f);
+    EXPECT_NEAR(input.MousePosition().y, 50.0f + diagonal.y, 1e-3f) << "the stick pushed up moves up";
+    for (int i = 0; i < 200; ++i) Frame();
+    EXPECT_EQ(input.MousePosition(), glm::vec2(99.0f)) << "the cursor stays on the screen";
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_EQ(input.PressedObject(), plug);
+
+    Frame({Stick(GamepadAxis::LeftX, 0.0f), Stick(GamepadAxis::LeftY, 0.0f),
+           Pad(EventType::GamepadButtonUp, GamepadButton::A)});
+    EXPECT_EQ(journal, (std::vector<std::string>{"Down 50,50 #0 Plug", "Up 99,99 #0 Plug"}));
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(input.GetGamepadButtonDown(GamepadButton::A));
+}
+
+TEST_F(GamepadScene, TheStickAndTheDpadMoveTheCursorAsTheirCaseSays) {
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        glm::vec2 moved;
+    };
+    const float slight = (0.6f - GamepadCursor::kDeadZone) / (1.0f - GamepadCursor::kDeadZone);
+    const std::vector<Case> cases = {
+        {"a resting stick off centre", {Stick(GamepadAxis::LeftX, 0.15f)}, glm::vec2(0.0f)},
+        {"a stick pushed part way, slower than full",
+         {Stick(GamepadAxis::LeftX, -0.6f)},
+         glm::vec2(-slight * slight * kStep, 0.0f)},
+        {"the d-pad down",
+         {Pad(EventType::GamepadButtonDown, GamepadButton::DpadDown)},
+         glm::vec2(0.0f, -kStep)},
+        {"the d-pad over the stick",
+         {Stick(GamepadAxis::LeftX, 1.0f), Pad(EventType::GamepadButtonDown, GamepadButton::DpadLeft)},
+         glm::vec2(-kStep, 0.0f)},
+    };
+    Frame({Pad(EventType::GamepadButtonDown, GamepadButton::Start)});
+    EXPECT_TRUE(input.GetGamepadButtonDown(GamepadButton::Start));
+    Frame({Pad(EventType::GamepadButtonUp, GamepadButton::Start)});
+    EXPECT_FALSE(input.GetGamepadButtonDown(GamepadButton::Start));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec2 before = input.Gamepad().Position();
+        Frame(std::initializer_list<Event>{});
+        for (const Event& e : c.events) input.Push(e);
+        Frame();
+        EXPECT_NEAR(input.Gamepad().Position().x - before.x, c.moved.x, 1e-3f);
+        EXPECT_NEAR(input.Gamepad().Position().y - before.y, c.moved.y, 1e-3f);
+        EXPECT_EQ(input.MousePosition(), input.Gamepad().Position()) << "it moves the pointer too";
+        // Everything let go again.
+        Frame({Stick(GamepadAxis::LeftX, 0.0f), Pad(EventType::GamepadButtonUp, GamepadButton::DpadDown),
+               Pad(EventType::GamepadButtonUp, GamepadButton::DpadLeft)});
+    }
+    EXPECT_TRUE(journal.empty()) << "moving presses nothing";
+}
+
+TEST_F(GamepadScene, ATapWithinOneFrameStillPressesAndTheMouseTakingOverPutsTheCursorAway) {
+    Frame({Pad(EventType::GamepadButtonDown, GamepadButton::A),
+           Pad(EventType::GamepadButtonUp, GamepadButton::A)});
+    EXPECT_EQ(journal, (std::vector<std::string>{"Down 50,50 #0 Plug", "Up 50,50 #0 Plug"}));
+
+    journal.clear();
+    Frame({Pad(EventType::GamepadButtonDown, GamepadButton::A)});
+    Frame({Pointer(EventType::PointerMove, kMousePointerId, 20, 20, false)});
+    EXPECT_FALSE(input.Gamepad().Visible());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Down 50,50 #0 Plug", "Up 50,50 #0 Plug"}))
+        << "what the pad held is let go where it was";
+    EXPECT_FALSE(input.GetMouseButton(0));
+    Frame({Pad(EventType::GamepadButtonUp, GamepadButton::A)});
+    EXPECT_EQ(journal.size(), 2u) << "the release of a press already let go does nothing";
+    EXPECT_FALSE(input.Gamepad().Visible());
 }
 
 }  // namespace

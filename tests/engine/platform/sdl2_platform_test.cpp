@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
 
+#include <SDL.h>
+
+#include "engine/platform/sdl2/sdl2_gamepad.h"
 #include "engine/platform/sdl2/sdl2_input.h"
 #include "engine/platform/sdl2/sdl2_platform.h"
 
@@ -72,6 +76,65 @@ TEST(Sdl2Platform, OpensAGles3ContextOffscreen) {
     while (platform->PollEvent(e)) {
         EXPECT_NE(e.type, EventType::Quit);
     }
+}
+
+TEST(Sdl2Gamepad, MapsButtonsTheLeftStickAndItsTravel) {
+    EXPECT_EQ(Sdl2Gamepad::ButtonFromSdl(SDL_CONTROLLER_BUTTON_A), GamepadButton::A);
+    EXPECT_EQ(Sdl2Gamepad::ButtonFromSdl(SDL_CONTROLLER_BUTTON_B), GamepadButton::B);
+    EXPECT_EQ(Sdl2Gamepad::ButtonFromSdl(SDL_CONTROLLER_BUTTON_START), GamepadButton::Start);
+    EXPECT_EQ(Sdl2Gamepad::ButtonFromSdl(SDL_CONTROLLER_BUTTON_DPAD_LEFT), GamepadButton::DpadLeft);
+    EXPECT_EQ(Sdl2Gamepad::ButtonFromSdl(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), GamepadButton::Unknown);
+    EXPECT_EQ(Sdl2Gamepad::AxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY), GamepadAxis::LeftY);
+    EXPECT_EQ(Sdl2Gamepad::AxisFromSdl(SDL_CONTROLLER_AXIS_RIGHTX), GamepadAxis::Unknown);
+    EXPECT_EQ(Sdl2Gamepad::AxisValue(32767), 1.0f);
+    EXPECT_EQ(Sdl2Gamepad::AxisValue(-32768), -1.0f);
+    EXPECT_EQ(Sdl2Gamepad::AxisValue(0), 0.0f);
+}
+
+// A pad plugged in while the window is open: SDL's virtual controller, pressed
+// and pushed, arrives through the platform as the game's pad events.
+TEST(Sdl2Platform, AGameControllerPluggedInArrivesAsPadEvents) {
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static Platform* platform = CreateSdl2Platform().release();
+    WindowConfig config;
+    config.hidden = true;
+    std::string error;
+    if (!platform->Open(config, error)) GTEST_SKIP() << "no window here: " << error;
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    // SDL drops a pad's input while no window has the focus, as a hidden test window never does.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Event e;
+    while (platform->PollEvent(e)) {
+    }
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    std::vector<Event> heard;
+    for (int i = 0; i < 20 && heard.size() < 2; ++i) {
+        SDL_JoystickUpdate();
+        while (platform->PollEvent(e))
+            if (e.type == EventType::GamepadButtonDown || e.type == EventType::GamepadAxisMotion)
+                heard.push_back(e);
+    }
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    ASSERT_EQ(heard.size(), 2u) << "the controller was not opened by the platform";
+    const auto button = std::find_if(heard.begin(), heard.end(),
+                                     [](const Event& h) { return h.type == EventType::GamepadButtonDown; });
+    const auto axis = std::find_if(heard.begin(), heard.end(),
+                                   [](const Event& h) { return h.type == EventType::GamepadAxisMotion; });
+    ASSERT_NE(button, heard.end());
+    ASSERT_NE(axis, heard.end());
+    EXPECT_EQ(button->gamepad.button, GamepadButton::A);
+    EXPECT_EQ(axis->gamepad.axis, GamepadAxis::LeftX);
+    EXPECT_EQ(axis->gamepad.value, -1.0f);
 }
 
 // SDL's disk driver writes what the device plays to a file, as fast as it is

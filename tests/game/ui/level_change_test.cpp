@@ -104,8 +104,9 @@ using CardAfterAWinTest = LevelMomentTest;
 TEST_F(CardAfterAWinTest, RestartKeepsTheWin) {
     Tap(*Menu().gamePanel->settingsButton);
     WatchUntilSettled(Settings());
-    // The win comes with the card up (the debug key stands in for the stage that fell).
-    Key(Engine::Key::W);
+    // The win comes with the card up: the last stage fell as the game slowed to a stop.
+    Corvanta::Managers::Events::EventRunner::LevelSuccess();
+    Watch();
     ASSERT_EQ(app->Store().GetInt("Level", 0), 1);
     Tap(Button(Settings(), "RestartButton"));
     EXPECT_EQ(raised[EventTypes::LoadSceneStart], 0) << "the won level was restarted";

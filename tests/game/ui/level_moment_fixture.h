@@ -44,6 +44,8 @@ protected:
         resultPanels = true;
         Start(OneStage({{ShapeType::Cube, {-0.9f, 0.0f}}, {ShapeType::Circle, {0.9f, 0.0f}}},
                        {OnShelf(ShapeType::Cube, -0.9f), OnShelf(ShapeType::Circle, 0.9f)}));
+        // The win panel is reached with the developer's W key (socketfall --debug-keys).
+        Menu().debugKeys = true;
     }
 
     MenuManager& Menu() { return *Hub().menuManager; }

@@ -249,6 +249,7 @@ TEST_F(MenuFlow, PanelFadesFollowTheirEdgeCases) {
 }
 
 TEST_F(MenuFlow, DebugKeysEarnCoinsAndWin) {
+    Menu().debugKeys = true;
     Key(Engine::Key::M);
     EXPECT_EQ(store->GetInt("Currency0"), 150);
     Key(Engine::Key::W);

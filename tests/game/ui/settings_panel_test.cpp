@@ -303,6 +303,7 @@ TEST_F(Pause, EscPausesALevelInPlayAndResumesItAndDoesNothingOnAResultPanel) {
 
 TEST_F(Pause, TheWinAndFailStingersSoundOncePerLevelEndWhateverEndedIt) {
     Play();
+    Menu().debugKeys = true;
     Engine::Event key;
     key.type = Engine::EventType::KeyDown;
     key.key.key = Engine::Key::W;
