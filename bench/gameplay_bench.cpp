@@ -1,11 +1,16 @@
-// Frame cost of the densest shipped level while the autoplay bot drags plugs:
-// physics plus every piece of game logic, and the physics step on its own.
+// Frame cost of level 29 while the autoplay bot drags plugs: physics plus
+// every piece of game logic, and the physics step on its own. The run is set
+// up as the game sets up a player's (the UI takes a press first, so the bot
+// presses the win panel's Next as a player would), and each figure counts only
+// if the bot won every level it finished.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -16,6 +21,7 @@
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
 #include "engine/systems/engine_systems.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/gameplay/level_builder.h"
 #include "game/levels/level_data.h"
 #include "game/scenes/game_config.h"
@@ -30,13 +36,6 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The shipped level with the most stages and plugs.
-std::shared_ptr<const Socketfall::LevelData> Densest(const Socketfall::GameConfig& config) {
-    auto weight = [](const Socketfall::LevelData& l) { return l.stages.size() * 100 + l.plugs.size(); };
-    return *std::max_element(config.levels.begin(), config.levels.end(),
-                             [&](const auto& a, const auto& b) { return weight(*a) < weight(*b); });
 }
 
 // Systems run their physics hook in the order they were added: one of these
@@ -59,12 +58,13 @@ private:
     std::vector<double>* samples_;
 };
 
-// The level the idle and resting figures are about, by name, so the figures
-// stay comparable however many levels are added around it.
-std::shared_ptr<const Socketfall::LevelData> LevelEight(const Socketfall::GameConfig& config) {
+// A level by name, so the figures stay comparable however many levels are
+// added around it.
+std::shared_ptr<const Socketfall::LevelData> Named(const Socketfall::GameConfig& config,
+                                                   const std::string& name) {
     for (const auto& level : config.levels)
-        if (level->name == "Level 8") return level;
-    return Densest(config);
+        if (level->name == name) return level;
+    throw std::runtime_error("no level named " + name);
 }
 
 // A level copied `copies` times: stage sets one behind the other,
@@ -92,7 +92,7 @@ std::shared_ptr<const Socketfall::LevelData> Scaled(const Socketfall::LevelData&
     return scaled;
 }
 
-// One game run that plays only the densest level, over and over.
+// One game run that plays only one level, over and over.
 struct PlayRun {
     std::unique_ptr<Engine::Application> app;
     Engine::PhysicsSystem* physics = nullptr;
@@ -101,12 +101,12 @@ struct PlayRun {
     std::vector<double> physicsSamples;
     StepClock<false>* stepEnd = nullptr;
 
-    /// The densest level with the bot; or, without it, level 8 copied `copies` times.
+    /// Level 29 with the bot; or, without it, level 8 copied `copies` times.
     explicit PlayRun(int copies = 1, bool withBot = true) {
         auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
-        auto level = withBot       ? Densest(config)
-                     : copies == 1 ? LevelEight(config)
-                                   : Scaled(*LevelEight(config), copies);
+        auto level = withBot       ? Named(config, "Level 29")
+                     : copies == 1 ? Named(config, "Level 8")
+                                   : Scaled(*Named(config, "Level 8"), copies);
         config.levels = {level};
         config.catalogue.levelPrefabs = {Socketfall::MakeLevelTemplate(level)};
         config.catalogue.loopStartIndex = 0;
@@ -128,6 +128,8 @@ struct PlayRun {
         stepEnd = &app->AddSystem(std::make_unique<StepClock<false>>(&stepStartedAt, &physicsSamples));
         auto& input = app->System<Engine::Input>();
         input.SetScreenRay(Engine::MainCameraRay);
+        // As the game does: the UI takes a press first.
+        input.SetUiHitTest(Engine::UI::HitTest);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         if (withBot)
@@ -147,6 +149,15 @@ struct PlayRun {
         for (int i = 0; i < 600 && !bot->Dragging(); ++i) Frame();
     }
 };
+
+// A figure of frames the bot played counts only if it won every level it finished.
+bool BotPlayedWell(benchmark::State& state, const PlayRun& run) {
+    state.counters["levels_won"] = run.bot->Won();
+    state.counters["levels_finished"] = run.bot->Played();
+    if (run.bot->Won() >= 1 && run.bot->Won() == run.bot->Played()) return true;
+    state.SkipWithError("the bot did not win every level it finished");
+    return false;
+}
 
 double Percentile(std::vector<double> samples, double p) {
     if (samples.empty()) return 0.0;
@@ -170,9 +181,9 @@ void BM_FrameWhileBotDrags(benchmark::State& state) {
         run.Frame();
         samples.push_back(ThreadCpuSeconds() - start);
     }
+    if (!BotPlayedWell(state, run)) return;
     state.counters["median_ms"] = Percentile(samples, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(samples, 0.99) * 1e3;
-    state.counters["levels_won"] = run.bot->Won();
 }
 BENCHMARK(BM_FrameWhileBotDrags)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
@@ -190,6 +201,7 @@ void BM_PhysicsStepWhileBotDrags(benchmark::State& state) {
         }
         run.Frame();
     }
+    if (!BotPlayedWell(state, run)) return;
     state.counters["median_ms"] = Percentile(run.physicsSamples, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(run.physicsSamples, 0.99) * 1e3;
     state.counters["bodies"] = static_cast<double>(run.physics->World().BodyCount());

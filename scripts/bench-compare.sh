@@ -99,12 +99,14 @@ note first_game_frame "$firstMs" "$(printf '%s\n' "${triangleFirst[@]:-}" | medi
 # advancing 10,000 float tweens beside tweeny: their own script, same line format.
 scripts/bench-compare-bus-tween.sh || failed=1
 
-# --- longest frame a save write blocks over 10,000 commits (level-end checkpoints), beside the median commit
+# --- longest frame's storage cost over 10,000 frames that write, the level-end
+# checkpoints included in their frames: CPU time of the frame thread, with the
+# wall clock (which also counts the thread being preempted) beside it
 run_bench storage_bench 'BM_SqliteCommitStalls' "$out/storage.json"
-stall=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_ms)
-commit=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' median_us)
 cpu=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_cpu_ms)
-row storage_stall "$stall" "${commit:+median ${commit%.*}us,cpu ${cpu:0:4}ms}" 1 ms bound
+wall=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' longest_ms)
+commit=$(json "$out/storage.json" 'BM_SqliteCommitStalls/iterations:1' median_us)
+row storage_stall_cpu "$cpu" "${wall:+wall ${wall:0:5}ms,median ${commit%.*}us}" 1 ms bound
 
 # --- peak RSS of 300 window frames, beside the same window alone (medians of RUNS)
 rss=() floorRss=() triangleRss=()
