@@ -92,7 +92,9 @@ TEST(FrameOrder, TheBusHasARaiseObserverOnlyWhenTheRunWatchesRaises) {
         session.App().Step(1.0 / 60.0);
         const auto& bus = *Corvanta::Managers::MainManager::Instance()->eventManager;
         EXPECT_EQ(bus.HasRaiseObserver(), c.observed) << ::testing::PrintToString(c.args);
-        if (!c.observed) EXPECT_THROW(session.OnEvent([](auto) {}), std::logic_error);
+        if (!c.observed) {
+            EXPECT_THROW(session.OnEvent([](auto) {}), std::logic_error);
+        }
     }
     std::remove(eventsLog.c_str());
     std::remove(layoutLog.c_str());

@@ -43,11 +43,6 @@ namespace Events = Corvanta::Managers::Events;
 
 namespace {
 
-// The hub without creating one: the bot must never bring a manager into being.
-MainManager* Hub() {
-    return Engine::Application::Current().Scenes().FindObjectOfType<MainManager>();
-}
-
 // The finger the bot plays with.
 constexpr int kFinger = 1;
 
@@ -66,6 +61,15 @@ AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, i
     : app_(app), input_(input), levels_(levels), print_(std::move(print)), pace_(pace) {
     if (pace == AutoplayPace::Human) human_.emplace(HumanProfile::Median(), 20261223u);
     if (pace == AutoplayPace::HumanSlow) human_.emplace(HumanProfile::Slow(), 20261223u);
+}
+
+// The hub without creating one (the bot must never bring a manager into
+// being): found by a scene walk once, then held for as long as it lives.
+MainManager* AutoplayPlayer::Hub() const {
+    if (MainManager* held = hub_.Get()) return held;
+    MainManager* hub = app_.Scenes().FindObjectOfType<MainManager>();
+    hub_ = hub;
+    return hub;
 }
 
 void AutoplayPlayer::SetPersonSeed(uint32_t seed) {
