@@ -7,7 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +23,7 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
+#include "engine/storage/sqlite_store.h"
 #include "engine/systems/engine_systems.h"
 #include "engine/ui/canvas_renderer.h"
 #include "game/gameplay/level_builder.h"
@@ -238,6 +242,103 @@ void BM_RestingPlugsStep(benchmark::State& state) {
     state.counters["computed_pairs"] = static_cast<double>(pairs.computed);
 }
 BENCHMARK(BM_RestingPlugsStep)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The save on disk, with the frame thread's CPU time of every call added to `spent`.
+class TimedStore final : public Engine::KeyValueStore {
+public:
+    TimedStore(const std::filesystem::path& path, double* spent) : store_(path), spent_(spent) {}
+    const Engine::StoredValue* Find(std::string_view key) const override { return store_.Find(key); }
+    void Set(std::string_view key, Engine::StoredValue value) override {
+        Timed([&] { store_.Set(key, std::move(value)); });
+    }
+    void DeleteKey(std::string_view key) override {
+        Timed([&] { store_.DeleteKey(key); });
+    }
+    void DeleteAll() override {
+        Timed([&] { store_.DeleteAll(); });
+    }
+    std::vector<Engine::StoredEntry> Entries() const override { return store_.Entries(); }
+    void Checkpoint() override {
+        Timed([&] { store_.Checkpoint(); });
+    }
+    void Atomically(const std::function<void()>& body) override {
+        Timed([&] { store_.Atomically(body); });
+    }
+
+private:
+    template <class F>
+    void Timed(F&& f) {
+        const double start = ThreadCpuSeconds();
+        f();
+        *spent_ += ThreadCpuSeconds() - start;
+    }
+    Engine::SqliteStore store_;
+    double* spent_;
+};
+
+// The bot plays the first 100 levels of the shipped catalogue on a save file,
+// as a player's run does. Every frame's CPU time, and what the save cost it,
+// headless; a level change (the end, the iris, the next level's build, its
+// first frames) is where the longest ones are.
+void BM_LevelChangeFrames(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "sf_level_change_XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("could not create a scratch folder");
+        return;
+    }
+    constexpr int kLevels = 100;
+    std::vector<double> frames, storage;
+    int won = 0, played = 0;
+    for (auto _ : state) {
+        double spent = 0.0;
+        {
+            auto config =
+                std::make_shared<const Socketfall::GameConfig>(Socketfall::GameConfig::Load(SOCKETFALL_DATA));
+            Engine::ApplicationConfig appConfig;
+            appConfig.seeded = true;
+            appConfig.seed = 1;
+            appConfig.consoleLog = false;
+            Engine::Application app(appConfig);
+            app.SetStore(std::make_unique<TimedStore>(std::filesystem::path(folder) / "save.sqlite", &spent));
+            Engine::AddEngineSystems(app);
+            auto& input = app.System<Engine::Input>();
+            input.SetScreenRay(Engine::MainCameraRay);
+            input.SetUiHitTest(Engine::UI::HitTest);
+            Socketfall::RegisterGameScenes(app.Scenes(), config);
+            Socketfall::StartGame(app.Scenes());
+            Socketfall::AutoplayPlayer bot(app, input, kLevels, [](const std::string&) {});
+            const long limit = Socketfall::AutoplayPlayer::FrameBudget(
+                kLevels * (Socketfall::AutoplayPlayer::kLevelTimeout + 10.0), kFrame,
+                app.GetTime().maximumDeltaTime);
+            for (long frame = 0; frame < limit && !bot.Done(); ++frame) {
+                spent = 0.0;
+                const double start = ThreadCpuSeconds();
+                bot.BeforeFrame();
+                app.Step(kFrame);
+                frames.push_back(ThreadCpuSeconds() - start);
+                storage.push_back(spent);
+            }
+            won = bot.Won();
+            played = bot.Played();
+        }
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["levels_won"] = won;
+    if (won != kLevels || played != kLevels) {
+        state.SkipWithError("the bot did not win the 100 levels");
+        return;
+    }
+    auto over = [](const std::vector<double>& v, double bound) {
+        return static_cast<double>(std::count_if(v.begin(), v.end(), [&](double x) { return x > bound; }));
+    };
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["longest_frame_ms"] = *std::max_element(frames.begin(), frames.end()) * 1e3;
+    state.counters["frames_over_4ms"] = over(frames, 4e-3);
+    state.counters["longest_storage_ms"] = *std::max_element(storage.begin(), storage.end()) * 1e3;
+    state.counters["frames_storage_over_1ms"] = over(storage, 1e-3);
+    state.counters["median_frame_ms"] = Percentile(frames, 0.5) * 1e3;
+}
+BENCHMARK(BM_LevelChangeFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
