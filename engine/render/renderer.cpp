@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -527,7 +528,10 @@ void Renderer::Render(const FrameDescription& frame) {
 
     r.lists.Sort(frame, r.meshes, r.frameIndex, r.stats);
     r.shadow.Render(frame, r.lists, r.stats);
-    r.scene.Render(frame, r.lists, r.shadow, r.particles, width, height, r.stats);
+    // The scene's own size: smaller while frames miss their budget; the composite lays it over the window.
+    const int sceneWidth = std::max(static_cast<int>(std::lround(width * r.sceneScale)), 1);
+    const int sceneHeight = std::max(static_cast<int>(std::lround(height * r.sceneScale)), 1);
+    r.scene.Render(frame, r.lists, r.shadow, r.particles, sceneWidth, sceneHeight, r.stats);
     r.composite.Render(frame, r.scene.resolveTexture, width, height, r.stats);
     r.ui.Draw(frame, width, height, r.stats);
     glBindVertexArray(0);
@@ -536,6 +540,14 @@ void Renderer::Render(const FrameDescription& frame) {
     r.stats.cachedMeshes = static_cast<int>(r.meshes.Size());
     r.stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::SetSceneScale(float scale) {
+    impl_->sceneScale = std::clamp(scale, 0.5f, 1.0f);
+}
+
+float Renderer::SceneScale() const {
+    return impl_->sceneScale;
 }
 
 void Renderer::Finish() const {

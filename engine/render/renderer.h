@@ -73,6 +73,11 @@ public:
 
     /// Draws one frame at the camera's viewport size. Does not swap buffers.
     void Render(const FrameDescription& frame);
+    /// Pixels per side of the 3D scene against the window's, from 0.5 to 1
+    /// (clamped; 1 to begin with): the scene is drawn at that size and laid
+    /// over the window's, the UI and its text always at the window's own.
+    void SetSceneScale(float scale);
+    float SceneScale() const;
     /// Reads back the frame just rendered (before the swap), top row first.
     Image ReadPixels() const;
     /// Blocks until the GPU has finished every command so far (frame timing only).

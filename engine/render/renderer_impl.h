@@ -156,6 +156,8 @@ struct Renderer::Impl {
     uint64_t frameIndex = 0;
     /// The size of the frame last drawn (what ReadPixels reads).
     int lastWidth = 0, lastHeight = 0;
+    /// Pixels per side of the scene against the window's (SetSceneScale).
+    float sceneScale = 1.0f;
 
     MeshCache meshes;
     DrawLists lists;

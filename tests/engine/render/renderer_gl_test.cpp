@@ -132,5 +132,41 @@ TEST_F(RendererGlTest, StaticMeshesUploadOnce) {
     EXPECT_GT(renderer_->LastStats().triangles, 1000);
 }
 
+// A frame that misses its budget draws the scene with fewer pixels: the same
+// picture, softer, while the UI over it stays pixel for pixel as sharp.
+TEST_F(RendererGlTest, AtHalfScaleTheSceneIsSofterAndTheUiAsSharp) {
+    // A UI bar with crisp edges over the middle of the level.
+    scene_->Frame().ui.AddRect({101.0f, 400.0f}, {337.0f, 41.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    const Image full = Render();
+    renderer_->SetSceneScale(0.2f);
+    EXPECT_FLOAT_EQ(renderer_->SceneScale(), 0.5f) << "never below half the pixels per side";
+    const Image half = Render();
+    renderer_->SetSceneScale(1.0f);
+    ASSERT_EQ(half.width, full.width);
+    ASSERT_EQ(half.height, full.height);
+
+    double scene = 0.0;
+    int samples = 0, uiDiffering = 0;
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3) {
+            const bool ui = x >= 99 && x <= 440 && y >= 398 && y <= 443;
+            const float d = Distance(full.PixelFromBottom(x, y), half.PixelFromBottom(x, y));
+            if (ui) {
+                const bool inside = x >= 103 && x <= 436 && y >= 402 && y <= 439;
+                uiDiffering += inside && d > 0.0f;
+            } else {
+                scene += d;
+                ++samples;
+            }
+        }
+    EXPECT_EQ(uiDiffering, 0);
+    EXPECT_GT(scene / samples, 0.0005) << "drawn with fewer pixels";
+    EXPECT_LT(scene / samples, 0.03) << "the same picture, only softer";
+    const glm::vec2 c = PlugPixel(ShapeType::Cube, glm::vec2(0.0f));
+    const glm::vec4 red = half.PixelFromBottom(int(c.x), int(c.y));
+    EXPECT_GT(red.r, red.g + 0.3f);
+    EXPECT_EQ(Render().rgba, full.rgba) << "back at full scale, the full picture";
+}
+
 }  // namespace
 }  // namespace Engine
