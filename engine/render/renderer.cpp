@@ -58,13 +58,15 @@ void SetFloat(GLint location, float v) {
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     using namespace Shaders;
+    const std::string litFragment =
+        config.cheapLighting ? WithDefine(kLitFragment, "CHEAP_LIGHT") : kLitFragment;
     const struct {
         GlProgram& program;
         const char* name;
         const char* vertex;
         const char* fragment;
     } programs[] = {
-        {scene.lit, "lit", kLitVertex, kLitFragment},
+        {scene.lit, "lit", kLitVertex, litFragment.c_str()},
         {scene.unlit, "unlit", kLitVertex, kUnlitFragment},
         {shadow.program, "shadow", kShadowVertex, kShadowFragment},
         {composite.program, "composite", kFullscreenVertex, kCompositeFragment},
@@ -591,6 +593,7 @@ RendererConfig RendererConfigFor(RenderQuality quality, std::string_view glRende
     if (quality == RenderQuality::Low) {
         config.msaaSamples = 0;
         config.shadowMapSize = 512;
+        config.cheapLighting = true;
     }
     return config;
 }

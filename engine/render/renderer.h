@@ -24,10 +24,12 @@ struct RendererConfig {
     int msaaSamples = 4;
     /// Side of the square shadow map in texels; 0 turns shadows off.
     int shadowMapSize = 1024;
+    /// The cheaper lighting: one shadow-map tap instead of five and no pow per pixel.
+    bool cheapLighting = false;
 };
 
-/// How much the 3D look may cost. High is the full look; Low drops MSAA and
-/// halves the shadow map; Auto is High on a GPU and Low on a rasteriser that
+/// How much the 3D look may cost. High is the full look; Low drops MSAA,
+/// halves the shadow map and lights more cheaply; Auto is High on a GPU and Low on a rasteriser that
 /// runs on the CPU, where those two are most of a frame and of its memory.
 enum class RenderQuality { Auto, Low, High };
 

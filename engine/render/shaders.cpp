@@ -44,6 +44,10 @@ out vec4 fragColor;
 float ShadowFactor() {
     highp vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#ifdef CHEAP_LIGHT
+    // One bilinear compare tap: harder edges for a fifth of the reads.
+    return texture(uShadowMap, p);
+#else
     // Five bilinear compare taps, spread wide: soft contact shadows at low cost.
     highp vec2 o = uShadowTexel * 1.6;
     float s = texture(uShadowMap, p);
@@ -52,6 +56,7 @@ float ShadowFactor() {
     s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
     return s * 0.2;
+#endif
 }
 
 void main() {
@@ -67,9 +72,18 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 color = base * (ambient + uLightColor * diffuse * shadow);
     vec3 h = normalize(l + v);
+#ifdef CHEAP_LIGHT
+    // Schlick's stand-in for pow(x, k): the same highlight, no exp or log per pixel.
+    float ndh = max(dot(n, h), 0.0);
+    float k = mix(10.0, 90.0, _Smoothness);
+    float specular = ndh / (k - k * ndh + ndh) * _Smoothness * 0.55;
+    float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float fresnel = f * f * f;
+#else
     float specular = pow(max(dot(n, h), 0.0), mix(10.0, 90.0, _Smoothness)) * _Smoothness * 0.55;
-    color += uLightColor * specular * shadow * step(0.0, ndl);
     float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+#endif
+    color += uLightColor * specular * shadow * step(0.0, ndl);
     color += mix(base, vec3(1.0), 0.6) * fresnel * _Rim;
     // The highlight lifts the surface's own colour and lights its rim: a
     // brighter stage keeps its hue instead of washing out to white.
@@ -225,5 +239,12 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }
 )";
+
+std::string WithDefine(const char* source, const char* name) {
+    std::string text(source);
+    const size_t line = text.find('\n');
+    text.insert(line == std::string::npos ? text.size() : line + 1, std::string("#define ") + name + "\n");
+    return text;
+}
 
 }  // namespace Engine::Shaders

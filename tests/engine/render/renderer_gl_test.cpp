@@ -168,5 +168,27 @@ TEST_F(RendererGlTest, AtHalfScaleTheSceneIsSofterAndTheUiAsSharp) {
     EXPECT_EQ(Render().rgba, full.rgba) << "back at full scale, the full picture";
 }
 
+// Low quality's lighting (one shadow tap, no pow) draws the same scene: the
+// shading moves by a few levels on average, the plugs keep their colours.
+TEST_F(RendererGlTest, TheCheaperLightingDrawsTheSameScene) {
+    std::string error;
+    Renderer full, cheap;
+    ASSERT_TRUE(full.Initialize(platform_->GlLoader(), error, {0, 512, false})) << error;
+    ASSERT_TRUE(cheap.Initialize(platform_->GlLoader(), error, {0, 512, true})) << error;
+    full.Render(scene_->Frame());
+    const Image a = full.ReadPixels();
+    cheap.Render(scene_->Frame());
+    const Image b = cheap.ReadPixels();
+    double total = 0.0;
+    int samples = 0;
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3, ++samples)
+            total += Distance(a.PixelFromBottom(x, y), b.PixelFromBottom(x, y));
+    EXPECT_GT(total / samples, 0.0) << "a different program";
+    EXPECT_LT(total / samples, 0.02);
+    const glm::vec2 c = PlugPixel(ShapeType::Cube, glm::vec2(0.0f));
+    EXPECT_LT(Distance(a.PixelFromBottom(int(c.x), int(c.y)), b.PixelFromBottom(int(c.x), int(c.y))), 0.06f);
+}
+
 }  // namespace
 }  // namespace Engine
