@@ -54,10 +54,22 @@ void SetFloat(GLint location, float v) {
     if (location >= 0) glUniform1f(location, v);
 }
 
+// The vignette's uniforms of a lit, unlit or particle program: on when the
+// scene is drawn straight into the window, off (0) when the composite lays it on.
+void SetVignette(GlProgram& program, const FrameDescription& frame, bool on, int width, int height) {
+    program.Use();
+    SetFloat(program.Uniform("uVignette"), on ? frame.vignette : 0.0f);
+    SetVec3(program.Uniform("uVignetteColor"), frame.vignetteColor);
+    const GLint aspect = program.Uniform("uAspect"), viewport = program.Uniform("uViewport");
+    if (aspect >= 0) glUniform2f(aspect, frame.camera.Aspect(), 1.0f);
+    if (viewport >= 0) glUniform2f(viewport, static_cast<float>(width), static_cast<float>(height));
+}
+
 }  // namespace
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     using namespace Shaders;
+    const std::string backdropFragment = WithDefine(kCompositeFragment, "BACKDROP_ONLY");
     const std::string litFragment =
         config.cheapLighting ? WithDefine(kLitFragment, "CHEAP_LIGHT") : kLitFragment;
     const struct {
@@ -70,6 +82,7 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         {scene.unlit, "unlit", kLitVertex, kUnlitFragment},
         {shadow.program, "shadow", kShadowVertex, kShadowFragment},
         {composite.program, "composite", kFullscreenVertex, kCompositeFragment},
+        {composite.backdrop, "backdrop", kFullscreenVertex, backdropFragment.c_str()},
         {particles.program, "particle", kParticleVertex, kParticleFragment},
         {ui.program, "ui", kUiVertex, kUiFragment},
     };
@@ -369,7 +382,31 @@ void ScenePass::Render(const FrameDescription& frame, const DrawLists& lists, co
         glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSurfaces(frame, lists, shadow, particles, false, width, height, stats);
+    Resolve();
+}
 
+void ScenePass::RenderIntoWindow(const FrameDescription& frame, const DrawLists& lists,
+                                 const ShadowPass& shadow, ParticlePass& particles, CompositePass& composite,
+                                 int windowWidth, int windowHeight, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    composite.DrawBackdrop(frame, stats);
+    DrawSurfaces(frame, lists, shadow, particles, true, windowWidth, windowHeight, stats);
+    // The UI comes next, over everything, as after the composite.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::DrawSurfaces(const FrameDescription& frame, const DrawLists& lists, const ShadowPass& shadow,
+                             ParticlePass& particles, bool vignette, int viewWidth, int viewHeight,
+                             RenderStats& stats) {
+    for (GlProgram* program : {&lit, &unlit, &particles.program})
+        SetVignette(*program, frame, vignette, viewWidth, viewHeight);
     // The view matrix mirrors Z (the camera looks down +Z), which flips screen winding.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
@@ -386,7 +423,6 @@ void ScenePass::Render(const FrameDescription& frame, const DrawLists& lists, co
     for (const auto& [item, gpu] : lists.Transparent()) DrawSurface(frame, *item, *gpu, shadow, stats);
     particles.Draw(frame, stats);
     glDepthMask(GL_TRUE);
-    Resolve();
 }
 
 void ScenePass::Resolve() {
@@ -429,10 +465,28 @@ void CompositePass::Render(const FrameDescription& frame, GLuint sceneTexture, i
     ++stats.drawCalls;
 }
 
+void CompositePass::DrawBackdrop(const FrameDescription& frame, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    backdrop.Use();
+    SetVec4(backdrop.Uniform("_BottomColor"), frame.background->GetColor("_BottomColor"));
+    SetVec4(backdrop.Uniform("_TopColor"), frame.background->GetColor("_TopColor"));
+    glUniform1f(backdrop.Uniform("uVignette"), frame.vignette);
+    SetVec3(backdrop.Uniform("uVignetteColor"), frame.vignetteColor);
+    glUniform2f(backdrop.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
 void CompositePass::Destroy() {
     glDeleteVertexArrays(1, &emptyVao);
     emptyVao = 0;
     program.Destroy();
+    backdrop.Destroy();
 }
 
 void Renderer::Impl::Destroy() {
@@ -491,6 +545,10 @@ bool Renderer::Initialize(GlLoaderFunction loader, std::string& error, const Ren
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     r.scene.samples = std::clamp(config.msaaSamples, 0, static_cast<int>(maxSamples));
     glGenVertexArrays(1, &r.composite.emptyVao);
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    r.windowHasDepth = depthBits > 0;
     if (!r.shadow.Create(config.shadowMapSize, error)) {
         r.ready = true;
         Shutdown();
@@ -533,8 +591,17 @@ void Renderer::Render(const FrameDescription& frame) {
     // The scene's own size: smaller while frames miss their budget; the composite lays it over the window.
     const int sceneWidth = std::max(static_cast<int>(std::lround(width * r.sceneScale)), 1);
     const int sceneHeight = std::max(static_cast<int>(std::lround(height * r.sceneScale)), 1);
-    r.scene.Render(frame, r.lists, r.shadow, r.particles, sceneWidth, sceneHeight, r.stats);
-    r.composite.Render(frame, r.scene.resolveTexture, width, height, r.stats);
+    // Without multisampling, at full scale and over a backdrop, the composite
+    // would only copy the scene and add the backdrop and vignette: the scene
+    // goes straight into the window instead, one full-screen pass fewer.
+    const bool intoWindow =
+        r.windowHasDepth && r.scene.samples == 0 && r.sceneScale >= 1.0f && frame.background != nullptr;
+    if (intoWindow) {
+        r.scene.RenderIntoWindow(frame, r.lists, r.shadow, r.particles, r.composite, width, height, r.stats);
+    } else {
+        r.scene.Render(frame, r.lists, r.shadow, r.particles, sceneWidth, sceneHeight, r.stats);
+        r.composite.Render(frame, r.scene.resolveTexture, width, height, r.stats);
+    }
     r.ui.Draw(frame, width, height, r.stats);
     glBindVertexArray(0);
 

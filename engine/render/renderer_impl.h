@@ -116,9 +116,19 @@ struct ScenePass {
 
     void Render(const FrameDescription& frame, const DrawLists& lists, const ShadowPass& shadow,
                 ParticlePass& particles, int targetWidth, int targetHeight, RenderStats& stats);
+    /// The same straight into the window (which has depth), over `composite`'s
+    /// backdrop, every program laying on the vignette itself: the composite then adds nothing.
+    void RenderIntoWindow(const FrameDescription& frame, const DrawLists& lists, const ShadowPass& shadow,
+                          ParticlePass& particles, struct CompositePass& composite, int windowWidth,
+                          int windowHeight, RenderStats& stats);
     void Destroy();
 
 private:
+    /// Opaque surfaces, then transparent ones and the particles, into the bound
+    /// target of `viewWidth` x `viewHeight`; with `vignette` each lays it on.
+    void DrawSurfaces(const FrameDescription& frame, const DrawLists& lists, const ShadowPass& shadow,
+                      ParticlePass& particles, bool vignette, int viewWidth, int viewHeight,
+                      RenderStats& stats);
     void EnsureTargets(int targetWidth, int targetHeight);
     void DestroyTargets();
     void DrawSurface(const FrameDescription& frame, const DrawItem& item, const GpuMesh& gpu,
@@ -129,7 +139,12 @@ private:
 /// The scene texture laid over the backdrop gradient and vignetted, into the window.
 struct CompositePass {
     GlProgram program;
+    /// The same program without the scene: the backdrop and its vignette alone.
+    GlProgram backdrop;
     GLuint emptyVao = 0;
+
+    /// The backdrop into the bound target, under a scene drawn straight into the window.
+    void DrawBackdrop(const FrameDescription& frame, RenderStats& stats);
 
     void Render(const FrameDescription& frame, GLuint sceneTexture, int width, int height,
                 RenderStats& stats);
@@ -158,6 +173,8 @@ struct Renderer::Impl {
     int lastWidth = 0, lastHeight = 0;
     /// Pixels per side of the scene against the window's (SetSceneScale).
     float sceneScale = 1.0f;
+    /// The window has a depth buffer, so the scene can be drawn straight into it.
+    bool windowHasDepth = false;
 
     MeshCache meshes;
     DrawLists lists;

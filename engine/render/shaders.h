@@ -18,6 +18,9 @@ extern const char* const kShadowFragment;
 /// Full-screen triangle from gl_VertexID, for the post pass.
 extern const char* const kFullscreenVertex;
 /// The post pass: the backdrop gradient under the scene, then the vignette.
+/// With BACKDROP_ONLY defined: the backdrop and its vignette alone, drawn
+/// first when the scene goes straight into the window (whose lit, unlit and
+/// particle programs then lay the vignette on themselves: uVignette above 0).
 extern const char* const kCompositeFragment;
 /// Camera-facing particle discs.
 extern const char* const kParticleVertex;
