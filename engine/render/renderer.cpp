@@ -548,7 +548,7 @@ bool Renderer::Initialize(GlLoaderFunction loader, std::string& error, const Ren
     GLint depthBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    r.windowHasDepth = depthBits > 0;
+    r.windowHasDepth = depthBits > 0 && config.drawIntoWindow;
     if (!r.shadow.Create(config.shadowMapSize, error)) {
         r.ready = true;
         Shutdown();

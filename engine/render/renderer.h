@@ -26,6 +26,9 @@ struct RendererConfig {
     int shadowMapSize = 1024;
     /// The cheaper lighting: one shadow-map tap instead of five and no pow per pixel.
     bool cheapLighting = false;
+    /// Without multisampling, at full scale, into a window with depth: the
+    /// scene straight into the window, with no composite. False keeps the composite.
+    bool drawIntoWindow = true;
 };
 
 /// How much the 3D look may cost. High is the full look; Low drops MSAA,

@@ -1,8 +1,10 @@
 // Renders the preview level offscreen and checks what a player would see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "engine/platform/sdl2/sdl2_platform.h"
 #include "engine/render/renderer.h"
@@ -188,6 +190,42 @@ TEST_F(RendererGlTest, TheCheaperLightingDrawsTheSameScene) {
     EXPECT_LT(total / samples, 0.02);
     const glm::vec2 c = PlugPixel(ShapeType::Cube, glm::vec2(0.0f));
     EXPECT_LT(Distance(a.PixelFromBottom(int(c.x), int(c.y)), b.PixelFromBottom(int(c.x), int(c.y))), 0.06f);
+}
+
+// A shown window has depth, so without multisampling the scene goes straight
+// into it, with no composite: the picture is the composite's to a level or two.
+TEST(RendererIntoWindow, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<Platform> platform = CreateSdl2Platform();
+    WindowConfig config;
+    config.width = kWidth;
+    config.height = kHeight;
+    config.hidden = false;
+    std::string error;
+    if (!platform->Open(config, error)) GTEST_SKIP() << "no window: " << error;
+    Preview::PreviewScene scene(platform->DrawableSize().width, platform->DrawableSize().height);
+    auto draw = [&](bool intoWindow) {
+        Renderer renderer;
+        RendererConfig knobs{0, 512, true};
+        knobs.drawIntoWindow = intoWindow;
+        EXPECT_TRUE(renderer.Initialize(platform->GlLoader(), error, knobs)) << error;
+        renderer.Render(scene.Frame());
+        const int passes = renderer.LastStats().drawCalls;
+        Image image = renderer.ReadPixels();
+        return std::make_pair(image, passes);
+    };
+    const auto [composited, compositedCalls] = draw(false);
+    const auto [direct, directCalls] = draw(true);
+    ASSERT_EQ(direct.rgba.size(), composited.rgba.size());
+    EXPECT_EQ(directCalls, compositedCalls) << "the backdrop's draw stands in for the composite's";
+    int worst = 0;
+    size_t over = 0;
+    for (size_t i = 0; i < direct.rgba.size(); ++i) {
+        const int d = std::abs(int(direct.rgba[i]) - int(composited.rgba[i]));
+        worst = std::max(worst, d);
+        over += d > 4;
+    }
+    EXPECT_LT(over, direct.rgba.size() / 1000) << "worst " << worst << " levels";
 }
 
 }  // namespace
