@@ -196,7 +196,9 @@ TEST_F(RendererGlTest, TheCheaperLightingDrawsTheSameScene) {
 // into it, with no composite: the picture is the composite's to a level or two.
 TEST(RendererIntoWindow, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<Platform> platform = CreateSdl2Platform();
+    // Kept open until exit, as the suite's window: closing it unloads Mesa's
+    // drivers before the leak check could tell their allocations from ours.
+    Platform* platform = CreateSdl2Platform().release();
     WindowConfig config;
     config.width = kWidth;
     config.height = kHeight;
