@@ -198,7 +198,7 @@ TEST(RendererIntoWindow, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Kept open until exit, as the suite's window: closing it unloads Mesa's
     // drivers before the leak check could tell their allocations from ours.
-    Platform* platform = CreateSdl2Platform().release();
+    static Platform* const platform = CreateSdl2Platform().release();
     WindowConfig config;
     config.width = kWidth;
     config.height = kHeight;
