@@ -253,6 +253,20 @@ TEST_F(ConfigCopy, LevelFilesAreReadWhenTheirLevelIsFirstAskedFor) {
         << LoadError();
 }
 
+// A level file is checked without reading every link of the data folder's
+// path, but a link inside the folder still cannot lead out of it.
+TEST_F(ConfigCopy, ALevelFileLinkedFromOutsideTheDataFolderIsRefused) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.json");
+    fs::copy_file(dir / "levels" / "01.json", outside, fs::copy_options::overwrite_existing);
+    fs::remove(dir / "levels" / "01.json");
+    fs::create_symlink(outside, dir / "levels" / "01.json");
+    EXPECT_NE(LoadError().find("leaves the data folder"), std::string::npos) << LoadError();
+    fs::remove(dir / "levels" / "01.json");
+    fs::create_symlink("02.json", dir / "levels" / "01.json");
+    EXPECT_EQ(LoadError(), "") << "a link that stays inside is fine";
+    fs::remove(outside);
+}
+
 TEST_F(ConfigCopy, AFileThatIsNotJsonOrIsMissingIsNamed) {
     std::ofstream(dir / "config" / "palette.json") << "{\"delta\": ";
     EXPECT_NE(LoadError().find("palette.json: is not valid JSON"), std::string::npos) << LoadError();
