@@ -125,6 +125,7 @@ void DesktopWindow::Frame(double seconds) {
     auto& sceneRenderer = session_->App().System<Engine::SceneRenderer>();
     // A splash held this long gives way to whatever the game draws.
     if (++frames_ > kMaxSplashFrames) sceneRenderer.holdFramesWithoutMeshes = false;
+    const double start = Engine::RealTimeSeconds();
     session_->App().Step(session_->BeforeFrame(seconds));
     session_->AfterFrame();
     if (!hidden_ && session_->Input().GetKeyDown(Engine::Key::F11) &&
@@ -137,6 +138,12 @@ void DesktopWindow::Frame(double seconds) {
     if (!drewLastFrame_) return;
     if (!hidden_) platform_->SwapBuffers();
     const double now = Engine::RealTimeSeconds();
+    // A frame that misses its budget draws the next scene with fewer pixels; the UI stays sharp.
+    if (!hidden_) {
+        const int fps = session_->App().GetTime().targetFrameRate;
+        dynamicResolution_.FrameTook(now - start, 1.0 / (fps > 0 ? fps : 60));
+        renderer_->SetSceneScale(dynamicResolution_.Scale());
+    }
     if (firstPresented_ == 0.0) firstPresented_ = now;
     // The first frame in which the level's meshes and the HUD's text were
     // drawn, not just the backdrop.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/game_session.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/image_io.h"
 
 namespace Engine {
@@ -65,6 +66,8 @@ private:
     double firstFullFrame_ = 0.0;
     std::unique_ptr<Engine::Platform> platform_;
     std::unique_ptr<Engine::Renderer> renderer_;
+    /// The scene's scale in a shown window (a screenshot keeps the full picture).
+    Engine::DynamicResolution dynamicResolution_;
 };
 
 /// Runs the session in a window until it is closed (or --frames runs out);

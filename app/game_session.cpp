@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -101,6 +102,23 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
         if (!eventsLog_) throw std::runtime_error("cannot write the events log '" + cl.eventsLog + "'");
     }
     if (!cl.layoutLog.empty()) layoutLog_ = std::make_unique<LayoutLog>(cl.layoutLog);
+    // Every raise of a bus with an observer takes the slower path through it:
+    // a run that logs no events, writes no layout and waits for no event has none.
+    if (eventsLog_.is_open() || layoutLog_ || cl.screenshotAt) ObserveRaises();
+    if (cl.safeArea)
+        Engine::Screen::SetSafeAreaInsets(
+            {cl.safeArea->top, cl.safeArea->bottom, cl.safeArea->left, cl.safeArea->right});
+
+    Engine::AddEngineSystems(*app_, nullptr, &config_->mixer);
+    input_ = &app_->System<Engine::Input>();
+    input_->SetScreenRay(Engine::MainCameraRay);
+    // The UI takes a press first: a press on a button never reaches a plug behind it.
+    input_->SetUiHitTest(Engine::UI::HitTest);
+    app_->System<Engine::Haptics>().SetDevice(&Engine::Vibrate);
+}
+
+void GameSession::ObserveRaises() {
+    observingRaises_ = true;
     Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
         if (eventsLog_.is_open() && !eventsLogFailed_) {
             eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
@@ -118,16 +136,14 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
             layoutLog_->Due();
         for (const auto& listener : listeners_) listener(type);
     });
-    if (cl.safeArea)
-        Engine::Screen::SetSafeAreaInsets(
-            {cl.safeArea->top, cl.safeArea->bottom, cl.safeArea->left, cl.safeArea->right});
+}
 
-    Engine::AddEngineSystems(*app_, nullptr, &config_->mixer);
-    input_ = &app_->System<Engine::Input>();
-    input_->SetScreenRay(Engine::MainCameraRay);
-    // The UI takes a press first: a press on a button never reaches a plug behind it.
-    input_->SetUiHitTest(Engine::UI::HitTest);
-    app_->System<Engine::Haptics>().SetDevice(&Engine::Vibrate);
+void GameSession::OnEvent(std::function<void(Events::EventTypes)> listener) {
+    if (!observingRaises_)
+        throw std::logic_error(
+            "GameSession::OnEvent: this run observes no raises (only one with --events-log, "
+            "--layout-log or --screenshot-at does)");
+    listeners_.push_back(std::move(listener));
 }
 
 void GameSession::StartSound(bool device) {

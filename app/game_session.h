@@ -58,17 +58,21 @@ public:
     /// True once a line could not be written to --events-log (said once on stderr).
     bool EventsLogFailed() const { return eventsLogFailed_; }
     /// Calls `listener` on every bus raise from now on, before the handlers run.
-    void OnEvent(std::function<void(Corvanta::Managers::Events::EventTypes)> listener) {
-        listeners_.push_back(std::move(listener));
-    }
+    /// Only a run with --events-log, --layout-log or --screenshot-at observes
+    /// raises (the others keep the bus's fast path); elsewhere throws std::logic_error.
+    void OnEvent(std::function<void(Corvanta::Managers::Events::EventTypes)> listener);
 
 private:
+    /// Sets the raise observer every bus of this run gets: the events log, the layout log, listeners.
+    void ObserveRaises();
+
     const CommandLine& cl_;
     /// Before config_: the decoding writes it while config_ is made.
     double soundDecodeSeconds_ = 0.0;
     std::shared_ptr<const GameConfig> config_;
     std::ofstream eventsLog_;
     bool eventsLogFailed_ = false;
+    bool observingRaises_ = false;
     std::vector<std::function<void(Corvanta::Managers::Events::EventTypes)>> listeners_;
     std::unique_ptr<Engine::Application> app_;
     Engine::Input* input_ = nullptr;

@@ -1,6 +1,8 @@
 // Raising bus events beside two peers measured in the same run: a plain loop
 // over std::function handlers (the floor) and a Boost.Signals2 signal.
-// Allocations per raise are counted through a replaced global operator new.
+// The bus lives in the game's own session, as a player's run sets it up
+// (with whatever raise observer that installs). Allocations per raise are
+// counted through a replaced global operator new.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +16,11 @@
 #include <new>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/game_session.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/storage/memory_store.h"
 #include "game/core/event_manager.h"
 
 using namespace Corvanta::Managers::Events;
@@ -27,16 +32,25 @@ struct Listener : Engine::Component {
     void OnEvent(EventArgs*) { benchmark::DoNotOptimize(++hits); }
 };
 
+// A run of the game as the player starts it (no events log, no layout log),
+// or with `eventsLog` as --events-log.
+Socketfall::CommandLine SessionCommandLine(const char* eventsLog) {
+    Socketfall::CommandLine cl;
+    cl.dataDir = SOCKETFALL_BUILD_DATA;
+    cl.headless = true;
+    if (eventsLog) cl.eventsLog = eventsLog;
+    return cl;
+}
+
 struct BusFixture {
-    Engine::Application app{[] {
-        Engine::ApplicationConfig c;
-        c.consoleLog = false;
-        return c;
-    }()};
+    Socketfall::CommandLine cl;
+    Socketfall::GameSession session;
     EventManager bus;
     std::vector<Listener*> listeners;
 
-    explicit BusFixture(int handlers) {
+    explicit BusFixture(int handlers, const char* eventsLog = nullptr)
+        : cl(SessionCommandLine(eventsLog)), session(cl, std::make_unique<Engine::MemoryStore>()) {
+        Engine::Application& app = session.App();
         app.Scenes().Register("Bench", "", [](Engine::Scene&) {});
         Engine::Scene& scene = app.Scenes().LoadScene("Bench");
         bus.Initialize();
@@ -62,6 +76,16 @@ void BM_BusRaise(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_BusRaise)->Arg(0)->Arg(1)->Arg(8);
+
+// The same raise in a run with --events-log: every raise also writes a line.
+void BM_BusRaiseEventsLog(benchmark::State& state) {
+    BusFixture f(static_cast<int>(state.range(0)), "/dev/null");
+    IntArgs args(1);
+    const long before = Bench::Allocations();
+    for (auto _ : state) f.bus.InvokeEvent(EventTypes::CheckPins, &args);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_BusRaiseEventsLog)->Arg(8);
 
 void BM_FastChain(benchmark::State& state) {
     BusFixture f(static_cast<int>(state.range(0)));

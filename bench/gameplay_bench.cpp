@@ -1,12 +1,20 @@
-// Frame cost of the densest shipped level while the autoplay bot drags plugs:
-// physics plus every piece of game logic, and the physics step on its own.
+// Frame cost of level 29 while the autoplay bot drags plugs: physics plus
+// every piece of game logic, and the physics step on its own. The run is set
+// up as the game sets up a player's (the UI takes a press first, so the bot
+// presses the win panel's Next as a player would), and each figure counts only
+// if the bot won every level it finished.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -16,7 +24,9 @@
 #include "engine/scene/camera_component.h"
 #include "engine/scene/screen_ray.h"
 #include "engine/storage/memory_store.h"
+#include "engine/storage/sqlite_store.h"
 #include "engine/systems/engine_systems.h"
+#include "engine/ui/canvas_renderer.h"
 #include "game/autoplay/autoplay_player.h"
 #include "game/gameplay/level_builder.h"
 #include "game/levels/level_data.h"
@@ -31,13 +41,6 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The shipped level with the most stages and plugs.
-std::shared_ptr<const Socketfall::LevelData> Densest(const Socketfall::GameConfig& config) {
-    auto weight = [](const Socketfall::LevelData& l) { return l.stages.size() * 100 + l.plugs.size(); };
-    return *std::max_element(config.levels.begin(), config.levels.end(),
-                             [&](const auto& a, const auto& b) { return weight(*a) < weight(*b); });
 }
 
 // Systems run their physics hook in the order they were added: one of these
@@ -60,12 +63,13 @@ private:
     std::vector<double>* samples_;
 };
 
-// The level the idle and resting figures are about, by name, so the figures
-// stay comparable however many levels are added around it.
-std::shared_ptr<const Socketfall::LevelData> LevelEight(const Socketfall::GameConfig& config) {
+// A level by name, so the figures stay comparable however many levels are
+// added around it.
+std::shared_ptr<const Socketfall::LevelData> Named(const Socketfall::GameConfig& config,
+                                                   const std::string& name) {
     for (const auto& level : config.levels)
-        if (level->name == "Level 8") return level;
-    return Densest(config);
+        if (level->name == name) return level;
+    throw std::runtime_error("no level named " + name);
 }
 
 // A level copied `copies` times: stage sets one behind the other,
@@ -93,7 +97,7 @@ std::shared_ptr<const Socketfall::LevelData> Scaled(const Socketfall::LevelData&
     return scaled;
 }
 
-// One game run that plays only the densest level, over and over.
+// One game run that plays only one level, over and over.
 struct PlayRun {
     std::unique_ptr<Engine::Application> app;
     Engine::PhysicsSystem* physics = nullptr;
@@ -102,12 +106,12 @@ struct PlayRun {
     std::vector<double> physicsSamples;
     StepClock<false>* stepEnd = nullptr;
 
-    /// The densest level with the bot; or, without it, level 8 copied `copies` times.
+    /// Level 29 with the bot; or, without it, level 8 copied `copies` times.
     explicit PlayRun(int copies = 1, bool withBot = true) {
         auto config = Socketfall::GameConfig::Load(SOCKETFALL_DATA);
-        auto level = withBot       ? Densest(config)
-                     : copies == 1 ? LevelEight(config)
-                                   : Scaled(*LevelEight(config), copies);
+        auto level = withBot       ? Named(config, "Level 29")
+                     : copies == 1 ? Named(config, "Level 8")
+                                   : Scaled(*Named(config, "Level 8"), copies);
         config.levels = {level};
         config.catalogue.levelPrefabs = {Socketfall::MakeLevelTemplate(level)};
         config.catalogue.loopStartIndex = 0;
@@ -129,6 +133,8 @@ struct PlayRun {
         stepEnd = &app->AddSystem(std::make_unique<StepClock<false>>(&stepStartedAt, &physicsSamples));
         auto& input = app->System<Engine::Input>();
         input.SetScreenRay(Engine::MainCameraRay);
+        // As the game does: the UI takes a press first.
+        input.SetUiHitTest(Engine::UI::HitTest);
         Socketfall::RegisterGameScenes(app->Scenes(), std::make_shared<const Socketfall::GameConfig>(config));
         Socketfall::StartGame(app->Scenes());
         if (withBot)
@@ -148,6 +154,15 @@ struct PlayRun {
         for (int i = 0; i < 600 && !bot->Dragging(); ++i) Frame();
     }
 };
+
+// A figure of frames the bot played counts only if it won every level it finished.
+bool BotPlayedWell(benchmark::State& state, const PlayRun& run) {
+    state.counters["levels_won"] = run.bot->Won();
+    state.counters["levels_finished"] = run.bot->Played();
+    if (run.bot->Won() >= 1 && run.bot->Won() == run.bot->Played()) return true;
+    state.SkipWithError("the bot did not win every level it finished");
+    return false;
+}
 
 double Percentile(std::vector<double> samples, double p) {
     if (samples.empty()) return 0.0;
@@ -171,9 +186,9 @@ void BM_FrameWhileBotDrags(benchmark::State& state) {
         run.Frame();
         samples.push_back(ThreadCpuSeconds() - start);
     }
+    if (!BotPlayedWell(state, run)) return;
     state.counters["median_ms"] = Percentile(samples, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(samples, 0.99) * 1e3;
-    state.counters["levels_won"] = run.bot->Won();
 }
 BENCHMARK(BM_FrameWhileBotDrags)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
@@ -191,6 +206,7 @@ void BM_PhysicsStepWhileBotDrags(benchmark::State& state) {
         }
         run.Frame();
     }
+    if (!BotPlayedWell(state, run)) return;
     state.counters["median_ms"] = Percentile(run.physicsSamples, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(run.physicsSamples, 0.99) * 1e3;
     state.counters["bodies"] = static_cast<double>(run.physics->World().BodyCount());
@@ -227,6 +243,103 @@ void BM_RestingPlugsStep(benchmark::State& state) {
     state.counters["computed_pairs"] = static_cast<double>(pairs.computed);
 }
 BENCHMARK(BM_RestingPlugsStep)->Arg(1)->Arg(0)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The save on disk, with the frame thread's CPU time of every call added to `spent`.
+class TimedStore final : public Engine::KeyValueStore {
+public:
+    TimedStore(const std::filesystem::path& path, double* spent) : store_(path), spent_(spent) {}
+    const Engine::StoredValue* Find(std::string_view key) const override { return store_.Find(key); }
+    void Set(std::string_view key, Engine::StoredValue value) override {
+        Timed([&] { store_.Set(key, std::move(value)); });
+    }
+    void DeleteKey(std::string_view key) override {
+        Timed([&] { store_.DeleteKey(key); });
+    }
+    void DeleteAll() override {
+        Timed([&] { store_.DeleteAll(); });
+    }
+    std::vector<Engine::StoredEntry> Entries() const override { return store_.Entries(); }
+    void Checkpoint() override {
+        Timed([&] { store_.Checkpoint(); });
+    }
+    void Atomically(const std::function<void()>& body) override {
+        Timed([&] { store_.Atomically(body); });
+    }
+
+private:
+    template <class F>
+    void Timed(F&& f) {
+        const double start = ThreadCpuSeconds();
+        f();
+        *spent_ += ThreadCpuSeconds() - start;
+    }
+    Engine::SqliteStore store_;
+    double* spent_;
+};
+
+// The bot plays the first 100 levels of the shipped catalogue on a save file,
+// as a player's run does. Every frame's CPU time, and what the save cost it,
+// headless; a level change (the end, the iris, the next level's build, its
+// first frames) is where the longest ones are.
+void BM_LevelChangeFrames(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "sf_level_change_XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("could not create a scratch folder");
+        return;
+    }
+    constexpr int kLevels = 100;
+    std::vector<double> frames, storage;
+    int won = 0, played = 0;
+    for (auto _ : state) {
+        double spent = 0.0;
+        {
+            auto config =
+                std::make_shared<const Socketfall::GameConfig>(Socketfall::GameConfig::Load(SOCKETFALL_DATA));
+            Engine::ApplicationConfig appConfig;
+            appConfig.seeded = true;
+            appConfig.seed = 1;
+            appConfig.consoleLog = false;
+            Engine::Application app(appConfig);
+            app.SetStore(std::make_unique<TimedStore>(std::filesystem::path(folder) / "save.sqlite", &spent));
+            Engine::AddEngineSystems(app);
+            auto& input = app.System<Engine::Input>();
+            input.SetScreenRay(Engine::MainCameraRay);
+            input.SetUiHitTest(Engine::UI::HitTest);
+            Socketfall::RegisterGameScenes(app.Scenes(), config);
+            Socketfall::StartGame(app.Scenes());
+            Socketfall::AutoplayPlayer bot(app, input, kLevels, [](const std::string&) {});
+            const long limit = Socketfall::AutoplayPlayer::FrameBudget(
+                kLevels * (Socketfall::AutoplayPlayer::kLevelTimeout + 10.0), kFrame,
+                app.GetTime().maximumDeltaTime);
+            for (long frame = 0; frame < limit && !bot.Done(); ++frame) {
+                spent = 0.0;
+                const double start = ThreadCpuSeconds();
+                bot.BeforeFrame();
+                app.Step(kFrame);
+                frames.push_back(ThreadCpuSeconds() - start);
+                storage.push_back(spent);
+            }
+            won = bot.Won();
+            played = bot.Played();
+        }
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["levels_won"] = won;
+    if (won != kLevels || played != kLevels) {
+        state.SkipWithError("the bot did not win the 100 levels");
+        return;
+    }
+    auto over = [](const std::vector<double>& v, double bound) {
+        return static_cast<double>(std::count_if(v.begin(), v.end(), [&](double x) { return x > bound; }));
+    };
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["longest_frame_ms"] = *std::max_element(frames.begin(), frames.end()) * 1e3;
+    state.counters["frames_over_4ms"] = over(frames, 4e-3);
+    state.counters["longest_storage_ms"] = *std::max_element(storage.begin(), storage.end()) * 1e3;
+    state.counters["frames_storage_over_1ms"] = over(storage, 1e-3);
+    state.counters["median_frame_ms"] = Percentile(frames, 0.5) * 1e3;
+}
+BENCHMARK(BM_LevelChangeFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -46,11 +46,12 @@ void BM_SqliteSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteSetInt)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-// 10,000 commits the way a session makes them: a few per level, and the
-// checkpoint at each level end, outside the frames. longest_ms is the worst
-// frame a write blocked (wall clock: on a busy machine it also counts the
-// thread being preempted, which longest_cpu_ms, the thread's own time, does
-// not); median_us the usual commit.
+// 10,000 frames that write the save the way a session does: a commit or two
+// per level, and at each level end the checkpoint, on the main thread in that
+// frame, so it is timed with it. longest_cpu_ms is the worst frame's storage
+// cost in the frame thread's own CPU time (what the player waits for);
+// longest_ms is the same frame on the wall clock, which on a busy machine also
+// counts the thread being preempted. median_us is the usual write.
 void BM_SqliteCommitStalls(benchmark::State& state) {
     ScratchFolder folder;
     if (!folder.ok) {
@@ -62,27 +63,38 @@ void BM_SqliteCommitStalls(benchmark::State& state) {
         Engine::SqliteStore store(path);  // last session's save
         for (int i = 0; i < 200; ++i) store.SetInt("Key" + std::to_string(i), i);
     }
-    std::vector<double> commits;
-    double longestCpu = 0.0;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> levelEndCpu;
     for (auto _ : state) {
         Engine::SqliteStore store(path);
-        commits.clear();
-        commits.reserve(10000);
+        wall.clear();
+        cpu.clear();
+        levelEndCpu.clear();
+        wall.reserve(10000);
+        cpu.reserve(10000);
         for (int i = 0; i < 10000; ++i) {
             const double start = MonotonicSeconds();
             const double startCpu = ThreadCpuSeconds();
             store.SetInt("Currency0", i);
-            longestCpu = std::max(longestCpu, ThreadCpuSeconds() - startCpu);
-            commits.push_back(MonotonicSeconds() - start);
-            if (i % 20 == 19) store.Checkpoint();  // a level ends
+            const bool levelEnds = i % 20 == 19;
+            if (levelEnds) store.Checkpoint();
+            cpu.push_back(ThreadCpuSeconds() - startCpu);
+            wall.push_back(MonotonicSeconds() - start);
+            if (levelEnds) levelEndCpu.push_back(cpu.back());
         }
     }
-    std::sort(commits.begin(), commits.end());
-    state.counters["median_us"] = commits[commits.size() / 2] * 1e6;
-    state.counters["longest_ms"] = commits.back() * 1e3;
-    state.counters["longest_cpu_ms"] = longestCpu * 1e3;
-    state.counters["over_1ms"] =
-        static_cast<double>(commits.end() - std::upper_bound(commits.begin(), commits.end(), 1e-3));
+    std::vector<double> sortedWall = wall;
+    std::sort(sortedWall.begin(), sortedWall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(levelEndCpu.begin(), levelEndCpu.end());
+    state.counters["median_us"] = cpu[cpu.size() / 2] * 1e6;
+    state.counters["longest_cpu_ms"] = cpu.back() * 1e3;
+    state.counters["longest_ms"] = sortedWall.back() * 1e3;
+    state.counters["level_end_median_cpu_ms"] = levelEndCpu[levelEndCpu.size() / 2] * 1e3;
+    state.counters["level_end_p99_cpu_ms"] = levelEndCpu[levelEndCpu.size() * 99 / 100] * 1e3;
+    state.counters["over_1ms_cpu"] =
+        static_cast<double>(cpu.end() - std::upper_bound(cpu.begin(), cpu.end(), 1e-3));
 }
 BENCHMARK(BM_SqliteCommitStalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,22 +54,37 @@ void SetFloat(GLint location, float v) {
     if (location >= 0) glUniform1f(location, v);
 }
 
+// The vignette's uniforms of a lit, unlit or particle program: on when the
+// scene is drawn straight into the window, off (0) when the composite lays it on.
+void SetVignette(GlProgram& program, const FrameDescription& frame, bool on, int width, int height) {
+    program.Use();
+    SetFloat(program.Uniform("uVignette"), on ? frame.vignette : 0.0f);
+    SetVec3(program.Uniform("uVignetteColor"), frame.vignetteColor);
+    const GLint aspect = program.Uniform("uAspect"), viewport = program.Uniform("uViewport");
+    if (aspect >= 0) glUniform2f(aspect, frame.camera.Aspect(), 1.0f);
+    if (viewport >= 0) glUniform2f(viewport, static_cast<float>(width), static_cast<float>(height));
+}
+
 }  // namespace
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     using namespace Shaders;
+    const std::string backdropFragment = WithDefine(kCompositeFragment, "BACKDROP_ONLY");
+    const std::string litFragment =
+        config.cheapLighting ? WithDefine(kLitFragment, "CHEAP_LIGHT") : kLitFragment;
     const struct {
         GlProgram& program;
         const char* name;
         const char* vertex;
         const char* fragment;
     } programs[] = {
-        {lit, "lit", kLitVertex, kLitFragment},
-        {unlit, "unlit", kLitVertex, kUnlitFragment},
-        {shadow, "shadow", kShadowVertex, kShadowFragment},
-        {composite, "composite", kFullscreenVertex, kCompositeFragment},
-        {particle, "particle", kParticleVertex, kParticleFragment},
-        {ui, "ui", kUiVertex, kUiFragment},
+        {scene.lit, "lit", kLitVertex, litFragment.c_str()},
+        {scene.unlit, "unlit", kLitVertex, kUnlitFragment},
+        {shadow.program, "shadow", kShadowVertex, kShadowFragment},
+        {composite.program, "composite", kFullscreenVertex, kCompositeFragment},
+        {composite.backdrop, "backdrop", kFullscreenVertex, backdropFragment.c_str()},
+        {particles.program, "particle", kParticleVertex, kParticleFragment},
+        {ui.program, "ui", kUiVertex, kUiFragment},
     };
     // Every program is handed over before any result is asked for: a driver
     // that compiles on threads of its own (GL_KHR_parallel_shader_compile,
@@ -77,26 +93,199 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     for (const auto& p : programs) p.program.Start(p.vertex, p.fragment);
     for (const auto& p : programs)
         if (!p.program.Finish(p.name, error)) return false;
-    litUniforms = LookUpSurfaceUniforms(lit);
-    unlitUniforms = LookUpSurfaceUniforms(unlit);
+    scene.litUniforms = LookUpSurfaceUniforms(scene.lit);
+    scene.unlitUniforms = LookUpSurfaceUniforms(scene.unlit);
     return true;
 }
 
-void Renderer::Impl::DestroyTargets() {
+// --- meshes and the frame's draw lists ---
+
+GpuMesh* MeshCache::Acquire(const Mesh& mesh, uint64_t frameIndex, RenderStats& stats) {
+    if (mesh.indices.empty() || mesh.normals.size() != mesh.positions.size()) return nullptr;
+    auto [it, inserted] = meshes_.try_emplace(mesh.Id());
+    GpuMesh& gpu = it->second;
+    gpu.lastUsedFrame = frameIndex;
+    if (!inserted && gpu.revision == mesh.Revision()) return &gpu;
+
+    if (inserted) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    const GLsizeiptr positionBytes = static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(glm::vec3));
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, positionBytes * 2, nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, mesh.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, positionBytes, positionBytes, mesh.normals.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
+                          reinterpret_cast<const void*>(positionBytes));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.revision = mesh.Revision();
+    gpu.bounds = mesh.ComputeBounds();
+    ++stats.meshUploads;
+    return &gpu;
+}
+
+void MeshCache::EvictUnused(uint64_t frameIndex) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.lastUsedFrame + kEvictAfterFrames < frameIndex) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MeshCache::Destroy() {
+    for (auto& [id, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    meshes_.clear();
+}
+
+void DrawLists::Sort(const FrameDescription& frame, MeshCache& meshes, uint64_t frameIndex,
+                     RenderStats& stats) {
+    opaque_.clear();
+    unsorted_.clear();
+    for (const DrawItem& item : frame.items) {
+        if (!item.mesh || !item.material || item.material->Kind() == ShaderKind::Gradient) continue;
+        GpuMesh* gpu = meshes.Acquire(*item.mesh, frameIndex, stats);
+        if (!gpu) continue;
+        (item.material->IsTransparent() ? unsorted_ : opaque_).emplace_back(&item, gpu);
+    }
+    // Far to near along the view direction, judged by each item's box centre.
+    const glm::vec3 eye = frame.camera.Position(), forward = frame.camera.Forward();
+    depth_.resize(unsorted_.size());
+    for (size_t i = 0; i < unsorted_.size(); ++i) {
+        const auto& [item, gpu] = unsorted_[i];
+        depth_[i] = glm::dot(gpu->bounds.Transformed(item->model).Center() - eye, forward);
+    }
+    order_.resize(unsorted_.size());
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return depth_[a] > depth_[b]; });
+    transparent_.clear();
+    for (size_t i : order_) transparent_.push_back(unsorted_[i]);
+}
+
+// --- the shadow map ---
+
+bool ShadowPass::Create(int mapSize, std::string& error) {
+    enabled = mapSize > 0;
+    size = enabled ? mapSize : 1;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "shadow map framebuffer is incomplete on this GPU";
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void ShadowPass::Render(const FrameDescription& frame, const DrawLists& lists, RenderStats& stats) {
+    valid = false;
+    if (!enabled) return;
+    Bounds scene;
+    bool any = false;
+    for (const auto* list : {&lists.Opaque(), &lists.Transparent()}) {
+        for (const auto& [item, gpu] : *list) {
+            const Bounds world = gpu->bounds.Transformed(item->model);
+            scene.min = any ? glm::min(scene.min, world.min) : world.min;
+            scene.max = any ? glm::max(scene.max, world.max) : world.max;
+            any = true;
+        }
+    }
+    if (!any) return;
+
+    const glm::vec3 dir = glm::normalize(frame.light.direction);
+    const glm::vec3 centre = scene.Center();
+    const float radius = std::max(0.5f * glm::length(scene.Size()), 0.5f);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(centre - dir * (radius * 2.0f), centre, up);
+    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+    lightViewProj = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Back faces into the map, plus a small slope bias: lit faces never shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    program.Use();
+    const GLint model = program.Uniform("uModel");
+    glUniformMatrix4fv(program.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const auto& [item, gpu] : lists.Opaque()) {
+        if (!item->castShadows) continue;
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    valid = true;
+}
+
+void ShadowPass::Destroy() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    fbo = texture = 0;
+    valid = false;
+    program.Destroy();
+}
+
+// --- the scene ---
+
+void ScenePass::DestroyTargets() {
     const GLuint fbos[] = {msaaFbo, resolveFbo};
     glDeleteFramebuffers(2, fbos);
     const GLuint rbos[] = {msaaColor, msaaDepth, resolveDepth};
     glDeleteRenderbuffers(3, rbos);
     glDeleteTextures(1, &resolveTexture);
     msaaFbo = resolveFbo = msaaColor = msaaDepth = resolveDepth = resolveTexture = 0;
-    targetWidth = targetHeight = 0;
+    width = height = 0;
 }
 
-void Renderer::Impl::EnsureTargets(int width, int height) {
-    if (width == targetWidth && height == targetHeight) return;
+void ScenePass::EnsureTargets(int targetWidth, int targetHeight) {
+    if (targetWidth == width && targetHeight == height) return;
     DestroyTargets();
-    targetWidth = width;
-    targetHeight = height;
+    width = targetWidth;
+    height = targetHeight;
 
     glGenTextures(1, &resolveTexture);
     glBindTexture(GL_TEXTURE_2D, resolveTexture);
@@ -139,91 +328,8 @@ void Renderer::Impl::EnsureTargets(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-GpuMesh* Renderer::Impl::Acquire(const Mesh& mesh) {
-    if (mesh.indices.empty() || mesh.normals.size() != mesh.positions.size()) return nullptr;
-    auto [it, inserted] = meshes.try_emplace(mesh.Id());
-    GpuMesh& gpu = it->second;
-    gpu.lastUsedFrame = frameIndex;
-    if (!inserted && gpu.revision == mesh.Revision()) return &gpu;
-
-    if (inserted) {
-        glGenVertexArrays(1, &gpu.vao);
-        glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ibo);
-    }
-    const GLsizeiptr positionBytes = static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(glm::vec3));
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, positionBytes * 2, nullptr, GL_STATIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, positionBytes, mesh.positions.data());
-    glBufferSubData(GL_ARRAY_BUFFER, positionBytes, positionBytes, mesh.normals.data());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3),
-                          reinterpret_cast<const void*>(positionBytes));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    gpu.revision = mesh.Revision();
-    gpu.bounds = mesh.ComputeBounds();
-    ++stats.meshUploads;
-    return &gpu;
-}
-
-void Renderer::Impl::RenderShadows(const FrameDescription& frame) {
-    shadowValid = false;
-    if (config.shadowMapSize <= 0) return;
-    Bounds scene;
-    bool any = false;
-    for (const auto* list : {&opaque, &transparent}) {
-        for (const auto& [item, gpu] : *list) {
-            const Bounds world = gpu->bounds.Transformed(item->model);
-            scene.min = any ? glm::min(scene.min, world.min) : world.min;
-            scene.max = any ? glm::max(scene.max, world.max) : world.max;
-            any = true;
-        }
-    }
-    if (!any) return;
-
-    const glm::vec3 dir = glm::normalize(frame.light.direction);
-    const glm::vec3 centre = scene.Center();
-    const float radius = std::max(0.5f * glm::length(scene.Size()), 0.5f);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAt(centre - dir * (radius * 2.0f), centre, up);
-    const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
-    lightViewProj = proj * view;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    // Back faces into the map, plus a small slope bias: lit faces never shadow themselves.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    shadow.Use();
-    const GLint model = shadow.Uniform("uModel");
-    glUniformMatrix4fv(shadow.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const auto& [item, gpu] : opaque) {
-        if (!item->castShadows) continue;
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
-    shadowValid = true;
-}
-
-void Renderer::Impl::DrawSurface(const FrameDescription& frame, const DrawItem& item, const GpuMesh& gpu) {
+void ScenePass::DrawSurface(const FrameDescription& frame, const DrawItem& item, const GpuMesh& gpu,
+                            const ShadowPass& shadow, RenderStats& stats) {
     const Material& m = *item.material;
     const bool isLit = m.Kind() == ShaderKind::Lit;
     GlProgram& program = isLit ? lit : unlit;
@@ -240,7 +346,7 @@ void Renderer::Impl::DrawSurface(const FrameDescription& frame, const DrawItem& 
     if (!m.IsTransparent()) baseColor.a = 1.0f;
     SetVec4(u.baseColor, baseColor);
     if (isLit) {
-        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
         SetVec4(u.hColor, m.GetColor("_HColor"));
         SetFloat(u.smoothness, m.GetFloat("_Smoothness", 0.5f));
         SetFloat(u.rim, m.GetFloat("_Rim", 0.35f));
@@ -250,10 +356,10 @@ void Renderer::Impl::DrawSurface(const FrameDescription& frame, const DrawItem& 
         SetVec3(u.ambientSky, frame.ambientSky);
         SetVec3(u.ambientGround, frame.ambientGround);
         SetVec3(u.cameraPos, frame.camera.Position());
-        if (u.shadowTexel >= 0) glUniform2f(u.shadowTexel, 1.0f / shadowSize, 1.0f / shadowSize);
-        SetFloat(u.shadowEnabled, shadowValid ? 1.0f : 0.0f);
+        if (u.shadowTexel >= 0) glUniform2f(u.shadowTexel, 1.0f / shadow.size, 1.0f / shadow.size);
+        SetFloat(u.shadowEnabled, shadow.valid ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadow.texture);
         if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 0);
     }
     glBindVertexArray(gpu.vao);
@@ -262,27 +368,135 @@ void Renderer::Impl::DrawSurface(const FrameDescription& frame, const DrawItem& 
     stats.triangles += gpu.indexCount / 3;
 }
 
+void ScenePass::Render(const FrameDescription& frame, const DrawLists& lists, const ShadowPass& shadow,
+                       ParticlePass& particles, int targetWidth, int targetHeight, RenderStats& stats) {
+    EnsureTargets(targetWidth, targetHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaaFbo : resolveFbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    // With a backdrop the scene starts uncovered (alpha 0) and the composite
+    // lays the gradient under it; without one the clear colour covers all.
+    if (frame.background)
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSurfaces(frame, lists, shadow, particles, false, width, height, stats);
+    Resolve();
+}
+
+void ScenePass::RenderIntoWindow(const FrameDescription& frame, const DrawLists& lists,
+                                 const ShadowPass& shadow, ParticlePass& particles, CompositePass& composite,
+                                 int windowWidth, int windowHeight, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    composite.DrawBackdrop(frame, stats);
+    DrawSurfaces(frame, lists, shadow, particles, true, windowWidth, windowHeight, stats);
+    // The UI comes next, over everything, as after the composite.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::DrawSurfaces(const FrameDescription& frame, const DrawLists& lists, const ShadowPass& shadow,
+                             ParticlePass& particles, bool vignette, int viewWidth, int viewHeight,
+                             RenderStats& stats) {
+    for (GlProgram* program : {&lit, &unlit, &particles.program})
+        SetVignette(*program, frame, vignette, viewWidth, viewHeight);
+    // The view matrix mirrors Z (the camera looks down +Z), which flips screen winding.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    for (const auto& [item, gpu] : lists.Opaque()) DrawSurface(frame, *item, *gpu, shadow, stats);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const auto& [item, gpu] : lists.Transparent()) DrawSurface(frame, *item, *gpu, shadow, stats);
+    particles.Draw(frame, stats);
+    glDepthMask(GL_TRUE);
+}
+
+void ScenePass::Resolve() {
+    if (samples == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLenum discard[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
+}
+
+void ScenePass::Destroy() {
+    if (width) DestroyTargets();
+    lit.Destroy();
+    unlit.Destroy();
+}
+
+// --- the composite into the window ---
+
+void CompositePass::Render(const FrameDescription& frame, GLuint sceneTexture, int width, int height,
+                           RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    program.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    glUniform1i(program.Uniform("uScene"), 0);
+    const glm::vec4 none(0.0f);
+    SetVec4(program.Uniform("_BottomColor"),
+            frame.background ? frame.background->GetColor("_BottomColor") : none);
+    SetVec4(program.Uniform("_TopColor"), frame.background ? frame.background->GetColor("_TopColor") : none);
+    glUniform1f(program.Uniform("uVignette"), frame.vignette);
+    SetVec3(program.Uniform("uVignetteColor"), frame.vignetteColor);
+    glUniform2f(program.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void CompositePass::DrawBackdrop(const FrameDescription& frame, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    backdrop.Use();
+    SetVec4(backdrop.Uniform("_BottomColor"), frame.background->GetColor("_BottomColor"));
+    SetVec4(backdrop.Uniform("_TopColor"), frame.background->GetColor("_TopColor"));
+    glUniform1f(backdrop.Uniform("uVignette"), frame.vignette);
+    SetVec3(backdrop.Uniform("uVignetteColor"), frame.vignetteColor);
+    glUniform2f(backdrop.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void CompositePass::Destroy() {
+    glDeleteVertexArrays(1, &emptyVao);
+    emptyVao = 0;
+    program.Destroy();
+    backdrop.Destroy();
+}
+
 void Renderer::Impl::Destroy() {
     if (!glDeleteBuffers) return;
-    for (auto& [id, gpu] : meshes) {
-        glDeleteVertexArrays(1, &gpu.vao);
-        glDeleteBuffers(1, &gpu.vbo);
-        glDeleteBuffers(1, &gpu.ibo);
-    }
-    meshes.clear();
-    if (targetWidth) DestroyTargets();
-    glDeleteFramebuffers(1, &shadowFbo);
-    const GLuint textures[] = {shadowTexture, atlasTexture};
-    glDeleteTextures(2, textures);
-    const GLuint vaos[] = {emptyVao, particleVao, uiVao};
-    glDeleteVertexArrays(3, vaos);
-    const GLuint buffers[] = {particleVbo, particleIbo, uiVbo};
-    glDeleteBuffers(3, buffers);
-    shadowFbo = shadowTexture = atlasTexture = emptyVao = particleVao = uiVao = 0;
-    particleVbo = particleIbo = uiVbo = 0;
-    particleCapacity = 0;
-    atlasRevision = UINT32_MAX;
-    for (GlProgram* p : {&lit, &unlit, &shadow, &composite, &particle, &ui}) p->Destroy();
+    meshes.Destroy();
+    scene.Destroy();
+    shadow.Destroy();
+    composite.Destroy();
+    particles.Destroy();
+    ui.Destroy();
     ready = false;
 }
 
@@ -295,11 +509,11 @@ bool Renderer::IsReady() const {
     return impl_->ready;
 }
 void Renderer::SetFont(std::shared_ptr<Font> font) {
-    impl_->font = std::move(font);
-    impl_->atlasRevision = UINT32_MAX;
+    impl_->ui.font = std::move(font);
+    impl_->ui.atlasRevision = UINT32_MAX;
 }
 const std::shared_ptr<Font>& Renderer::GetFont() const {
-    return impl_->font;
+    return impl_->ui.font;
 }
 const RenderStats& Renderer::LastStats() const {
     return impl_->stats;
@@ -329,36 +543,17 @@ bool Renderer::Initialize(GlLoaderFunction loader, std::string& error, const Ren
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    r.samples = std::clamp(config.msaaSamples, 0, static_cast<int>(maxSamples));
-    glGenVertexArrays(1, &r.emptyVao);
-
-    // A 1x1 map stands in when shadows are off, so the lit shader always samples a complete texture.
-    r.shadowSize = config.shadowMapSize > 0 ? config.shadowMapSize : 1;
-    glGenTextures(1, &r.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, r.shadowSize, r.shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "shadow map framebuffer is incomplete on this GPU";
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.scene.samples = std::clamp(config.msaaSamples, 0, static_cast<int>(maxSamples));
+    glGenVertexArrays(1, &r.composite.emptyVao);
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    r.windowHasDepth = depthBits > 0 && config.drawIntoWindow;
+    if (!r.shadow.Create(config.shadowMapSize, error)) {
         r.ready = true;
         Shutdown();
         return false;
     }
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
         error = "GL error " + std::to_string(glError) + " while creating renderer resources";
@@ -377,6 +572,9 @@ std::string Renderer::DeviceDescription() const {
     return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
 }
 
+// A frame is its passes, each with its own state, in order: the draw lists
+// (uploading meshes as needed), the shadow map, the scene, the composite into
+// the window, the UI over it; every 60 frames the unused meshes go.
 void Renderer::Render(const FrameDescription& frame) {
     Impl& r = *impl_;
     if (!r.ready) return;
@@ -385,108 +583,40 @@ void Renderer::Render(const FrameDescription& frame) {
     ++r.frameIndex;
     const int width = std::max(frame.camera.ViewportWidth(), 1);
     const int height = std::max(frame.camera.ViewportHeight(), 1);
-    r.EnsureTargets(width, height);
     r.lastWidth = width;
     r.lastHeight = height;
 
-    r.opaque.clear();
-    r.transparent.clear();
-    for (const DrawItem& item : frame.items) {
-        if (!item.mesh || !item.material || item.material->Kind() == ShaderKind::Gradient) continue;
-        GpuMesh* gpu = r.Acquire(*item.mesh);
-        if (!gpu) continue;
-        (item.material->IsTransparent() ? r.transparent : r.opaque).emplace_back(&item, gpu);
+    r.lists.Sort(frame, r.meshes, r.frameIndex, r.stats);
+    r.shadow.Render(frame, r.lists, r.stats);
+    // The scene's own size: smaller while frames miss their budget; the composite lays it over the window.
+    const int sceneWidth = std::max(static_cast<int>(std::lround(width * r.sceneScale)), 1);
+    const int sceneHeight = std::max(static_cast<int>(std::lround(height * r.sceneScale)), 1);
+    // Without multisampling, at full scale and over a backdrop, the composite
+    // would only copy the scene and add the backdrop and vignette: the scene
+    // goes straight into the window instead, one full-screen pass fewer.
+    const bool intoWindow =
+        r.windowHasDepth && r.scene.samples == 0 && r.sceneScale >= 1.0f && frame.background != nullptr;
+    if (intoWindow) {
+        r.scene.RenderIntoWindow(frame, r.lists, r.shadow, r.particles, r.composite, width, height, r.stats);
+    } else {
+        r.scene.Render(frame, r.lists, r.shadow, r.particles, sceneWidth, sceneHeight, r.stats);
+        r.composite.Render(frame, r.scene.resolveTexture, width, height, r.stats);
     }
-    // Far to near along the view direction, judged by each item's box centre.
-    const glm::vec3 eye = frame.camera.Position(), forward = frame.camera.Forward();
-    r.transparentDepth.resize(r.transparent.size());
-    for (size_t i = 0; i < r.transparent.size(); ++i) {
-        const auto& [item, gpu] = r.transparent[i];
-        r.transparentDepth[i] = glm::dot(gpu->bounds.Transformed(item->model).Center() - eye, forward);
-    }
-    std::vector<size_t> order(r.transparent.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return r.transparentDepth[a] > r.transparentDepth[b]; });
-
-    r.RenderShadows(frame);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, r.samples > 0 ? r.msaaFbo : r.resolveFbo);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    // With a backdrop the scene starts uncovered (alpha 0) and the composite
-    // lays the gradient under it; without one the clear colour covers all.
-    if (frame.background)
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    else
-        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // The view matrix mirrors Z (the camera looks down +Z), which flips screen winding.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    for (const auto& [item, gpu] : r.opaque) r.DrawSurface(frame, *item, *gpu);
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (size_t i : order) r.DrawSurface(frame, *r.transparent[i].first, *r.transparent[i].second);
-    r.DrawParticles(frame);
-    glDepthMask(GL_TRUE);
-
-    if (r.samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        const GLenum discard[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, discard);
-    }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    r.composite.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, r.resolveTexture);
-    glUniform1i(r.composite.Uniform("uScene"), 0);
-    const glm::vec4 none(0.0f);
-    SetVec4(r.composite.Uniform("_BottomColor"),
-            frame.background ? frame.background->GetColor("_BottomColor") : none);
-    SetVec4(r.composite.Uniform("_TopColor"),
-            frame.background ? frame.background->GetColor("_TopColor") : none);
-    glUniform1f(r.composite.Uniform("uVignette"), frame.vignette);
-    SetVec3(r.composite.Uniform("uVignetteColor"), frame.vignetteColor);
-    glUniform2f(r.composite.Uniform("uAspect"), frame.camera.Aspect(), 1.0f);
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++r.stats.drawCalls;
-
-    r.DrawUi(frame, width, height);
+    r.ui.Draw(frame, width, height, r.stats);
     glBindVertexArray(0);
 
-    if (r.frameIndex % 60 == 0) {
-        for (auto it = r.meshes.begin(); it != r.meshes.end();) {
-            if (it->second.lastUsedFrame + kEvictAfterFrames < r.frameIndex) {
-                glDeleteVertexArrays(1, &it->second.vao);
-                glDeleteBuffers(1, &it->second.vbo);
-                glDeleteBuffers(1, &it->second.ibo);
-                it = r.meshes.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    r.stats.cachedMeshes = static_cast<int>(r.meshes.size());
+    if (r.frameIndex % 60 == 0) r.meshes.EvictUnused(r.frameIndex);
+    r.stats.cachedMeshes = static_cast<int>(r.meshes.Size());
     r.stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::SetSceneScale(float scale) {
+    impl_->sceneScale = std::clamp(scale, 0.5f, 1.0f);
+}
+
+float Renderer::SceneScale() const {
+    return impl_->sceneScale;
 }
 
 void Renderer::Finish() const {
@@ -530,6 +660,7 @@ RendererConfig RendererConfigFor(RenderQuality quality, std::string_view glRende
     if (quality == RenderQuality::Low) {
         config.msaaSamples = 0;
         config.shadowMapSize = 512;
+        config.cheapLighting = true;
     }
     return config;
 }

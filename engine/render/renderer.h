@@ -24,10 +24,15 @@ struct RendererConfig {
     int msaaSamples = 4;
     /// Side of the square shadow map in texels; 0 turns shadows off.
     int shadowMapSize = 1024;
+    /// The cheaper lighting: one shadow-map tap instead of five and no pow per pixel.
+    bool cheapLighting = false;
+    /// Without multisampling, at full scale, into a window with depth: the
+    /// scene straight into the window, with no composite. False keeps the composite.
+    bool drawIntoWindow = true;
 };
 
-/// How much the 3D look may cost. High is the full look; Low drops MSAA and
-/// halves the shadow map; Auto is High on a GPU and Low on a rasteriser that
+/// How much the 3D look may cost. High is the full look; Low drops MSAA,
+/// halves the shadow map and lights more cheaply; Auto is High on a GPU and Low on a rasteriser that
 /// runs on the CPU, where those two are most of a frame and of its memory.
 enum class RenderQuality { Auto, Low, High };
 
@@ -73,6 +78,11 @@ public:
 
     /// Draws one frame at the camera's viewport size. Does not swap buffers.
     void Render(const FrameDescription& frame);
+    /// Pixels per side of the 3D scene against the window's, from 0.5 to 1
+    /// (clamped; 1 to begin with): the scene is drawn at that size and laid
+    /// over the window's, the UI and its text always at the window's own.
+    void SetSceneScale(float scale);
+    float SceneScale() const;
     /// Reads back the frame just rendered (before the swap), top row first.
     Image ReadPixels() const;
     /// Blocks until the GPU has finished every command so far (frame timing only).

@@ -10,8 +10,8 @@ namespace Engine {
 
 using namespace GlApi;
 
-void Renderer::Impl::DrawParticles(const FrameDescription& frame) {
-    particleVertices.clear();
+void ParticlePass::Draw(const FrameDescription& frame, RenderStats& stats) {
+    vertices.clear();
     for (const ParticleSystem* system : frame.particles) {
         if (!system) continue;
         for (const Particle& p : system->Particles()) {
@@ -20,19 +20,19 @@ void Renderer::Impl::DrawParticles(const FrameDescription& frame) {
             if (color.a <= 0.0f || size <= 0.0f) continue;
             for (const glm::vec2 corner :
                  {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-                particleVertices.push_back({p.position, corner, color, size});
+                vertices.push_back({p.position, corner, color, size});
             }
         }
     }
-    if (particleVertices.empty()) return;
+    if (vertices.empty()) return;
 
-    const size_t count = particleVertices.size() / 4;
-    if (!particleVao) {
-        glGenVertexArrays(1, &particleVao);
-        glGenBuffers(1, &particleVbo);
-        glGenBuffers(1, &particleIbo);
-        glBindVertexArray(particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    const size_t count = vertices.size() / 4;
+    if (!vao) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -46,32 +46,32 @@ void Renderer::Impl::DrawParticles(const FrameDescription& frame) {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(ParticleVertex, size)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     }
-    glBindVertexArray(particleVao);
-    if (count > particleCapacity) {
-        particleCapacity = std::max(count, particleCapacity * 2);
+    glBindVertexArray(vao);
+    if (count > capacity) {
+        capacity = std::max(count, capacity * 2);
         std::vector<uint32_t> indices;
-        indices.reserve(particleCapacity * 6);
-        for (uint32_t i = 0; i < particleCapacity; ++i) {
+        indices.reserve(capacity * 6);
+        for (uint32_t i = 0; i < capacity; ++i) {
             const uint32_t b = i * 4;
             indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     // Orphaning the buffer lets the driver keep drawing last frame's copy.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(ParticleVertex)),
-                 particleVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
 
     glDisable(GL_CULL_FACE);
-    particle.Use();
+    program.Use();
     const glm::mat4 viewProj = frame.camera.ViewProjection();
-    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 right = frame.camera.Right(), up = frame.camera.Up();
-    glUniform3f(particle.Uniform("uCameraRight"), right.x, right.y, right.z);
-    glUniform3f(particle.Uniform("uCameraUp"), up.x, up.y, up.z);
+    glUniform3f(program.Uniform("uCameraRight"), right.x, right.y, right.z);
+    glUniform3f(program.Uniform("uCameraUp"), up.x, up.y, up.z);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     glBindVertexArray(0);
@@ -177,33 +177,51 @@ int BuildUiVertices(const FrameDescription& frame, Font* font, std::vector<Font:
 
 }  // namespace
 
-void Renderer::Impl::DrawUi(const FrameDescription& frame, int width, int height) {
+void UiPass::Draw(const FrameDescription& frame, int width, int height, RenderStats& stats) {
     const int atlasHeight = font ? font->AtlasHeight() : 0;
-    stats.textGlyphs = BuildUiVertices(frame, font.get(), glyphQuads, uiVertices);
+    stats.textGlyphs = BuildUiVertices(frame, font.get(), glyphQuads, vertices);
     // A glyph added this frame may have grown the atlas, moving the texture
     // coordinates of the text laid out before it: lay the frame out again.
     if (font && font->AtlasHeight() != atlasHeight)
-        stats.textGlyphs = BuildUiVertices(frame, font.get(), glyphQuads, uiVertices);
-    if (uiVertices.empty()) return;
+        stats.textGlyphs = BuildUiVertices(frame, font.get(), glyphQuads, vertices);
+    if (vertices.empty()) return;
     if (font) UploadAtlas(*font, atlasTexture, atlasRevision);
-    EnsureUiVertexArray(uiVao, uiVbo);
+    EnsureUiVertexArray(vao, vbo);
 
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
-                 uiVertices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui.Use();
-    glUniform2f(ui.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    program.Use();
+    glUniform2f(program.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glUniform1i(ui.Uniform("uAtlas"), 0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices.size()));
+    glUniform1i(program.Uniform("uAtlas"), 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     ++stats.drawCalls;
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void ParticlePass::Destroy() {
+    glDeleteVertexArrays(1, &vao);
+    const GLuint buffers[] = {vbo, ibo};
+    glDeleteBuffers(2, buffers);
+    vao = vbo = ibo = 0;
+    capacity = 0;
+    program.Destroy();
+}
+
+void UiPass::Destroy() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteTextures(1, &atlasTexture);
+    vao = vbo = atlasTexture = 0;
+    atlasRevision = UINT32_MAX;
+    program.Destroy();
 }
 
 }  // namespace Engine

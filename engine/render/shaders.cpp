@@ -40,10 +40,28 @@ uniform highp sampler2DShadow uShadowMap;
 uniform highp vec2 uShadowTexel;
 uniform float uShadowEnabled;
 out vec4 fragColor;
+// The vignette, laid on here when the scene is drawn straight into the
+// window (uVignette 0: the composite lays it on instead).
+uniform float uVignette;
+uniform vec3 uVignetteColor;
+uniform vec2 uAspect;
+uniform vec2 uViewport;
+vec3 Vignetted(vec3 color) {
+    if (uVignette <= 0.0) return color;
+    // As in the composite, which vignettes what the scene's 8-bit target holds.
+    color = clamp(color, 0.0, 1.0);
+    vec2 d = (gl_FragCoord.xy / uViewport - 0.5) * uAspect;
+    float edge = smoothstep(0.25, 0.95, length(d) * 1.25);
+    return mix(color, uVignetteColor, clamp(uVignette, 0.0, 1.0) * edge * 0.85);
+}
 
 float ShadowFactor() {
     highp vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#ifdef CHEAP_LIGHT
+    // One bilinear compare tap: harder edges for a fifth of the reads.
+    return texture(uShadowMap, p);
+#else
     // Five bilinear compare taps, spread wide: soft contact shadows at low cost.
     highp vec2 o = uShadowTexel * 1.6;
     float s = texture(uShadowMap, p);
@@ -52,6 +70,7 @@ float ShadowFactor() {
     s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z));
     return s * 0.2;
+#endif
 }
 
 void main() {
@@ -67,9 +86,18 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 color = base * (ambient + uLightColor * diffuse * shadow);
     vec3 h = normalize(l + v);
+#ifdef CHEAP_LIGHT
+    // Schlick's stand-in for pow(x, k): the same highlight, no exp or log per pixel.
+    float ndh = max(dot(n, h), 0.0);
+    float k = mix(10.0, 90.0, _Smoothness);
+    float specular = ndh / (k - k * ndh + ndh) * _Smoothness * 0.55;
+    float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float fresnel = f * f * f;
+#else
     float specular = pow(max(dot(n, h), 0.0), mix(10.0, 90.0, _Smoothness)) * _Smoothness * 0.55;
-    color += uLightColor * specular * shadow * step(0.0, ndl);
     float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+#endif
+    color += uLightColor * specular * shadow * step(0.0, ndl);
     color += mix(base, vec3(1.0), 0.6) * fresnel * _Rim;
     // The highlight lifts the surface's own colour and lights its rim: a
     // brighter stage keeps its hue instead of washing out to white.
@@ -80,7 +108,7 @@ void main() {
     // clipping channels one by one would turn every pastel towards white.
     float peak = max(color.r, max(color.g, color.b));
     color /= mix(1.0, max(peak, 1.0), step(0.001, lift));
-    fragColor = vec4(color, _BaseColor.a);
+    fragColor = vec4(Vignetted(color), _BaseColor.a);
 }
 )";
 
@@ -88,7 +116,21 @@ const char* const kUnlitFragment = R"(#version 300 es
 precision mediump float;
 uniform vec4 _BaseColor;
 out vec4 fragColor;
-void main() { fragColor = _BaseColor; }
+// The vignette, laid on here when the scene is drawn straight into the
+// window (uVignette 0: the composite lays it on instead).
+uniform float uVignette;
+uniform vec3 uVignetteColor;
+uniform vec2 uAspect;
+uniform vec2 uViewport;
+vec3 Vignetted(vec3 color) {
+    if (uVignette <= 0.0) return color;
+    // As in the composite, which vignettes what the scene's 8-bit target holds.
+    color = clamp(color, 0.0, 1.0);
+    vec2 d = (gl_FragCoord.xy / uViewport - 0.5) * uAspect;
+    float edge = smoothstep(0.25, 0.95, length(d) * 1.25);
+    return mix(color, uVignetteColor, clamp(uVignette, 0.0, 1.0) * edge * 0.85);
+}
+void main() { fragColor = vec4(Vignetted(_BaseColor.rgb), _BaseColor.a); }
 )";
 
 const char* const kShadowVertex = R"(#version 300 es
@@ -137,7 +179,12 @@ vec3 Backdrop() {
     return color + (noise - 0.5) / 255.0;
 }
 void main() {
+#ifdef BACKDROP_ONLY
+    // The backdrop alone, under a scene drawn straight into the window.
+    vec4 scene = vec4(0.0);
+#else
     vec4 scene = texture(uScene, vUv);
+#endif
     vec3 color = scene.rgb;
     if (scene.a < 1.0) color += Backdrop() * (1.0 - scene.a);
     vec2 d = (vUv - 0.5) * uAspect;
@@ -170,12 +217,26 @@ precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
+// The vignette, laid on here when the scene is drawn straight into the
+// window (uVignette 0: the composite lays it on instead).
+uniform float uVignette;
+uniform vec3 uVignetteColor;
+uniform vec2 uAspect;
+uniform vec2 uViewport;
+vec3 Vignetted(vec3 color) {
+    if (uVignette <= 0.0) return color;
+    // As in the composite, which vignettes what the scene's 8-bit target holds.
+    color = clamp(color, 0.0, 1.0);
+    vec2 d = (gl_FragCoord.xy / uViewport - 0.5) * uAspect;
+    float edge = smoothstep(0.25, 0.95, length(d) * 1.25);
+    return mix(color, uVignetteColor, clamp(uVignette, 0.0, 1.0) * edge * 0.85);
+}
 void main() {
     float r = length(vCorner);
     float alpha = 1.0 - smoothstep(0.7, 1.0, r);
     // A lighter core makes each disc read as a little glossy ball.
     vec3 color = mix(vColor.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.5, r)));
-    fragColor = vec4(color, vColor.a * alpha);
+    fragColor = vec4(Vignetted(color), vColor.a * alpha);
 }
 )";
 
@@ -225,5 +286,12 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }
 )";
+
+std::string WithDefine(const char* source, const char* name) {
+    std::string text(source);
+    const size_t line = text.find('\n');
+    text.insert(line == std::string::npos ? text.size() : line + 1, std::string("#define ") + name + "\n");
+    return text;
+}
 
 }  // namespace Engine::Shaders

@@ -62,6 +62,15 @@ AutoplayPlayer::AutoplayPlayer(Engine::Application& app, Engine::Input& input, i
     if (pace == AutoplayPace::HumanSlow) human_.emplace(HumanProfile::Slow(), 20261223u);
 }
 
+// The hub without creating one (the bot must never bring a manager into
+// being): found by a scene walk once, then held for as long as it lives.
+MainManager* AutoplayPlayer::Hub() const {
+    if (MainManager* held = hub_.Get()) return held;
+    MainManager* hub = app_.Scenes().FindObjectOfType<MainManager>();
+    hub_ = hub;
+    return hub;
+}
+
 void AutoplayPlayer::SetPersonSeed(uint32_t seed) {
     if (human_) human_.emplace(human_->Profile(), 20261223u ^ (seed * 2654435761u));
 }

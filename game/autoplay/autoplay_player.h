@@ -25,6 +25,9 @@ class DetectionPoint;
 class PlugMover;
 class TimeController;
 
+namespace Corvanta::Managers {
+class MainManager;
+}
 namespace Corvanta::Managers::Menu {
 class PanelManager;
 }
@@ -146,6 +149,7 @@ private:
         float travelled = 0.0f;
     };
 
+    Corvanta::Managers::MainManager* Hub() const;
     bool Hook();
     void Unhook();
     void Play();
@@ -187,6 +191,8 @@ private:
     void ContinueHumanDrag(glm::vec2 spot);
 
     Engine::Application& app_;
+    /// The hub once found (Hub()).
+    mutable Engine::Handle<Corvanta::Managers::MainManager> hub_;
     Engine::Input& input_;
     int levels_;
     std::function<void(const std::string&)> print_;

@@ -80,6 +80,8 @@ public:
     using RaiseObserver = std::function<void(EventTypes, EventArgs*)>;
     /// Every raise is also reported here (event, payload) before delivery; for the events log.
     void SetRaiseObserver(RaiseObserver observer) { raiseObserver_ = std::move(observer); }
+    /// True when raises are reported to an observer (they then take the slower path).
+    bool HasRaiseObserver() const { return static_cast<bool>(raiseObserver_); }
     /// The observer every bus of the current application gets when it is initialized.
     static void SetDefaultRaiseObserver(RaiseObserver observer);
 

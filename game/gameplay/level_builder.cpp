@@ -490,4 +490,11 @@ std::shared_ptr<Engine::Template> MakeLevelTemplate(const std::shared_ptr<const 
     return tmpl;
 }
 
+std::shared_ptr<Engine::Template> MakeLevelTemplate(const LevelShelf& level) {
+    auto tmpl = std::make_shared<Engine::Template>();
+    tmpl->name = level.File(0);
+    tmpl->build = [level] { return BuildLevelObject(*level[0]); };
+    return tmpl;
+}
+
 }  // namespace Socketfall

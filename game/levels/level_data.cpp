@@ -114,6 +114,38 @@ std::vector<std::vector<size_t>> PilesOf(const LevelData& level) {
     return piles;
 }
 
+namespace {
+
+// The data folder with every link resolved; the same folder is asked about
+// once per level file at start, so the last answer is kept.
+const fs::path& CanonicalRoot(const std::string& dataDir) {
+    thread_local std::string lastDir;
+    thread_local fs::path lastRoot;
+    if (lastRoot.empty() || lastDir != dataDir) {
+        lastRoot = fs::weakly_canonical(fs::path(dataDir));
+        lastDir = dataDir;
+    }
+    return lastRoot;
+}
+
+// `root` / `rel` with every link resolved. Without a link among the parts of
+// `rel` that is the path made lexically normal, at one lstat per part instead
+// of a readlink per part of the whole path; with one, the file system decides.
+fs::path ResolvedInside(const fs::path& root, const fs::path& rel) {
+    fs::path walked = root;
+    std::error_code error;
+    for (const fs::path& part : rel) {
+        if (part == "." || part == ".." || part.empty()) return fs::weakly_canonical(root / rel);
+        walked /= part;
+        const fs::file_status status = fs::symlink_status(walked, error);
+        if (fs::is_symlink(status)) return fs::weakly_canonical(root / rel);
+        if (!fs::exists(status)) break;
+    }
+    return (root / rel).lexically_normal();
+}
+
+}  // namespace
+
 std::string ResolveDataPath(const std::string& dataDir, const std::string& relativePath,
                             const std::string& file, const std::string& field) {
     const fs::path rel(relativePath);
@@ -126,8 +158,8 @@ std::string ResolveDataPath(const std::string& dataDir, const std::string& relat
     if (relativePath.empty() || rel.is_absolute())
         throw ConfigError(file + ": field '" + field + "' must be a path inside the data folder, not \"" +
                           relativePath + "\"");
-    const fs::path root = fs::weakly_canonical(fs::path(dataDir));
-    const fs::path full = fs::weakly_canonical(root / rel);
+    const fs::path& root = CanonicalRoot(dataDir);
+    const fs::path full = ResolvedInside(root, rel);
     auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
     if (rootEnd != root.end())
         throw ConfigError(file + ": field '" + field + "' leaves the data folder (\"" + relativePath +

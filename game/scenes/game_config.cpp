@@ -250,13 +250,13 @@ void LoadCatalogue(GameConfig& config) {
         if (!list[i].is_string())
             f.Fail(field, "must be the path of a level file, not " + ShortJson(list[i]));
         const std::string path = list[i].get<std::string>();
-        ResolveDataPath(config.dataDir, path, file, field);
-        auto level = std::make_shared<const LevelData>(LevelData::Load(config.dataDir, path));
-        config.levels.push_back(level);
+        JsonFields::CheckDataFile(ResolveDataPath(config.dataDir, path, file, field));
+        // Read when played: a start-up reads the one level it plays, however many there are.
+        config.levels.AddFile(config.dataDir, path);
         if (c.levelType == LevelTypes::Scene)
             c.scenes.push_back(Corvanta::Utility::SceneReference{path});
         else
-            c.levelPrefabs.push_back(MakeLevelTemplate(level));
+            c.levelPrefabs.push_back(MakeLevelTemplate(config.levels.One(i)));
     }
     // The daily puzzle is placed like a template, so only a Prefab catalogue offers it.
     if (c.levelType == LevelTypes::Prefab) c.dailyLevel = DailyLevelMaker();

@@ -14,6 +14,7 @@
 #include "game/gameplay/color_controller.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_shelf.h"
 
 namespace Socketfall {
 
@@ -40,7 +41,8 @@ struct GameConfig {
     Corvanta::Managers::AssetManager assets;
     /// The catalogue's authored fields; levelPrefabs are filled from `levels`.
     Corvanta::Managers::LevelManager catalogue;
-    std::vector<std::shared_ptr<const LevelData>> levels;
+    /// Every level of the catalogue; a level's file is read when the level is first asked for.
+    LevelShelf levels;
     /// The background palette and how the background moves through it.
     std::shared_ptr<const ColorPalette> palette;
     float paletteDelta = 0.01f;
@@ -62,8 +64,10 @@ struct GameConfig {
     bool debugKeys = false;
 
     /// Reads game_settings.json, currencies.json, assets.json, palette.json, sounds.json,
-    /// boosters.json and levels.json (and every level file it lists). Throws ConfigError naming the file and
-    /// field. Sound files are only named here; DecodeSounds reads them.
+    /// boosters.json and levels.json, and checks that every level file it lists is there. Throws
+    /// ConfigError naming the file and field. Level files are read when their level is first asked
+    /// for (which throws ConfigError for a bad one); sound files are only named here, DecodeSounds
+    /// reads them.
     static GameConfig Load(const std::string& dataDir);
     /// Decodes every clip of the sound table, once. Throws ConfigError naming the entry and file.
     /// With `musicLater`, the music entries are left without a clip: the web page fetches

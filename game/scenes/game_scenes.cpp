@@ -108,9 +108,11 @@ std::shared_ptr<GameAssets> RegisterGameScenes(Engine::SceneManager& scenes,
     scenes.Register(LevelManager::NameFromPath(shared), shared, [](Engine::Scene&) {});
     if (config->catalogue.levelType == LevelTypes::Scene) {
         for (size_t i = 0; i < config->levels.size(); ++i) {
-            auto level = config->levels[i];
-            scenes.Register(LevelManager::NameFromPath(level->file), level->file,
-                            [level](Engine::Scene& scene) { scene.Adopt(BuildLevelObject(*level)); });
+            const std::string& file = config->levels.File(i);
+            scenes.Register(LevelManager::NameFromPath(file), file,
+                            [level = config->levels.One(i)](Engine::Scene& scene) {
+                                scene.Adopt(BuildLevelObject(*level[0]));
+                            });
         }
     }
     return assets;

@@ -16,7 +16,7 @@ JsonFields::JsonFields(const nlohmann::json& object, std::string file, std::stri
                           " must be a JSON object");
 }
 
-nlohmann::json JsonFields::ParseFile(const std::string& file) {
+void JsonFields::CheckDataFile(const std::string& file) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
@@ -29,6 +29,10 @@ nlohmann::json JsonFields::ParseFile(const std::string& file) {
     if (!error && size > kMaxDataFileBytes)
         throw ConfigError(file + ": is " + std::to_string(size) + " bytes; data files may be at most " +
                           std::to_string(kMaxDataFileBytes));
+}
+
+nlohmann::json JsonFields::ParseFile(const std::string& file) {
+    CheckDataFile(file);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ConfigError(file + ": cannot be opened; check that the data folder is complete");
     std::stringstream text;

@@ -27,6 +27,8 @@ public:
     /// not a regular file, larger than kMaxDataFileBytes, not JSON, nested deeper than
     /// kMaxJsonDepth, or holding a number too large for a double.
     static nlohmann::json ParseFile(const std::string& file);
+    /// The checks of ParseFile that need no reading: there, a regular file, not too large.
+    static void CheckDataFile(const std::string& file);
 
     bool Has(std::string_view key) const { return object_.contains(key); }
     std::string String(std::string_view key) const;

@@ -14,6 +14,8 @@
 #include "engine/services/haptics.h"
 #include "engine/storage/memory_store.h"
 #include "engine/tween/tween_system.h"
+#include "game/core/event_manager.h"
+#include "game/core/main_manager.h"
 
 namespace {
 
@@ -65,6 +67,37 @@ TEST(FrameOrder, SystemsAreAddedOnceAndNeverMadeOnFirstUse) {
     EXPECT_EQ(&Engine::System<Engine::TweenSystem>(), &tweens);
     EXPECT_EQ(Engine::FindSystem<Engine::TimerSystem>(), nullptr);
     EXPECT_THROW(app.AddSystem(std::make_unique<Engine::TweenSystem>(app)), std::logic_error);
+}
+
+// A raise reported to an observer takes the bus's slower path: only a run
+// that logs events, writes the layout or waits for an event has one.
+TEST(FrameOrder, TheBusHasARaiseObserverOnlyWhenTheRunWatchesRaises) {
+    const std::string eventsLog = ::testing::TempDir() + "frame_order_events.jsonl";
+    const std::string layoutLog = ::testing::TempDir() + "frame_order_layout.jsonl";
+    const struct {
+        std::vector<std::string> args;
+        bool observed;
+    } cases[] = {
+        {{}, false},
+        {{"--events-log", eventsLog}, true},
+        {{"--layout-log", layoutLog}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--memory-store", "--seed", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Socketfall::CommandLine cl = Socketfall::ParseCommandLine(args);
+        cl.dataDir = SOCKETFALL_BUILD_DATA;
+        Socketfall::GameSession session(cl, std::make_unique<Engine::MemoryStore>());
+        session.Start();
+        session.App().Step(1.0 / 60.0);
+        const auto& bus = *Corvanta::Managers::MainManager::Instance()->eventManager;
+        EXPECT_EQ(bus.HasRaiseObserver(), c.observed) << ::testing::PrintToString(c.args);
+        if (!c.observed) {
+            EXPECT_THROW(session.OnEvent([](auto) {}), std::logic_error);
+        }
+    }
+    std::remove(eventsLog.c_str());
+    std::remove(layoutLog.c_str());
 }
 
 }  // namespace

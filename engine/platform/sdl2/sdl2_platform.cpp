@@ -45,9 +45,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        // The renderer draws the scene into targets of its own, with their own
-        // depth; the window only receives the finished picture and the UI.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // A hidden window (a screenshot) only receives the finished picture; a
+        // shown one may have the scene drawn straight into it, so it has depth.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config.hidden ? 0 : 24);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -90,3 +90,42 @@ TEST_F(Scenes, TemplatesMakeFreshCopiesAndObjectsMoveBetweenScenes) {
     EXPECT_EQ(a.GetScene(), &level);
     EXPECT_EQ(level.RootCount(), 3u);
 }
+
+namespace {
+struct Shape : Component {};
+struct Round : Shape {};
+struct Ball : Round {};
+struct Square : Shape {};
+struct Named {
+    virtual ~Named() = default;
+    int tag = 7;
+};
+// Component second among the bases: a cast must move the pointer.
+struct Badge : Named, Component {};
+}  // namespace
+
+// A component's type is remembered after the first look; every later look at
+// that type, and at its bases, must still give the same answers.
+TEST_F(Scenes, ComponentLooksByTypeGiveTheSameAnswersEveryTime) {
+    Scene& scene = app.Scenes().LoadScene("Manager");
+    GameObject& root = scene.CreateObject("Shapes");
+    root.AddComponent<Ball>();
+    root.AddComponent<Square>();
+    Badge& badge = root.AddChild("Badge").AddComponent<Badge>();
+    root.AddChild("Round").AddComponent<Round>();
+    for (int look = 0; look < 3; ++look) {
+        std::vector<Shape*> shapes;
+        root.GetComponentsInChildren(shapes);
+        EXPECT_EQ(shapes.size(), 3u);
+        std::vector<Round*> rounds;
+        root.GetComponentsInChildren(rounds);
+        EXPECT_EQ(rounds.size(), 2u);
+        EXPECT_NE(root.GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(root.FindChild("Round")->GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(root.GetComponent<Square>(), dynamic_cast<Square*>(&root.ComponentAt(1)));
+        EXPECT_EQ(root.GetComponentInChildren<Badge>(), &badge);
+        ASSERT_NE(root.GetComponentInChildren<Named>(), nullptr);
+        EXPECT_EQ(root.GetComponentInChildren<Named>()->tag, 7);
+        EXPECT_EQ(app.Scenes().FindObjectsOfType<Marker>().size(), 1u);
+    }
+}

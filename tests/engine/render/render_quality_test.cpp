@@ -31,10 +31,13 @@ TEST(RenderQuality, AutoIsLowOnlyOnACpuRasteriserAndAnExplicitChoiceWins) {
         const RendererConfig config = RendererConfigFor(c.quality, c.renderer);
         EXPECT_EQ(config.msaaSamples, c.msaa) << c.renderer << " quality " << static_cast<int>(c.quality);
         EXPECT_EQ(config.shadowMapSize, c.shadow) << c.renderer << " quality " << static_cast<int>(c.quality);
+        EXPECT_EQ(config.cheapLighting, c.msaa == 0)
+            << c.renderer << " lights cheaply exactly when it is Low";
     }
     // High is exactly the renderer's own defaults: the look on a GPU is unchanged.
     EXPECT_EQ(RendererConfigFor(RenderQuality::High, "").msaaSamples, RendererConfig{}.msaaSamples);
     EXPECT_EQ(RendererConfigFor(RenderQuality::High, "").shadowMapSize, RendererConfig{}.shadowMapSize);
+    EXPECT_EQ(RendererConfigFor(RenderQuality::High, "").cheapLighting, RendererConfig{}.cheapLighting);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Renders the preview level offscreen and checks what a player would see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "engine/platform/sdl2/sdl2_platform.h"
 #include "engine/render/renderer.h"
@@ -130,6 +132,102 @@ TEST_F(RendererGlTest, StaticMeshesUploadOnce) {
     renderer_->Render(scene_->Frame());
     EXPECT_EQ(renderer_->LastStats().meshUploads, 0);
     EXPECT_GT(renderer_->LastStats().triangles, 1000);
+}
+
+// A frame that misses its budget draws the scene with fewer pixels: the same
+// picture, softer, while the UI over it stays pixel for pixel as sharp.
+TEST_F(RendererGlTest, AtHalfScaleTheSceneIsSofterAndTheUiAsSharp) {
+    // A UI bar with crisp edges over the middle of the level.
+    scene_->Frame().ui.AddRect({101.0f, 400.0f}, {337.0f, 41.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    const Image full = Render();
+    renderer_->SetSceneScale(0.2f);
+    EXPECT_FLOAT_EQ(renderer_->SceneScale(), 0.5f) << "never below half the pixels per side";
+    const Image half = Render();
+    renderer_->SetSceneScale(1.0f);
+    ASSERT_EQ(half.width, full.width);
+    ASSERT_EQ(half.height, full.height);
+
+    double scene = 0.0;
+    int samples = 0, uiDiffering = 0;
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3) {
+            const bool ui = x >= 99 && x <= 440 && y >= 398 && y <= 443;
+            const float d = Distance(full.PixelFromBottom(x, y), half.PixelFromBottom(x, y));
+            if (ui) {
+                const bool inside = x >= 103 && x <= 436 && y >= 402 && y <= 439;
+                uiDiffering += inside && d > 0.0f;
+            } else {
+                scene += d;
+                ++samples;
+            }
+        }
+    EXPECT_EQ(uiDiffering, 0);
+    EXPECT_GT(scene / samples, 0.0005) << "drawn with fewer pixels";
+    EXPECT_LT(scene / samples, 0.03) << "the same picture, only softer";
+    const glm::vec2 c = PlugPixel(ShapeType::Cube, glm::vec2(0.0f));
+    const glm::vec4 red = half.PixelFromBottom(int(c.x), int(c.y));
+    EXPECT_GT(red.r, red.g + 0.3f);
+    EXPECT_EQ(Render().rgba, full.rgba) << "back at full scale, the full picture";
+}
+
+// Low quality's lighting (one shadow tap, no pow) draws the same scene: the
+// shading moves by a few levels on average, the plugs keep their colours.
+TEST_F(RendererGlTest, TheCheaperLightingDrawsTheSameScene) {
+    std::string error;
+    Renderer full, cheap;
+    ASSERT_TRUE(full.Initialize(platform_->GlLoader(), error, {0, 512, false})) << error;
+    ASSERT_TRUE(cheap.Initialize(platform_->GlLoader(), error, {0, 512, true})) << error;
+    full.Render(scene_->Frame());
+    const Image a = full.ReadPixels();
+    cheap.Render(scene_->Frame());
+    const Image b = cheap.ReadPixels();
+    double total = 0.0;
+    int samples = 0;
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3, ++samples)
+            total += Distance(a.PixelFromBottom(x, y), b.PixelFromBottom(x, y));
+    EXPECT_GT(total / samples, 0.0) << "a different program";
+    EXPECT_LT(total / samples, 0.02);
+    const glm::vec2 c = PlugPixel(ShapeType::Cube, glm::vec2(0.0f));
+    EXPECT_LT(Distance(a.PixelFromBottom(int(c.x), int(c.y)), b.PixelFromBottom(int(c.x), int(c.y))), 0.06f);
+}
+
+// A shown window has depth, so without multisampling the scene goes straight
+// into it, with no composite: the picture is the composite's to a level or two.
+TEST(RendererIntoWindow, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Kept open until exit, as the suite's window: closing it unloads Mesa's
+    // drivers before the leak check could tell their allocations from ours.
+    static Platform* const platform = CreateSdl2Platform().release();
+    WindowConfig config;
+    config.width = kWidth;
+    config.height = kHeight;
+    config.hidden = false;
+    std::string error;
+    if (!platform->Open(config, error)) GTEST_SKIP() << "no window: " << error;
+    Preview::PreviewScene scene(platform->DrawableSize().width, platform->DrawableSize().height);
+    auto draw = [&](bool intoWindow) {
+        Renderer renderer;
+        RendererConfig knobs{0, 512, true};
+        knobs.drawIntoWindow = intoWindow;
+        EXPECT_TRUE(renderer.Initialize(platform->GlLoader(), error, knobs)) << error;
+        renderer.Render(scene.Frame());
+        const int passes = renderer.LastStats().drawCalls;
+        Image image = renderer.ReadPixels();
+        return std::make_pair(image, passes);
+    };
+    const auto [composited, compositedCalls] = draw(false);
+    const auto [direct, directCalls] = draw(true);
+    ASSERT_EQ(direct.rgba.size(), composited.rgba.size());
+    EXPECT_EQ(directCalls, compositedCalls) << "the backdrop's draw stands in for the composite's";
+    int worst = 0;
+    size_t over = 0;
+    for (size_t i = 0; i < direct.rgba.size(); ++i) {
+        const int d = std::abs(int(direct.rgba[i]) - int(composited.rgba[i]));
+        worst = std::max(worst, d);
+        over += d > 4;
+    }
+    EXPECT_LT(over, direct.rgba.size() / 1000) << "worst " << worst << " levels";
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ protected:
         doc[p.parent_pointer()].erase(p.back());
         Write(file, doc);
     }
-    /// The message of the ConfigError that loading everything throws, or "" when it loads.
+    /// The message of the ConfigError that loading everything (every level too) throws, or "" when it loads.
     std::string LoadError() const {
         try {
-            Socketfall::GameConfig::Load(dir.string());
+            const Socketfall::GameConfig config = Socketfall::GameConfig::Load(dir.string());
+            for (const auto& level : config.levels) EXPECT_NE(level, nullptr);
             Corvanta::Managers::Pool::LoadPoolData(dir.string());
         } catch (const Socketfall::ConfigError& e) {
             return e.what();
@@ -229,6 +230,40 @@ TEST_F(ConfigCopy, EachBadValueIsRefusedNamingTheFileAndTheField) {
         Write(c.file, original);
     }
     EXPECT_EQ(LoadError(), "");
+}
+
+// A start-up reads the catalogue, not the 120 levels: each level file is read
+// when its level is first asked for, once, and a copy of the config shares it.
+// A level file that is not there is still named at start.
+TEST_F(ConfigCopy, LevelFilesAreReadWhenTheirLevelIsFirstAskedFor) {
+    const Socketfall::GameConfig config = Socketfall::GameConfig::Load(dir.string());
+    ASSERT_GT(config.levels.size(), 3u);
+    EXPECT_EQ(config.levels.ReadCount(), 0u);
+    const Socketfall::GameConfig copy = config;
+    EXPECT_EQ(copy.levels[2]->file, config.levels.File(2));
+    EXPECT_EQ(config.levels.ReadCount(), 1u);
+    EXPECT_EQ(config.levels[2].get(), copy.levels[2].get()) << "read once";
+    // A level whose file went bad after the start is named when it is asked for.
+    std::ofstream(dir / config.levels.File(3)) << "{\"name\": ";
+    EXPECT_THROW((void)config.levels[3], Socketfall::ConfigError);
+
+    fs::remove(dir / config.levels.File(1));
+    EXPECT_NE(LoadError().find(config.levels.File(1) + ": cannot be opened"), std::string::npos)
+        << LoadError();
+}
+
+// A level file is checked without reading every link of the data folder's
+// path, but a link inside the folder still cannot lead out of it.
+TEST_F(ConfigCopy, ALevelFileLinkedFromOutsideTheDataFolderIsRefused) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.json");
+    fs::copy_file(dir / "levels" / "01.json", outside, fs::copy_options::overwrite_existing);
+    fs::remove(dir / "levels" / "01.json");
+    fs::create_symlink(outside, dir / "levels" / "01.json");
+    EXPECT_NE(LoadError().find("leaves the data folder"), std::string::npos) << LoadError();
+    fs::remove(dir / "levels" / "01.json");
+    fs::create_symlink("02.json", dir / "levels" / "01.json");
+    EXPECT_EQ(LoadError(), "") << "a link that stays inside is fine";
+    fs::remove(outside);
 }
 
 TEST_F(ConfigCopy, AFileThatIsNotJsonOrIsMissingIsNamed) {
