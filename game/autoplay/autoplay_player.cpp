@@ -346,7 +346,7 @@ bool AutoplayPlayer::ClosePauseCard() {
         return true;
     }
     if (!PanelSettled(*settings, settings->animator.Get())) return true;
-    const Engine::GameObject* card = settings->GetGameObject().FindChild("Card");
+    const Engine::GameObject* card = settings->card.Get();
     Tap(card ? card->FindChild("CloseButton") : nullptr);
     return true;
 }

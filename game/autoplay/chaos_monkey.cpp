@@ -33,7 +33,7 @@ Corvanta::Managers::Menu::SettingsPanel* Settings() {
 
 const Engine::GameObject* CardButton(const char* name) {
     const auto* settings = Settings();
-    const Engine::GameObject* card = settings ? settings->GetGameObject().FindChild("Card") : nullptr;
+    const Engine::GameObject* card = settings ? settings->card.Get() : nullptr;
     return card ? card->FindChild(name) : nullptr;
 }
 

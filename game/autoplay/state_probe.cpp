@@ -172,7 +172,7 @@ std::string StateProbe::Panels() const {
     const auto* settings = menu ? menu->settingsPanel.Get() : nullptr;
     const Engine::GameObject* card =
         settings && settings->IsOpen() && PanelSettled(*settings, settings->animator.Get())
-            ? settings->GetGameObject().FindChild("Card")
+            ? settings->card.Get()
             : nullptr;
     const Engine::GameObject* cross = card ? card->FindChild("CloseButton") : nullptr;
     out += ",\"pause\":" + Pressable(cross ? cross->GetComponent<Engine::UI::Button>() : nullptr);

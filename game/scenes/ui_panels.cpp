@@ -70,7 +70,8 @@ GameObject& BuildSettingsCard(SettingsPanel& panel, const SettingsLayout& layout
     GameObject& object = panel.GetGameObject();
     // The dim takes every press, so nothing behind the card can be dragged while paused.
     Panel(Stretched(object, "Dim"), Colors::kDim, 0.0f).raycastTarget = true;
-    GameObject& card = Element(object, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, layout.card});
+    GameObject& card = FittedCard(object, layout.card, 20.0f, layout.ribbon.y);
+    panel.card = &card;
     Panel(card, Colors::kCard, layout.cardRadius, true).shadowOffset = 14.0f;
     GameObject& ribbon = Element(card, "Ribbon", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, layout.ribbon});
     Panel(ribbon, Colors::kRibbon, layout.ribbon.y * 0.5f, true);

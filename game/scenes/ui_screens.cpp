@@ -319,7 +319,7 @@ Card BuildCard(GameObject& panel, glm::vec4 ribbonColor) {
     } layout;
     GameObject& dim = Stretched(panel, "Dim");
     Panel(dim, Colors::kDim, 0.0f).raycastTarget = true;
-    GameObject& card = Element(panel, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 30.0f}, layout.card});
+    GameObject& card = FittedCard(panel, layout.card, 30.0f, layout.ribbon.y);
     Panel(card, Colors::kCard, layout.cardRadius, true).shadowOffset = 14.0f;
     GameObject& ribbon = Element(card, "Ribbon", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, layout.ribbon});
     Panel(ribbon, ribbonColor, layout.ribbon.y * 0.5f, true);

@@ -1,6 +1,9 @@
 #include "game/scenes/ui_widgets.h"
 
+#include <algorithm>
+
 #include "game/art/icons.h"
+#include "game/ui/card_fit.h"
 #include "game/ui/hx_controls.h"
 
 namespace Socketfall::Ui {
@@ -25,6 +28,17 @@ Engine::GameObject& Stretched(Engine::GameObject& parent, std::string name) {
     Engine::GameObject& object = parent.AddChild(std::move(name));
     object.AddComponent<RectTransform>().Stretch();
     return object;
+}
+
+Engine::GameObject& FittedCard(Engine::GameObject& panel, glm::vec2 size, float offset, float ribbonHeight) {
+    // The card's shadow falls below it; a margin keeps the whole clear of the screen's edges.
+    constexpr float kShadow = 24.0f, kMargin = 40.0f;
+    Engine::GameObject& fit = Stretched(panel, "CardFit");
+    const float up = offset + size.y * 0.5f + ribbonHeight * 0.5f;
+    const float down = size.y * 0.5f - offset + kShadow;
+    fit.AddComponent<Corvanta::Managers::Menu::CardFit>().needed = {size.x + 2.0f * kMargin,
+                                                                    2.0f * (std::max(up, down) + kMargin)};
+    return Element(fit, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, offset}, size});
 }
 
 Engine::UI::CanvasGroup& HiddenGroup(Engine::GameObject& object) {

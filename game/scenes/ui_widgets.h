@@ -46,6 +46,10 @@ struct Place {
 Engine::GameObject& Element(Engine::GameObject& parent, std::string name, const Place& place);
 /// An element stretched over its whole parent.
 Engine::GameObject& Stretched(Engine::GameObject& parent, std::string name);
+/// A panel's card of `size` at `offset` from the screen's centre, whose ribbon
+/// of height `ribbonHeight` sits on its top edge; it shrinks (CardFit) on a
+/// canvas too short or narrow to show all of it, as in a landscape window.
+Engine::GameObject& FittedCard(Engine::GameObject& panel, glm::vec2 size, float offset, float ribbonHeight);
 /// A group on `object` that hides its branch and lets presses through it,
 /// until something fades it in (a panel, an animator state).
 Engine::UI::CanvasGroup& HiddenGroup(Engine::GameObject& object);

@@ -20,6 +20,8 @@ class SettingsPanel : public PanelManager {
 public:
     /// Plays "Open" and "Close" on layer 0 (optional).
     Engine::Handle<Engine::UI::Animator> animator;
+    /// The white card with the switches and the close button.
+    Engine::Handle<Engine::GameObject> card;
     Engine::Handle<Extensions::HXToggle> soundToggle;
     Engine::Handle<Extensions::HXToggle> musicToggle;
     Engine::Handle<Extensions::HXToggle> vibToggle;

@@ -22,6 +22,7 @@
 #include "game/ui/looney_toons_script.h"
 #include "game/ui/menu_manager.h"
 #include "game/ui/panel_manager.h"
+#include "game/ui/settings_panel.h"
 
 namespace {
 
@@ -55,6 +56,31 @@ protected:
         Engine::Screen::SetSafeAreaInsets(insets);
         session->Start();
         Step(150);  // loaded, the iris open
+    }
+    void PressKey(Engine::Key key) {
+        Engine::Event e;
+        e.type = Engine::EventType::KeyDown;
+        e.key.key = key;
+        session->Input().Push(e);
+        Step(1);
+        e.type = Engine::EventType::KeyUp;
+        session->Input().Push(e);
+        Step(1);
+    }
+    // The card, its ribbon and every button on it wholly on the screen.
+    void ExpectCardOnScreen(const Engine::GameObject& card, const std::string& what) {
+        const ScreenRect screen{{0.0f, 0.0f},
+                                {float(Engine::Screen::Width()), float(Engine::Screen::Height())}};
+        std::function<void(const Engine::GameObject&)> check = [&](const Engine::GameObject& object) {
+            if (!object.ActiveSelf()) return;
+            if (object.GetComponent<Engine::UI::RectTransform>()) {
+                const ScreenRect r = RectOf(object);
+                EXPECT_TRUE(screen.Contains(r.lowerLeft) && screen.Contains(r.UpperRight()))
+                    << what << ": " << object.Name() << " is cut off by the screen's edge";
+            }
+            for (size_t i = 0; i < object.ChildCount(); ++i) check(object.Child(i));
+        };
+        check(card);
     }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) session->App().Step(1.0 / 60.0);
@@ -198,6 +224,30 @@ TEST_P(ScreenFit, ALiveResizeReLaysTheHudAndTheLevelWithinAFrame) {
         ExpectHudInsideTheSafeAreaWithNoOverlaps();
         ExpectLevelOnScreen("after a resize to 900x600");
     }
+}
+
+// The pause card and the win card (the fail card is built the same way) are
+// whole on screen, their ribbons and buttons too, however short the window.
+TEST_P(ScreenFit, ThePauseAndWinCardsAreWholeOnScreen) {
+    cl.debugKeys = true;
+    Boot(0);
+    auto* menu = Corvanta::Managers::MainManager::Instance()->menuManager;
+    ASSERT_NE(menu, nullptr);
+    menu->OpenSettings();
+    Step(60);
+    ASSERT_TRUE(menu->settingsPanel->IsOpen());
+    ASSERT_NE(menu->settingsPanel->card.Get(), nullptr);
+    ExpectCardOnScreen(*menu->settingsPanel->card, "the pause card");
+    PressKey(Engine::Key::Escape);
+    Step(60);
+    PressKey(Engine::Key::W);
+    Step(240);
+    const Engine::GameObject* win =
+        menu->GetSuccessPanel() ? &menu->GetSuccessPanel()->GetGameObject() : nullptr;
+    ASSERT_TRUE(win && win->ActiveInHierarchy()) << "the win panel did not open";
+    const Engine::GameObject* fit = win->FindChild("CardFit");
+    ASSERT_NE(fit, nullptr);
+    ExpectCardOnScreen(*fit->FindChild("Card"), "the win card");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenFit,

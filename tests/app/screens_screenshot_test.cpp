@@ -284,7 +284,7 @@ TEST_F(Screens, WithTheTimerSwitchedOffTheHudShowsNothingOfTheClockUntilItIsSwit
         Frames(30);
         Tap(settings.timerToggle->GetGameObject());
         Frames(20);
-        Tap(*settings.GetGameObject().FindChild("Card")->FindChild("CloseButton"));
+        Tap(*settings.card.Get()->FindChild("CloseButton"));
         Frames(40);  // the card gone, the game running again
     };
     const ScreenRect clock = RectOf(*Menu().GetGamePanel()->TimeOut);
