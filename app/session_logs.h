@@ -30,6 +30,7 @@ public:
 
 private:
     std::ofstream out_;
+    std::string path_;
     Engine::Application& app_;
     Engine::Input& input_;
 };
@@ -72,6 +73,7 @@ public:
 
 private:
     std::ofstream out_;
+    std::string path_;
     bool due_ = false;
 };
 

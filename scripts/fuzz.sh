@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-4}"
-targets=(level config level_list save)
+targets=(level config level_list save save_repair replay command_line wav ogg font glyphs)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
@@ -21,6 +21,8 @@ mkdir -p "$logs"
 run_target() {
   local name="$1" max_len=8192
   [ "$name" = save ] && max_len=65536
+  # A whole Ogg file, or a list of damages to a font (four bytes each), takes room.
+  [ "$name" = ogg ] && max_len=32768
   local work="build/fuzz/corpus/$name"
   mkdir -p "$work"
   # The found corpus grows under build/; the committed seeds and crashes are read too.

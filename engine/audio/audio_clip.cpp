@@ -5,13 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define SF_MAP_SOUND_FILES 1
-#endif
+#include "engine/platform/files.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -66,55 +60,20 @@ void SetPcm16(AudioClip& clip, std::vector<int16_t> values) {
     SetPcm16(clip, data, count, std::move(owned));
 }
 
-// A file's bytes, mapped read-only or read into memory.
+// A file's bytes, held in memory for as long as a clip plays from them.
 struct FileBytes {
     std::shared_ptr<const void> owner;
     const uint8_t* data = nullptr;
     size_t size = 0;
 };
 
-#ifdef SF_MAP_SOUND_FILES
-struct Mapping {
-    void* base = nullptr;
-    size_t size = 0;
-    Mapping(void* b, size_t s) : base(b), size(s) {}
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    ~Mapping() { munmap(base, size); }
-};
-
-// Pages of a mapping come in as they are first read, so a long piece of music
-// only takes the memory of what has played so far.
-bool MapFile(const std::string& path, FileBytes& file) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    void* base = MAP_FAILED;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        base = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (base == MAP_FAILED) return false;
-    const auto size = static_cast<size_t>(info.st_size);
-    // Read ahead now, so the audio thread finds the pages in memory instead of waiting on the disk.
-    madvise(base, size, MADV_WILLNEED);
-    file.owner = std::make_shared<const Mapping>(base, size);
-    file.data = static_cast<const uint8_t*>(base);
-    file.size = size;
-    return true;
-}
-#endif
-
+// Read whole rather than mapped: a mapped file cut short while it plays faults the sound
+// thread; a copy stays as it was read.
 FileBytes ReadFile(const std::string& path) {
+    std::string error;
+    std::shared_ptr<const std::vector<uint8_t>> bytes = Engine::ReadWholeFile(path, error);
+    if (!bytes) throw AudioError("sound '" + path + "': cannot be read (" + error + ")");
     FileBytes file;
-#ifdef SF_MAP_SOUND_FILES
-    if (MapFile(path, file)) return file;
-#endif
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw AudioError("sound '" + path + "': cannot be opened");
-    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size())))
-        throw AudioError("sound '" + path + "': cannot be read");
     file.data = bytes->data();
     file.size = bytes->size();
     file.owner = std::move(bytes);

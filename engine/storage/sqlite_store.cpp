@@ -85,10 +85,6 @@ std::optional<StoredValue> DecodeRow(sqlite3_stmt* row, bool checked, std::strin
     }
     const int64_t column = sqlite3_column_int64(row, 1);
     const bool hasCheck = column >= kCheckedRow && column < 2 * kCheckedRow;
-    if (checked && !hasCheck) {
-        problem = "its type tag " + std::to_string(column) + " carries no check";
-        return std::nullopt;
-    }
     const int64_t tag = hasCheck ? column & 0xff : column;
     const int valueType = sqlite3_column_type(row, 2);
     std::optional<StoredValue> decoded;
@@ -122,6 +118,10 @@ std::optional<StoredValue> DecodeRow(sqlite3_stmt* row, bool checked, std::strin
         decoded = StoredValue{ColumnText(row, 2)};
     } else {
         problem = "its type tag " + std::to_string(tag) + " is unknown";
+        return std::nullopt;
+    }
+    if (checked && !hasCheck) {
+        problem = "its type tag " + std::to_string(column) + " carries no check";
         return std::nullopt;
     }
     if (hasCheck && TypeColumn(ColumnText(row, 0), *decoded) != column) {
@@ -457,21 +457,6 @@ void SqliteStore::Lock() {
             throw StorageError("could not lock save file " + Quoted(path_) + " (" + error +
                                "); check that it is a readable, writable file in a writable folder");
     }
-}
-
-std::filesystem::path SqliteStore::LastGoodPath(const std::filesystem::path& path) {
-    return WithSuffix(path, ".last-good");
-}
-
-std::filesystem::path SqliteStore::LockPath(const std::filesystem::path& path) {
-    return WithSuffix(path, "-lock");
-}
-
-std::vector<std::filesystem::path> SqliteStore::SaveFiles(const std::filesystem::path& path) {
-    std::vector<std::filesystem::path> files;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", "-lock", ".last-good", ".last-good-new", ".salvage"})
-        files.push_back(WithSuffix(path, suffix));
-    return files;
 }
 
 bool SqliteStore::NeedsWriteToRecover() {
