@@ -12,7 +12,8 @@ targets=(level config level_list save save_repair replay command_line wav ogg fo
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# A decoder asking for an impossible amount of memory gets none, as from the system allocator.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 logs="build/fuzz/logs"

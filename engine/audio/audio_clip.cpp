@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <vector>
 
 #include "engine/platform/files.h"
 
@@ -158,7 +160,8 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
             uint32_t u = Le32(p);
             float f;
             std::memcpy(&f, &u, sizeof f);
-            clip.samples[i] = f;
+            // Not a number or infinite, one sample would silence the whole mix from then on.
+            clip.samples[i] = std::isfinite(f) ? f : 0.0f;
         } else {
             clip.samples[i] = PcmSample(p, bits);
         }
@@ -166,7 +169,57 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
     return clip;
 }
 
+namespace {
+
+// stb_vorbis takes the lengths in a stream's comment header on trust and allocates and reads
+// that much: a damaged length of 4 GB hangs or exhausts the game. The header is the stream's
+// second packet; it is put together from the pages here and its lengths checked against it.
+bool CommentHeaderFits(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> packets[2];
+    size_t packet = 0;
+    for (size_t at = 0; packet < 2;) {
+        if (size - at < 27 || std::memcmp(data + at, "OggS", 4) != 0) return false;
+        const size_t segments = data[at + 26];
+        if (size - at - 27 < segments) return false;
+        const uint8_t* lacing = data + at + 27;
+        size_t body = at + 27 + segments;
+        for (size_t i = 0; i < segments && packet < 2; ++i) {
+            if (size - body < lacing[i]) return false;
+            packets[packet].insert(packets[packet].end(), data + body, data + body + lacing[i]);
+            body += lacing[i];
+            // A lacing value under 255 ends the packet.
+            if (lacing[i] < 255) ++packet;
+        }
+        at = at + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) at += lacing[i];
+    }
+    const std::vector<uint8_t>& comments = packets[1];
+    size_t at = 7;
+    if (comments.size() < at || comments[0] != 3 || std::memcmp(comments.data() + 1, "vorbis", 6) != 0)
+        return false;
+    const auto length = [&](uint64_t& out) {
+        if (comments.size() - at < 4) return false;
+        out = Le32(comments.data() + at);
+        at += 4;
+        return true;
+    };
+    uint64_t vendor = 0, count = 0;
+    if (!length(vendor) || vendor > comments.size() - at) return false;
+    at += vendor;
+    if (!length(count) || count > (comments.size() - at) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t text = 0;
+        if (!length(text) || text > comments.size() - at) return false;
+        at += text;
+    }
+    return true;
+}
+
+}  // namespace
+
 AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) Fail(name, "is too large");
+    if (!CommentHeaderFits(data, size)) Fail(name, "is not a readable Ogg Vorbis stream (its headers are damaged)");
     int channels = 0, rate = 0;
     short* decoded = nullptr;
     const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &decoded);

@@ -406,6 +406,7 @@ void SqliteStore::Rescue(const std::string& reason) {
     std::filesystem::rename(WithSuffix(path_, "-wal"), WithSuffix(aside, "-wal"), error);
     std::filesystem::remove(WithSuffix(path_, "-shm"), error);
 
+    rebuilding_ = true;
     OpenForWriting();
     LoadRows();
     for (auto& [key, value] : rows) cache_.Set(key, std::move(value));
@@ -555,6 +556,16 @@ void SqliteStore::CheckTableShape() {
     }
     const std::string tableNames = ColumnText(tables.get(), 0);
     if (tableNames.empty()) {
+        // SQLite reads a file cut to less than a page as an empty database; a save the game made
+        // always holds its table, so bytes without one, or an empty file beside a last-good
+        // copy, are what is left of a damaged save.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path_, error);
+        if (!error && (size > 0 || (!rebuilding_ && std::filesystem::exists(LastGoodPath(path_), error)))) {
+            throw DamagedFile("save file " + Quoted(path_) + " is damaged (it holds " + std::to_string(size) +
+                                  " bytes but no table); " + kFreshSaveHint,
+                              "it holds " + std::to_string(size) + " bytes but no table");
+        }
         return;
     }
     if (sqlite3_column_int(tables.get(), 1) == 0) {

@@ -167,6 +167,8 @@ private:
     // True from the first refused write until the writes land again.
     bool failing_ = false;
     bool replaced_ = false;
+    // Set while a fresh file is made in place of a damaged one.
+    bool rebuilding_ = false;
     int atomicDepth_ = 0;
     // Writes since the last-good copy was made.
     long changes_ = 0;

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : before) {
             const Engine::StoredValue* now = store.Find(key);
             const bool kept = now && (*now == value || *now == lastGood[key]);
-            if (!kept && log.Captured().empty()) __builtin_trap();
+            if (!kept && log.Captured().empty()) { std::fprintf(stderr, "lost %s\n", key.c_str()); __builtin_trap(); }
         }
         store.SetInt("Level", 20);
     } catch (const Engine::StorageError&) {

@@ -1,5 +1,6 @@
 // Fuzz target: a WAVE image through the WAV decoder, its samples all read.
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -11,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto bytes = std::make_shared<std::vector<uint8_t>>(data, data + size);
     try {
         const Engine::Audio::AudioClip clip = Engine::Audio::DecodeWav(bytes->data(), bytes->size(), "f.wav", bytes);
-        float sum = 0.0f;
-        for (size_t i = 0; i < clip.SampleCount(); ++i) sum += clip.Sample(i);
-        if (!(sum == sum)) __builtin_trap();
+        // Every sample is a number the mixer can add.
+        for (size_t i = 0; i < clip.SampleCount(); ++i)
+            if (!std::isfinite(clip.Sample(i))) __builtin_trap();
     } catch (const Engine::Audio::AudioError&) {
     }
     return 0;
