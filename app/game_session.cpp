@@ -67,8 +67,6 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     // Rows the save could not decode were moved aside at open; say so where the player looks.
     const std::vector<std::string> storeWarnings = store->Warnings();
     app_->SetStore(std::move(store));
-    // A save the disk refuses never stops play; the player is told once, where the log goes.
-    app_->Store().SetNotice([this](const std::string& line) { app_->GetLog().Warning(line); });
     for (const std::string& warning : storeWarnings) app_->GetLog().Warning(warning);
     RepairStoredProgress(app_->Store(), app_->GetLog());
 
@@ -118,8 +116,6 @@ void GameSession::StartSound(bool device) {
 
 GameSession::~GameSession() {
     recorder_.reset();
-    // Writes made while the application tears down tell standard error, not its log.
-    app_->Store().SetNotice(nullptr);
     // The application goes first: its teardown may still raise events into the log.
     app_.reset();
 }

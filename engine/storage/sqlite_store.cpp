@@ -498,6 +498,14 @@ void SqliteStore::ThrowOpenError(int code) const {
         case SQLITE_IOERR:
             throw StorageError("could not read or write save file " + Quoted(path_) + " (" + reason +
                                "); the disk may be full or failing: check free space and the disk");
+        case SQLITE_ERROR: {
+            // A damaged header may name a file format no SQLite knows; beside its last-good copy
+            // the file was the game's own save.
+            std::error_code error;
+            if (std::filesystem::exists(LastGoodPath(path_), error))
+                throw DamagedFile("save file " + Quoted(path_) + " is damaged (" + reason + ")", reason);
+            [[fallthrough]];
+        }
         default:
             throw StorageError("could not open save file " + Quoted(path_) + " (" + reason +
                                "); check that it is a readable, writable file and that no other copy of "
@@ -568,9 +576,15 @@ void SqliteStore::CheckTableShape() {
         }
         return;
     }
+    // Beside its last-good copy the file was the game's own save: a table or column whose name
+    // is damaged is damage, not some other program's data.
+    std::error_code error;
+    const bool ours = std::filesystem::exists(LastGoodPath(path_), error);
     if (sqlite3_column_int(tables.get(), 1) == 0) {
-        throw StorageError("save file " + Quoted(path_) + " is not a Socketfall save (it holds tables (" +
-                           tableNames + ") but no kv table); " + kFreshSaveHint);
+        const std::string what = "it holds tables (" + tableNames + ") but no kv table";
+        if (ours) throw DamagedFile("save file " + Quoted(path_) + " is damaged (" + what + ")", what);
+        throw StorageError("save file " + Quoted(path_) + " is not a Socketfall save (" + what + "); " +
+                           kFreshSaveHint);
     }
 
     Statement info = Prepare("SELECT name, pk FROM pragma_table_info('kv') ORDER BY cid");
@@ -588,9 +602,11 @@ void SqliteStore::CheckTableShape() {
         ThrowOpenError(code);
     }
     if (columns != "key, type, value" || !keyIsPrimary) {
-        throw StorageError("save file " + Quoted(path_) +
-                           " is not a Socketfall save (its kv table has columns (" + columns +
-                           "), expected (key, type, value) keyed by key); " + kFreshSaveHint);
+        const std::string what =
+            "its kv table has columns (" + columns + "), expected (key, type, value) keyed by key";
+        if (ours) throw DamagedFile("save file " + Quoted(path_) + " is damaged (" + what + ")", what);
+        throw StorageError("save file " + Quoted(path_) + " is not a Socketfall save (" + what + "); " +
+                           kFreshSaveHint);
     }
 }
 
