@@ -168,7 +168,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             else
                 throw UsageError("--quality expects low or high, got '" + level + "'");
         } else if (arg == "--sample") {
-            if (i + 1 < args.size() && args[i + 1].empty()) throw UsageError("--sample needs a sample's name, not ''");
+            if (i + 1 < args.size() && args[i + 1].empty())
+                throw UsageError("--sample needs a sample's name, not ''");
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 cl.sample = args[++i];
             else

@@ -69,11 +69,11 @@ bool& Failed() {
 
 void CheckOutputPaths(const CommandLine& cl, const fs::path& save, const std::string& dataDir) {
     if (cl.memoryStore && !cl.setSave.empty())
-        throw UsageError("--set-save edits the save file, and --memory-store plays without one; drop one of them");
+        throw UsageError(
+            "--set-save edits the save file, and --memory-store plays without one; drop one of them");
     const std::pair<const char*, const std::string*> outputs[] = {
-        {"--events-log", &cl.eventsLog},     {"--record-input", &cl.recordInput},
-        {"--layout-log", &cl.layoutLog},     {"--audio-out", &cl.audioOut},
-        {"--screenshot", &cl.screenshot},
+        {"--events-log", &cl.eventsLog}, {"--record-input", &cl.recordInput}, {"--layout-log", &cl.layoutLog},
+        {"--audio-out", &cl.audioOut},   {"--screenshot", &cl.screenshot},
     };
     std::vector<std::pair<const char*, fs::path>> given;
     for (const auto& [option, path] : outputs) {

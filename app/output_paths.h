@@ -12,8 +12,8 @@ namespace Socketfall {
 /// Throws UsageError (exit 2) when an output option (--events-log, --record-input,
 /// --layout-log, --audio-out, --screenshot) names the save file `save` (empty for a run
 /// without one), a file the save is made of or kept in, or a file of the data folder
-/// `dataDir`, by any route (a link, a relative path), or another output's file; and when the run asks for an edit
-/// that cannot happen (--set-save with --memory-store).
+/// `dataDir`, by any route (a link, a relative path), or another output's file; and when the run asks for an
+/// edit that cannot happen (--set-save with --memory-store).
 void CheckOutputPaths(const CommandLine& cl, const std::filesystem::path& save, const std::string& dataDir);
 
 /// Says once on standard error that writing `what` ("the input recording") to `path` failed,

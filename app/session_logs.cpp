@@ -137,7 +137,8 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
             message += what;
             throw std::runtime_error(message);
         };
-        if (tooLong) fail("longer than " + std::to_string(kMaxLineBytes) + " bytes; a recorded line is one event");
+        if (tooLong)
+            fail("longer than " + std::to_string(kMaxLineBytes) + " bytes; a recorded line is one event");
         if (text.empty()) continue;
         nlohmann::json line;
         std::string problem;

@@ -219,7 +219,8 @@ bool CommentHeaderFits(const uint8_t* data, size_t size) {
 
 AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) Fail(name, "is too large");
-    if (!CommentHeaderFits(data, size)) Fail(name, "is not a readable Ogg Vorbis stream (its headers are damaged)");
+    if (!CommentHeaderFits(data, size))
+        Fail(name, "is not a readable Ogg Vorbis stream (its headers are damaged)");
     int channels = 0, rate = 0;
     short* decoded = nullptr;
     const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &decoded);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
-#include <fstream>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -106,7 +106,8 @@ std::string CheckTrueType(const FontBytes& font) {
     if (loca.length < (size_t{glyphs} + 1) * (longLoca ? 4 : 2)) return "its glyph locations are cut short";
     std::vector<std::pair<size_t, size_t>> spans(glyphs);
     for (uint32_t g = 0; g < glyphs; ++g) {
-        const size_t start = longLoca ? font.U32(loca.offset + 4 * g) : size_t{font.U16(loca.offset + 2 * g)} * 2;
+        const size_t start =
+            longLoca ? font.U32(loca.offset + 4 * g) : size_t{font.U16(loca.offset + 2 * g)} * 2;
         const size_t end =
             longLoca ? font.U32(loca.offset + 4 * (g + 1)) : size_t{font.U16(loca.offset + 2 * (g + 1))} * 2;
         if (start > end || end > glyf.length || (end > start && end - start < 10))
@@ -128,7 +129,11 @@ std::string CheckTrueType(const FontBytes& font) {
                 flags = font.U16(part);
                 const uint32_t index = font.U16(part + 2);
                 if (index >= glyphs || !self(self, index, depth + 1)) return false;
-                part += 4 + ((flags & 0x01) ? 4 : 2) + ((flags & 0x08) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+                part += 4 + ((flags & 0x01) ? 4 : 2) +
+                        ((flags & 0x08)   ? 2
+                         : (flags & 0x40) ? 4
+                         : (flags & 0x80) ? 8
+                                          : 0);
             }
         }
         state[g] = 2;
@@ -345,8 +350,8 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
     } else {
         const FaceInfo& face = FaceFor(codepoint);
         if (Drawable(face, codepoint))
-            sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding, kOnEdge,
-                                        kDistanceScale, &w, &h, &xoff, &yoff);
+            sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
+                                        kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
         pixels = sdf;
     }
     if (pixels && w > 0 && h > 0) {
@@ -458,8 +463,11 @@ bool Font::BakeGlyphs(std::u32string_view codepoints, const std::string& path, s
     for (const char32_t codepoint : codepoints) {
         int w = 0, h = 0, xoff = 0, yoff = 0;
         const FaceInfo& face = FaceFor(codepoint);
-        unsigned char* sdf = !Drawable(face, codepoint) ? nullptr : stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint),
-                                                   kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+        unsigned char* sdf =
+            !Drawable(face, codepoint)
+                ? nullptr
+                : stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
+                                        kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
         if (!sdf) w = h = xoff = yoff = 0;
         for (const int v : {static_cast<int>(codepoint), w, h, xoff, yoff})
             PutU32(out, static_cast<uint32_t>(v));

@@ -27,11 +27,12 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     std::vector<unsigned char> png;
     const auto append = [](void* out, void* data, int size) {
         auto* bytes = static_cast<unsigned char*>(data);
-        static_cast<std::vector<unsigned char>*>(out)->insert(static_cast<std::vector<unsigned char>*>(out)->end(),
-                                                              bytes, bytes + size);
+        static_cast<std::vector<unsigned char>*>(out)->insert(
+            static_cast<std::vector<unsigned char>*>(out)->end(), bytes, bytes + size);
     };
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file && stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) &&
+    const bool written = file &&
+                         stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) &&
                          std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
     const bool closed = file && std::fclose(file) == 0;
     if (!written || !closed) {

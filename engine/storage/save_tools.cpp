@@ -121,7 +121,8 @@ void ApplyAssignment(KeyValueStore& store, std::string_view text) {
     Apply(store, ParseAssignment(text));
 }
 
-void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts, const AssignmentCheck& check) {
+void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts,
+                      const AssignmentCheck& check) {
     std::vector<Assignment> parsed;
     parsed.reserve(texts.size());
     for (const std::string& text : texts) {

@@ -73,7 +73,8 @@ uint32_t RowCheck(std::string_view key, const StoredValue& value) {
 }
 
 int64_t TypeColumn(std::string_view key, const StoredValue& value) {
-    return kCheckedRow | static_cast<int64_t>(RowCheck(key, value)) << 8 | static_cast<int64_t>(value.index());
+    return kCheckedRow | static_cast<int64_t>(RowCheck(key, value)) << 8 |
+           static_cast<int64_t>(value.index());
 }
 
 // Decodes the value of one kv row, or says in `problem` why the row cannot be used. In a save
@@ -180,7 +181,8 @@ std::map<std::string, StoredValue> SalvageRows(const std::filesystem::path& path
     // A copy of the file and its log, so that replaying the log touches nothing of the original.
     const std::filesystem::path copy = WithSuffix(path, ".salvage");
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(WithSuffix(copy, suffix), ignored);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(WithSuffix(copy, suffix), ignored);
     std::filesystem::copy_file(path, copy, ignored);
     if (std::filesystem::exists(WithSuffix(path, "-wal"), ignored))
         std::filesystem::copy_file(WithSuffix(path, "-wal"), WithSuffix(copy, "-wal"), ignored);
@@ -192,7 +194,8 @@ std::map<std::string, StoredValue> SalvageRows(const std::filesystem::path& path
             sqlite3_step(version) == SQLITE_ROW)
             checked = sqlite3_column_int(version, 0) >= kCheckedVersion;
         sqlite3_finalize(version);
-        for (const char* sql : {"SELECT key, type, value FROM kv", "SELECT key, type, value FROM kv ORDER BY key DESC"}) {
+        for (const char* sql :
+             {"SELECT key, type, value FROM kv", "SELECT key, type, value FROM kv ORDER BY key DESC"}) {
             sqlite3_stmt* select = nullptr;
             if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK) {
                 while (sqlite3_step(select) == SQLITE_ROW) {
@@ -206,7 +209,8 @@ std::map<std::string, StoredValue> SalvageRows(const std::filesystem::path& path
         }
     }
     sqlite3_close_v2(db);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(WithSuffix(copy, suffix), ignored);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(WithSuffix(copy, suffix), ignored);
     return rows;
 }
 
@@ -241,8 +245,9 @@ SqliteStore::SqliteStore(std::filesystem::path path, Access access, Folders fold
                            " is a folder, not a file; give the path of a save file inside it");
     }
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw StorageError("save file " + Quoted(path_) +
-                           " is not a regular file (a device, a pipe or a socket); give the path of a save file");
+        throw StorageError(
+            "save file " + Quoted(path_) +
+            " is not a regular file (a device, a pipe or a socket); give the path of a save file");
     }
     if (!writable && !std::filesystem::exists(status)) {
         throw StorageError("there is no save file at " + Quoted(path_) + "; nothing to show");
@@ -413,13 +418,14 @@ void SqliteStore::Rescue(const std::string& reason) {
     // Written with the checks by AddChecks, as the rows of a save from before them are.
     Execute("PRAGMA user_version = 0");
 
-    std::string line = "save file " + Quoted(path_) + " was damaged (" + reason + "); it is kept as " +
-                       Quoted(aside) + ", ";
+    std::string line =
+        "save file " + Quoted(path_) + " was damaged (" + reason + "); it is kept as " + Quoted(aside) + ", ";
     if (rows.empty()) {
         line += "nothing in it could be read and there is no last good copy, so the game starts afresh";
     } else {
         line += std::to_string(readBack) + " entries were read back from it";
-        if (fromLastGood > 0) line += " and " + std::to_string(fromLastGood) + " more from the last good copy";
+        if (fromLastGood > 0)
+            line += " and " + std::to_string(fromLastGood) + " more from the last good copy";
     }
     warnings_.push_back(std::move(line));
 }
@@ -486,8 +492,8 @@ void SqliteStore::ThrowOpenError(int code) const {
                                   kFreshSaveHint,
                               reason);
         case SQLITE_CORRUPT:
-            throw DamagedFile("save file " + Quoted(path_) + " is damaged (" + reason + "); " + kFreshSaveHint,
-                              reason);
+            throw DamagedFile(
+                "save file " + Quoted(path_) + " is damaged (" + reason + "); " + kFreshSaveHint, reason);
         case SQLITE_READONLY:
             throw DamagedFile("save file " + Quoted(path_) + " cannot be written (" + reason +
                                   "); its header may be damaged: " + kFreshSaveHint,
@@ -831,7 +837,8 @@ bool SqliteStore::Flush(bool tell) {
     if (code == SQLITE_OK && !single) code = sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) {
         const std::string reason = sqlite3_errmsg(db_.get());
-        if (sqlite3_get_autocommit(db_.get()) == 0) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (sqlite3_get_autocommit(db_.get()) == 0)
+            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         if (tell) TellUnsaved(code, reason);
         return false;
     }
@@ -887,7 +894,11 @@ void SqliteStore::KeepLastGood() {
     const std::filesystem::path fresh = WithSuffix(path_, ".last-good-new");
     std::error_code ignored;
     std::filesystem::remove(fresh, ignored);
-    Statement copy = Prepare("VACUUM INTO ?1");
+    // Never throws: a copy that cannot be made now is made at a later checkpoint.
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db_.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+    Statement copy(raw);
+    if (!copy) return;
     const std::string name = fresh.string();
     sqlite3_bind_text(copy.get(), 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(copy.get()) != SQLITE_DONE || !SyncFile(fresh)) {

@@ -101,14 +101,16 @@ public:
         return path.string() + ".last-good";
     }
     /// The lock file beside the save at `path`.
-    static std::filesystem::path LockPath(const std::filesystem::path& path) { return path.string() + "-lock"; }
+    static std::filesystem::path LockPath(const std::filesystem::path& path) {
+        return path.string() + "-lock";
+    }
     /// Every file the save at `path` may be made of or kept in: itself, its log and lock files,
     /// its last-good copy and the scratch files beside them (a damaged save is kept as
     /// "<path>.damaged-<date>" besides).
     static std::vector<std::filesystem::path> SaveFiles(const std::filesystem::path& path) {
         std::vector<std::filesystem::path> files;
-        for (const char* suffix :
-             {"", "-wal", "-shm", "-journal", "-lock", ".last-good", ".last-good-new", ".salvage", ".salvage-wal"})
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", "-lock", ".last-good", ".last-good-new",
+                                   ".salvage", ".salvage-wal"})
             files.emplace_back(path.string() + suffix);
         return files;
     }

@@ -130,9 +130,8 @@ std::string LookalikeOf(std::string_view key) {
     const size_t digits = key.find_last_not_of("0123456789") + 1;
     if (digits == key.size() || digits == 0) return {};
     const std::string_view name = key.substr(0, digits);
-    for (std::string_view prefix :
-         {std::string_view("Currency"), kStarsKeyPrefix, kBestTimeKeyPrefix, kDailyStarsKeyPrefix,
-          kDailyBestTimeKeyPrefix}) {
+    for (std::string_view prefix : {std::string_view("Currency"), kStarsKeyPrefix, kBestTimeKeyPrefix,
+                                    kDailyStarsKeyPrefix, kDailyBestTimeKeyPrefix}) {
         if (EditDistance(name, prefix, 1) == 1) return std::string(prefix) + std::string(key.substr(digits));
     }
     return {};
@@ -154,8 +153,9 @@ int RepairStoredProgress(Engine::KeyValueStore& store, Engine::Log& log) {
         if (!IsGameKey(entry.key)) {
             const std::string lookalike = LookalikeOf(entry.key);
             if (!lookalike.empty() && !store.HasKey(lookalike))
-                log.Warning("stored key \"" + entry.key + "\" is not one the game knows; it looks like a damaged \"" +
-                            lookalike + "\", which the save lacks: the key is left as it is");
+                log.Warning("stored key \"" + entry.key +
+                            "\" is not one the game knows; it looks like a damaged \"" + lookalike +
+                            "\", which the save lacks: the key is left as it is");
             continue;
         }
         const std::string problem = Problem(entry.key, entry.value);

@@ -180,6 +180,14 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
          "\"motion\": {\"type\": \"SimpleRotator\", \"rotationSpeed\": [0, 0, 1e39]}, \"depth\": 0.0",
          "data/levels/01.json: field 'stages[0].motion.rotationSpeed' must hold numbers between -1e+06 and "
          "1e+06"},
+        // A key given twice, and a name that would write to the terminal.
+        {"levels/01.json", "\"name\"", "\"name\": \"Twice\", \"name\"",
+         "data/levels/01.json: field 'name' appears twice in one object"},
+        {"config/game_settings.json", "\"failPanelAppearTime\": 1.0",
+         "\"failPanelAppearTime\": 2.0, \"failPanelAppearTime\": 1.0",
+         "data/config/game_settings.json: field 'failPanelAppearTime' appears twice in one object"},
+        {"levels/02.json", "\"Level 2\"", "\"\\u001b[2JLevel 2\"",
+         "data/levels/02.json: field 'name' holds a control character"},
         // Counts and nesting.
         {"levels/01.json", "\"plugs\": [",
          "\"plugs\": [" + Repeat("{\"shape\": \"Cube\", \"position\": [0, 0, 0]},", 70),
@@ -376,7 +384,8 @@ TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritt
         {"--sample '' --headless --frames 5", 2, "--sample needs a sample's name"},
         {"--save-file " + missing + " --set-save Currency0=int:1", 1, "does not exist; create it first"},
         // No output may land on the save, its log or copies, however it is named.
-        {"--headless --frames 5 --save-file " + save + " --events-log " + save, 2, "would overwrite the save"},
+        {"--headless --frames 5 --save-file " + save + " --events-log " + save, 2,
+         "would overwrite the save"},
         {"--headless --frames 5 --save-file " + save + " --record-input " + save + "-wal", 2,
          "would overwrite the save"},
         {"--headless --frames 5 --save-file " + save + " --layout-log " + link.string(), 2,

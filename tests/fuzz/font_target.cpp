@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string bytes = real;
         // Groups of (offset high, middle, low, byte) damage the font; a last odd byte cuts it short.
         for (size_t at = 1; at + 3 < size; at += 4) {
-            const size_t offset = (size_t{data[at]} << 16 | size_t{data[at + 1]} << 8 | data[at + 2]) % bytes.size();
+            const size_t offset =
+                (size_t{data[at]} << 16 | size_t{data[at + 1]} << 8 | data[at + 2]) % bytes.size();
             bytes[offset] = static_cast<char>(data[at + 3]);
         }
         if ((size - 1) % 4 != 0) bytes.resize(bytes.size() * data[size - 1] / 256);

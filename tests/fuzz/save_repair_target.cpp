@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kKeys[] = {"Level", "Currency0", "Stars3", "BestTime3", "LevelList", "SoundFxState",
-                             "DailyStars20270103", "Level.damaged", "Curre#cy0", ""};
+const char* const kKeys[] = {"Level",        "Currency0",          "Stars3",        "BestTime3", "LevelList",
+                             "SoundFxState", "DailyStars20270103", "Level.damaged", "Curre#cy0", ""};
 
 void Sql(const fs::path& path, const std::string& sql, const std::vector<std::string>& texts = {}) {
     sqlite3* db = nullptr;
@@ -29,8 +29,8 @@ void Sql(const fs::path& path, const std::string& sql, const std::vector<std::st
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
             for (size_t i = 0; i < texts.size(); ++i)
-                sqlite3_bind_blob(statement, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
-                                  SQLITE_TRANSIENT);
+                sqlite3_bind_blob(statement, static_cast<int>(i + 1), texts[i].data(),
+                                  static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
             sqlite3_step(statement);
         }
         sqlite3_finalize(statement);
@@ -83,22 +83,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string key = kKeys[in.Byte() % (sizeof kKeys / sizeof *kKeys)];
         switch (kind) {
             case 0:  // a key renamed
-                Sql(path, "UPDATE kv SET key = CAST(?2 AS TEXT) WHERE key = CAST(?1 AS TEXT)", {key, in.Text()});
+                Sql(path, "UPDATE kv SET key = CAST(?2 AS TEXT) WHERE key = CAST(?1 AS TEXT)",
+                    {key, in.Text()});
                 break;
             case 1:  // a key stored as bytes
                 Sql(path, "UPDATE kv SET key = CAST(key AS BLOB) WHERE key = CAST(?1 AS TEXT)", {key});
                 break;
             case 2:  // a type changed
-                Sql(path, "UPDATE kv SET type = " + std::to_string(static_cast<int8_t>(in.Byte())) +
-                              " WHERE key = CAST(?1 AS TEXT)", {key});
+                Sql(path,
+                    "UPDATE kv SET type = " + std::to_string(static_cast<int8_t>(in.Byte())) +
+                        " WHERE key = CAST(?1 AS TEXT)",
+                    {key});
                 break;
             case 3:  // a value changed, keeping or losing its type
-                Sql(path, "UPDATE kv SET value = CASE ?2 WHEN '' THEN NULL ELSE ?2 END WHERE key = CAST(?1 AS TEXT)",
+                Sql(path,
+                    "UPDATE kv SET value = CASE ?2 WHEN '' THEN NULL ELSE ?2 END WHERE key = CAST(?1 AS "
+                    "TEXT)",
                     {key, in.Text()});
                 break;
             case 4:  // a row added with any type
-                Sql(path, "INSERT OR REPLACE INTO kv VALUES (CAST(?1 AS TEXT), " + std::to_string(in.Byte() % 4) +
-                              ", ?2)", {key, in.Text()});
+                Sql(path,
+                    "INSERT OR REPLACE INTO kv VALUES (CAST(?1 AS TEXT), " + std::to_string(in.Byte() % 4) +
+                        ", ?2)",
+                    {key, in.Text()});
                 break;
             case 5: {  // bytes of the file changed
                 const size_t length = fs::file_size(path);
@@ -125,7 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [key, value] : before) {
             const Engine::StoredValue* now = store.Find(key);
             const bool kept = now && (*now == value || *now == lastGood[key]);
-            if (!kept && log.Captured().empty()) { std::fprintf(stderr, "lost %s\n", key.c_str()); __builtin_trap(); }
+            if (!kept && log.Captured().empty()) {
+                std::fprintf(stderr, "lost %s\n", key.c_str());
+                __builtin_trap();
+            }
         }
         store.SetInt("Level", 20);
     } catch (const Engine::StorageError&) {

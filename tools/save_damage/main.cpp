@@ -45,12 +45,15 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // One random damage of `bytes`, described in `what`.
 void Damage(std::string& bytes, std::mt19937& random, std::string& what) {
-    const auto pick = [&](size_t below) { return std::uniform_int_distribution<size_t>(0, below - 1)(random); };
+    const auto pick = [&](size_t below) {
+        return std::uniform_int_distribution<size_t>(0, below - 1)(random);
+    };
     const auto byte = [&] { return static_cast<char>(pick(256)); };
     switch (pick(5)) {
         case 0: {
@@ -150,16 +153,18 @@ int main(int argc, char** argv) {
         if (child == 0) _exit(Open(path, before, lastGood));
         int status = 0;
         waitpid(child, &status, 0);
-        const int outcome = WIFEXITED(status) && WEXITSTATUS(status) <= kBelowLastGood ? WEXITSTATUS(status) : kLockout;
+        const int outcome =
+            WIFEXITED(status) && WEXITSTATUS(status) <= kBelowLastGood ? WEXITSTATUS(status) : kLockout;
         ++counts[outcome];
         if (outcome == kLockout || outcome == kSilentLoss)
             std::fprintf(stderr, "save_damage: damage %ld (%s): %s\n", i, what.c_str(),
                          outcome == kLockout ? "locked out" : "lost progress without a word");
     }
     fs::remove_all(dir);
-    std::printf("save-damage: %ld damages: %ld lockouts, %ld silent losses, %ld below last good (told), "
-                "%ld repaired (told), %ld untouched\n",
-                count, counts[kLockout], counts[kSilentLoss], counts[kBelowLastGood], counts[kRepaired],
-                counts[kUntouched]);
+    std::printf(
+        "save-damage: %ld damages: %ld lockouts, %ld silent losses, %ld below last good (told), "
+        "%ld repaired (told), %ld untouched\n",
+        count, counts[kLockout], counts[kSilentLoss], counts[kBelowLastGood], counts[kRepaired],
+        counts[kUntouched]);
     return counts[kLockout] == 0 && counts[kSilentLoss] == 0 ? 0 : 1;
 }

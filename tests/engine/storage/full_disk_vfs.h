@@ -60,15 +60,21 @@ private:
                 const int code = Inner(f)->pMethods ? Inner(f)->pMethods->xClose(Inner(f)) : SQLITE_OK;
                 return code;
             },
-            [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) { return Inner(f)->pMethods->xRead(Inner(f), d, n, o); },
+            [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
+                return Inner(f)->pMethods->xRead(Inner(f), d, n, o);
+            },
             Write,
             Truncate,
             [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); },
-            [](sqlite3_file* f, sqlite3_int64* size) { return Inner(f)->pMethods->xFileSize(Inner(f), size); },
+            [](sqlite3_file* f, sqlite3_int64* size) {
+                return Inner(f)->pMethods->xFileSize(Inner(f), size);
+            },
             [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xLock(Inner(f), lock); },
             [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xUnlock(Inner(f), lock); },
             [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); },
-            [](sqlite3_file* f, int op, void* arg) { return Inner(f)->pMethods->xFileControl(Inner(f), op, arg); },
+            [](sqlite3_file* f, int op, void* arg) {
+                return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
+            },
             [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); },
             [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); },
             [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {

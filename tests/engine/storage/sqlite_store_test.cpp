@@ -276,7 +276,8 @@ protected:
 };
 
 const FullDiskCase kFullDiskCases[] = {
-    {"Set", [](SqliteStore& store) { store.SetInt("Level", 6); },
+    {"Set",
+     [](SqliteStore& store) { store.SetInt("Level", 6); },
      {"'Currency0' = int 40", "'Level' = int 6"}},
     {"SetTwiceAndNewKey",
      [](SqliteStore& store) {
@@ -324,7 +325,8 @@ TEST_P(FullDiskTest, WritesWaitInMemoryAndLandWhenSpaceIsBack) {
         store.Checkpoint();
         EXPECT_TRUE(store.AllSaved());
         EXPECT_EQ(notices.size(), 2u);
-        EXPECT_EQ(Describe(SqliteStore(savePath, SqliteStore::Access::ReadOnly).Entries()), GetParam().expected);
+        EXPECT_EQ(Describe(SqliteStore(savePath, SqliteStore::Access::ReadOnly).Entries()),
+                  GetParam().expected);
         // Full again at the close: the destructor tries once more and never throws.
         store.SetInt("Late", 1);
         EXPECT_TRUE(store.AllSaved());
@@ -380,7 +382,8 @@ TEST_F(SqliteStoreTest, KeysStoredAsBytesAreRepairedWithOneLine) {
         store.SetInt("Level", 6);
         EXPECT_EQ(store.GetInt("Coins"), 7) << "a lone key of the wrong type keeps its value";
         EXPECT_EQ(store.Warnings().size(), 2u);
-        for (const std::string& warning : store.Warnings()) EXPECT_NE(warning.find("stored as bytes"), std::string::npos) << warning;
+        for (const std::string& warning : store.Warnings())
+            EXPECT_NE(warning.find("stored as bytes"), std::string::npos) << warning;
     }
     SqliteStore reopened(savePath);
     EXPECT_TRUE(reopened.Warnings().empty());
@@ -398,7 +401,8 @@ TEST_F(SqliteStoreTest, ReadingASaveLeavesNoFilesAndRefusesWhatIsNotAFile) {
     }
     const auto listing = [&] {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.File(""))) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dir.File("")))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     };
@@ -414,7 +418,8 @@ TEST_F(SqliteStoreTest, ReadingASaveLeavesNoFilesAndRefusesWhatIsNotAFile) {
                 SqliteStore store(dir.File(name), access);
                 ADD_FAILURE() << name << " opened as a save";
             } catch (const StorageError& error) {
-                EXPECT_EQ(std::string(error.what()).find("disk may be full"), std::string::npos) << error.what();
+                EXPECT_EQ(std::string(error.what()).find("disk may be full"), std::string::npos)
+                    << error.what();
                 EXPECT_NE(std::string(error.what()).find(dir.File(name).string()), std::string::npos);
             }
         }
@@ -525,22 +530,24 @@ void PrintTo(const DamagedSaveCase& c, std::ostream* out) {
 }
 
 const DamagedSaveCase kDamagedSaves[] = {
-    {"TextFile", [](const fs::path& path) { std::ofstream(path, std::ios::trunc) << "Level=3\nCurrency0=40\n"; },
-     true},
+    {"TextFile",
+     [](const fs::path& path) { std::ofstream(path, std::ios::trunc) << "Level=3\nCurrency0=40\n"; }, true},
     {"HeaderOverwritten", [](const fs::path& path) { WriteBytes(path, 0, std::string(16, 'Z')); }, true},
     // Page 2 of 4096 bytes is the root of the kv table.
-    {"TablePageOverwritten", [](const fs::path& path) { WriteBytes(path, 4096 + 8, std::string(4000, '\xa5')); },
-     true},
+    {"TablePageOverwritten",
+     [](const fs::path& path) { WriteBytes(path, 4096 + 8, std::string(4000, '\xa5')); }, true},
     // Byte 18 says which writers may change the file; above 2 SQLite opens it read-only.
     {"WriteVersionByteDamaged", [](const fs::path& path) { WriteBytes(path, 18, "\x07"); }, true},
     {"Truncated", [](const fs::path& path) { fs::resize_file(path, 1000); }, true},
     // Damage SQLite cannot see: a changed value, a changed key name, a changed type.
-    {"ValueChanged", [](const fs::path& path) { RawQuery(path, "UPDATE kv SET value = 1298 WHERE key = 'Currency0'"); },
+    {"ValueChanged",
+     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET value = 1298 WHERE key = 'Currency0'"); },
      false},
     {"KeyNameChanged",
-     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET key = 'Curre#cy0' WHERE key = 'Currency0'"); }, false},
-    {"TypeChanged", [](const fs::path& path) { RawQuery(path, "UPDATE kv SET type = 0 WHERE key = 'Currency0'"); },
+     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET key = 'Curre#cy0' WHERE key = 'Currency0'"); },
      false},
+    {"TypeChanged",
+     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET type = 0 WHERE key = 'Currency0'"); }, false},
 };
 
 class DamagedSaveTest : public ::testing::TestWithParam<DamagedSaveCase> {
@@ -572,10 +579,12 @@ TEST_P(DamagedSaveTest, OpensWithTheLastGoodProgressAtLeastAndSaysSo) {
     }
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dir.File("")))
-        if (entry.path().filename().string().starts_with("save.sqlite.damaged-")) aside.push_back(entry.path());
+        if (entry.path().filename().string().starts_with("save.sqlite.damaged-"))
+            aside.push_back(entry.path());
     EXPECT_EQ(aside.size(), GetParam().setAside ? 1u : 0u);
     if (GetParam().setAside) {
-        EXPECT_NE(warnings[0].find("kept as '" + aside.at(0).string() + "'"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("kept as '" + aside.at(0).string() + "'"), std::string::npos)
+            << warnings[0];
     }
     SqliteStore reopened(savePath);
     EXPECT_TRUE(reopened.Warnings().empty()) << reopened.Warnings()[0];

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
 #include <string>
 #include <vector>
 
@@ -145,7 +144,7 @@ TEST(SaveRepair, DamagedValuesAreKeptAsideWithOneLineEachAndSoundOnesStay) {
     struct Case {
         std::string key;
         StoredValue value;
-        std::string problem;  // empty: sound, left alone
+        std::string problem;                               // empty: sound, left alone
         std::optional<StoredValue> readAs = std::nullopt;  // what a plainly whole value is repaired to
     };
     const std::vector<Case> cases = {
@@ -221,8 +220,9 @@ TEST(SaveRepair, KeysThatLookLikeADamagedGameKeyAreReported) {
         std::string lookalike;  // empty: not reported
     };
     const std::vector<Case> cases = {
-        {"Curre#cy0", "Currency0"}, {"Levl", "Level"},       {"Stors3", "Stars3"},
-        {"BestTyme12", "BestTime12"}, {"MusicStat", "MusicState"}, {"Currency0.damaged", ""},
+        {"Curre#cy0", "Currency0"},  {"Levl", "Level"},
+        {"Stors3", "Stars3"},        {"BestTyme12", "BestTime12"},
+        {"MusicStat", "MusicState"}, {"Currency0.damaged", ""},
         {"PlayerName", ""},          {"Lev", ""},
     };
     for (const Case& c : cases) {
@@ -240,12 +240,14 @@ TEST(SaveRepair, KeysThatLookLikeADamagedGameKeyAreReported) {
         }
         ASSERT_EQ(log.Captured().size(), 1u);
         EXPECT_NE(log.Captured()[0].find("\"" + c.key + "\""), std::string::npos) << log.Captured()[0];
-        EXPECT_NE(log.Captured()[0].find("damaged \"" + c.lookalike + "\""), std::string::npos) << log.Captured()[0];
+        EXPECT_NE(log.Captured()[0].find("damaged \"" + c.lookalike + "\""), std::string::npos)
+            << log.Captured()[0];
         // With the real key present, the stray one is just another key.
         store.SetInt(c.lookalike, 1);
         log.ClearCaptured();
         Socketfall::RepairStoredProgress(store, log);
-        for (const std::string& line : log.Captured()) EXPECT_EQ(line.find("\"" + c.key + "\""), std::string::npos) << line;
+        for (const std::string& line : log.Captured())
+            EXPECT_EQ(line.find("\"" + c.key + "\""), std::string::npos) << line;
     }
 }
 

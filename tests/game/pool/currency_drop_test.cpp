@@ -10,9 +10,9 @@
 
 #include "engine/storage/sqlite_store.h"
 #include "engine/storage/storage_error.h"
-#include "tests/engine/storage/full_disk_vfs.h"
 #include "game/core/event_runner.h"
 #include "game/pool/currency_drop_manager.h"
+#include "tests/engine/storage/full_disk_vfs.h"
 
 namespace GameplayTest {
 namespace {
