@@ -169,6 +169,7 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
         if (!line.contains("frame") || !line["frame"].is_number_unsigned() ||
             line["frame"].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<long>::max()))
             fail("needs a whole, non-negative \"frame\"");
+        if (line.contains("type") && !line["type"].is_string()) fail("\"type\" must be a string");
         const std::string type = line.value("type", "");
         Recorded r;
         r.frame = line["frame"].get<long>();

@@ -122,11 +122,26 @@ std::string CheckTrueType(const FontBytes& font) {
         if (state[g] == 1 || depth > 16) return false;
         state[g] = 1;
         const auto [at, length] = spans[g];
-        if (length > 0 && static_cast<int16_t>(font.U16(at)) < 0) {
+        const int contours = length > 0 ? static_cast<int16_t>(font.U16(at)) : 0;
+        if (contours > 0) {
+            // Outline ends that only grow, and a last outline of two points at least: stb_truetype
+            // reads the point after an outline's first one, past its own list after a lone last point.
+            if (10 + size_t(contours) * 2 > length) return false;
+            uint32_t previous = 0;
+            for (int c = 0; c < contours; ++c) {
+                const uint32_t end = font.U16(at + 10 + 2 * size_t(c));
+                if (c > 0 && end <= previous) return false;
+                if (c == contours - 1 && end < (c > 0 ? previous + 2 : 1)) return false;
+                previous = end;
+            }
+        }
+        if (contours < 0) {
             size_t part = at + 10;
             for (uint32_t flags = 0x20; flags & 0x20;) {
                 if (part + 4 > at + length) return false;
                 flags = font.U16(part);
+                // Parts placed by matching points rather than by offsets stop stb_truetype on an assert.
+                if (!(flags & 0x02)) return false;
                 const uint32_t index = font.U16(part + 2);
                 if (index >= glyphs || !self(self, index, depth + 1)) return false;
                 part += 4 + ((flags & 0x01) ? 4 : 2) +
@@ -140,7 +155,7 @@ std::string CheckTrueType(const FontBytes& font) {
         return true;
     };
     for (uint32_t g = 0; g < glyphs; ++g)
-        if (!check(check, g, 0)) return "composite glyph " + std::to_string(g) + " is damaged";
+        if (!check(check, g, 0)) return "glyph " + std::to_string(g) + " is damaged";
 
     // Every character map's subtable inside the map.
     if (cmap.length < 4) return "its character map is cut short";

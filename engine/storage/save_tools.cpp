@@ -129,7 +129,10 @@ void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& text
         parsed.push_back(ParseAssignment(text));
         if (!check || !parsed.back().value) continue;
         if (const std::string problem = check(parsed.back().key, *parsed.back().value); !problem.empty()) {
-            throw std::invalid_argument("bad assignment '" + text + "': " + problem);
+            std::string message = "bad assignment '" + text;
+            message += "': ";
+            message += problem;
+            throw std::invalid_argument(message);
         }
     }
     store.Atomically([&] {

@@ -440,6 +440,7 @@ TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
         {"{\"frame\": 18446744073709551615, \"type\": \"down\", \"x\": 1, \"y\": 4}",
          "line 1: needs a whole, non-negative \"frame\""},
         {"{\"x\": " + std::string(1000, '[') + std::string(1000, ']') + "}", "line 1: field 'x[0][0][0]"},
+        {"{\"frame\": 3, \"type\": 7, \"x\": 1, \"y\": 4}", "line 1: \"type\" must be a string"},
         // Earlier events would be rescaled by a second window size.
         {"{\"window\":{\"width\":10,\"height\":10}}\n{\"window\":{\"width\":20,\"height\":20}}",
          "line 2: a second \"window\" line"},
