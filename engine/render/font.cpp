@@ -161,6 +161,21 @@ std::string CheckTrueType(const FontBytes& font) {
     if (cmap.length < 4) return "its character map is cut short";
     const uint32_t maps = font.U16(cmap.offset + 2);
     if (cmap.length < 4 + size_t{maps} * 8) return "its character map is cut short";
+    // The map stb_truetype settles on (the last Unicode one) must be of a format it reads.
+    uint32_t chosenFormat = 4;
+    for (uint32_t i = 0; i < maps; ++i) {
+        const size_t record = cmap.offset + 4 + 8 * size_t{i};
+        const uint32_t platform = font.U16(record), encoding = font.U16(record + 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) {
+            const size_t sub = font.U32(record + 4);
+            if (sub + 2 > cmap.length) return "a character map lies outside its table";
+            chosenFormat = font.U16(cmap.offset + sub);
+        }
+    }
+    if (chosenFormat != 0 && chosenFormat != 4 && chosenFormat != 6 && chosenFormat != 12 &&
+        chosenFormat != 13)
+        return "its Unicode character map is of format " + std::to_string(chosenFormat) +
+               ", which is not read";
     for (uint32_t i = 0; i < maps; ++i) {
         const size_t sub = font.U32(cmap.offset + 4 + 8 * i + 4);
         if (sub + 8 > cmap.length) return "a character map lies outside its table";
