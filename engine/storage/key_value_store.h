@@ -55,7 +55,7 @@ public:
     virtual std::vector<std::string> Warnings() const { return {}; }
     /// Where the store tells the player, once per outage, that progress cannot reach the disk
     /// (and that it does again). Stores that cannot fail that way never call it.
-    virtual void SetNotice(std::function<void(const std::string&)> /*notice*/) {}
+    virtual void SetNotice(const std::function<void(const std::string&)>& /*notice*/) {}
     /// False while some writes are kept only in memory, waiting for the disk to take them.
     virtual bool AllSaved() const { return true; }
 

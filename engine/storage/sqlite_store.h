@@ -91,7 +91,7 @@ public:
     std::vector<std::string> Warnings() const override { return warnings_; }
     /// Told "Progress can't be saved: ..." when a write first fails, and once more when the
     /// writes land again; without one the lines go to standard error.
-    void SetNotice(std::function<void(const std::string&)> notice) override { notice_ = std::move(notice); }
+    void SetNotice(const std::function<void(const std::string&)>& notice) override { notice_ = notice; }
     /// False while writes wait in memory for the disk.
     bool AllSaved() const override { return unsaved_.empty() && !unsavedClear_; }
     /// The file this store reads and writes.
