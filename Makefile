@@ -1,7 +1,7 @@
 # Socketfall: the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play install package test lint test-web web serve bench-web release asan bench bench-compare fuzz crash-test soak chaos deps-build deps-play deps-package deps-test deps-web deps-bench deps-fuzz clean
+.PHONY: play install package test lint test-web web serve bench-web release asan bench bench-compare fuzz crash-test save-damage soak chaos deps-build deps-play deps-package deps-test deps-web deps-bench deps-fuzz clean
 
 N ?= 1000
 PREFIX ?= /usr/local
@@ -72,6 +72,10 @@ fuzz: deps-fuzz
 # N kills of the release build at random moments; the save is checked after each.
 crash-test: deps-test release
 	scripts/crash-test.sh -j 4 build/release/app/socketfall $(N)
+
+# N random damages of a real save (make save-damage N=10000): 0 lockouts and 0 silent losses, or exit 1.
+save-damage: deps-build release
+	scripts/save-damage.sh build/release/app/socketfall build/release/tools/save_damage/save_damage $(N)
 
 # The bot plays N levels (make soak N=20000); memory must stay flat after level 100.
 soak: deps-build release

@@ -122,11 +122,11 @@ public:
         if (text.empty()) throw UsageError(name_ + " needs a path, not an empty value");
         return text;
     }
-    // The value of an option whose value may be left out, or empty.
-    std::string OptionalValue() {
+    // The value of an option whose value may be left out: nullopt when it is.
+    std::optional<std::string> OptionalValue() {
         if (inline_) return *inline_;
         if (next_ < args_.size() && args_[next_].rfind("--", 0) != 0) return args_[next_++];
-        return {};
+        return std::nullopt;
     }
 
 private:
@@ -173,8 +173,11 @@ bool ParseRunOption(const std::string& arg, ArgumentReader& in, CommandLine& cl)
         else
             throw UsageError("--quality expects low or high, got '" + level + "'");
     } else if (arg == "--sample") {
-        cl.sample = in.OptionalValue();
-        cl.listSamples = cl.sample.empty();
+        const std::optional<std::string> name = in.OptionalValue();
+        // An empty name would fall through to the game, on the real save.
+        if (name && name->empty()) throw UsageError("--sample needs a sample's name, not ''");
+        cl.sample = name.value_or("");
+        cl.listSamples = !name;
     } else if (arg == "--fullscreen") {
         cl.fullscreen = true;
     } else if (arg == "--debug-keys") {
@@ -240,7 +243,7 @@ bool ParseBotOption(const std::string& arg, ArgumentReader& in, CommandLine& cl)
 bool ParseInfoOption(const std::string& arg, ArgumentReader& in, CommandLine& cl) {
     if (arg == "--help") {
         cl.help = true;
-        cl.helpFormat = in.OptionalValue();
+        cl.helpFormat = in.OptionalValue().value_or("");
         if (!cl.helpFormat.empty() && cl.helpFormat != "markdown" && cl.helpFormat != "man")
             throw UsageError("--help prints the list, 'markdown' or 'man', not '" + cl.helpFormat + "'");
     } else if (arg == "--version") {

@@ -10,6 +10,8 @@
 #include "app/desktop_loop.h"
 #include "app/game_session.h"
 #include "app/option_table.h"
+#include "app/output_paths.h"
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/storage/memory_store.h"
@@ -19,6 +21,7 @@
 #include "game/autoplay/autoplay_player.h"
 #include "game/autoplay/chaos_monkey.h"
 #include "game/autoplay/chaos_watch.h"
+#include "game/levels/save_repair.h"
 #include "game/samples/sample_registry.h"
 #include "game/util/config_error.h"
 
@@ -33,7 +36,21 @@ std::unique_ptr<Engine::KeyValueStore> OpenStore(const CommandLine& cl) {
     // Printing a save must not create one, nor lock out a copy of the game playing on it.
     const auto access =
         cl.printSave ? Engine::SqliteStore::Access::ReadOnly : Engine::SqliteStore::Access::ReadWrite;
-    return std::make_unique<Engine::SqliteStore>(path, access);
+    // A save named on the command line lives where it is told; only the default folder is made.
+    const auto folders =
+        cl.saveFile.empty() ? Engine::SqliteStore::Folders::Create : Engine::SqliteStore::Folders::MustExist;
+    return std::make_unique<Engine::SqliteStore>(path, access, folders);
+}
+
+// The save file this run would play on, or empty for a run without one.
+std::filesystem::path SavePathOf(const CommandLine& cl) {
+    if (cl.memoryStore || !cl.sample.empty()) return {};
+    if (!cl.saveFile.empty()) return cl.saveFile;
+    try {
+        return Engine::DefaultSavePath();
+    } catch (const Engine::StorageError&) {
+        return {};
+    }
 }
 
 // The default recording of a chaos run, kept only when an invariant breaks.
@@ -125,8 +142,13 @@ int RunGame(const CommandLine& cl, std::unique_ptr<Engine::KeyValueStore> store)
     Socketfall::GameSession session(cl, std::move(store));
     const int code = cl.headless ? RunHeadless(session, cl) : Socketfall::RunDesktop(session, cl);
     std::fflush(stdout);
+    if (!cl.audioOut.empty()) {
+        auto& audio = session.App().System<Engine::Audio::AudioSystem>();
+        audio.StopRecording();
+        if (audio.RecordingFailed()) Socketfall::ReportOutputFailure("the sound recording", cl.audioOut);
+    }
     // A run whose events log could not be written played on, but did not do what was asked.
-    return session.EventsLogFailed() && code == 0 ? 1 : code;
+    return (session.EventsLogFailed() || Socketfall::AnyOutputFailed()) && code == 0 ? 1 : code;
 }
 
 }  // namespace
@@ -137,6 +159,7 @@ int main(int argc, char** argv) {
     CommandLine cl;
     try {
         cl = Socketfall::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        Socketfall::CheckOutputPaths(cl, SavePathOf(cl), Socketfall::DataDirectory(cl));
     } catch (const Socketfall::UsageError& e) {
         std::fprintf(stderr, "socketfall: %s\n%s", e.what(), Socketfall::UsageText());
         return 2;
@@ -180,12 +203,12 @@ int main(int argc, char** argv) {
         if (!cl.setSave.empty()) {
             // A --set-save value the store refuses is a bad argument; none is written then.
             try {
-                Engine::ApplyAssignments(*store, cl.setSave);
+                Engine::ApplyAssignments(*store, cl.setSave, Socketfall::StoredValueProblem);
             } catch (const std::invalid_argument& e) {
                 std::fprintf(stderr, "socketfall: %s\n%s", e.what(), Socketfall::UsageText());
                 return 2;
             }
-            return 0;
+            return store->AllSaved() ? 0 : 1;
         }
         // A chaos run always records its input, so a broken invariant comes with its replay; the
         // game's own generator is seeded (from the chaos seed unless --seed says otherwise).

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/output_paths.h"
 #include "engine/scene/camera_component.h"
 #include "game/gameplay/detection_point.h"
 #include "game/gameplay/igm.h"
@@ -52,13 +53,14 @@ nlohmann::json TopLeft(const Engine::GameObject& object) {
 }  // namespace
 
 InputRecorder::InputRecorder(const std::string& path, Engine::Application& app, Engine::Input& input)
-    : out_(path, std::ios::trunc), app_(app), input_(input) {
+    : out_(path, std::ios::trunc), path_(path), app_(app), input_(input) {
     if (!out_) throw std::runtime_error("cannot write the input recording '" + path + "'");
     out_ << nlohmann::json{{"window",
                             {{"width", Engine::Screen::Width()}, {"height", Engine::Screen::Height()}}}}
                 .dump()
          << "\n";
     out_.flush();
+    if (!out_) ReportOutputFailure("the input recording", path_);
     input_.SetInputObserver([this](const Engine::Event& event) {
         char line[160];
         const long frame = app_.GetTime().frameCount;
@@ -75,12 +77,14 @@ InputRecorder::InputRecorder(const std::string& path, Engine::Application& app, 
                 static_cast<double>(static_cast<float>(Engine::Screen::Height()) - event.pointer.y));
         out_ << line;
         out_.flush();
+        if (!out_) ReportOutputFailure("the input recording", path_);
     });
 }
 
 void InputRecorder::Note(const std::string& jsonObject) {
     out_ << jsonObject << "\n";
     out_.flush();
+    if (!out_) ReportOutputFailure("the input recording", path_);
 }
 
 void InputRecorder::FrameTime(double seconds) {
@@ -102,6 +106,24 @@ namespace {
 // The largest window side and pointer coordinate a replay may name, pixels.
 constexpr uint64_t kMaxWindowSide = 16384;
 constexpr double kMaxCoordinatePixels = 1e6;
+// The longest line a replay may hold; a recorded line is under 100 bytes.
+constexpr size_t kMaxLineBytes = 4096;
+
+// Reads one line of at most `most` bytes into `text`; a longer one sets `tooLong` and stops there.
+bool ReadLine(std::istream& in, std::string& text, size_t most, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    char c;
+    while (in.get(c)) {
+        if (c == '\n') return true;
+        if (text.size() == most) {
+            tooLong = true;
+            return true;
+        }
+        text += c;
+    }
+    return !text.empty();
+}
 // The last of the engine's keys.
 constexpr Engine::Key kLastKey = Engine::Key::F11;
 // The longest recorded frame a replay takes, seconds (the engine itself steps at most a third of one).
@@ -118,9 +140,9 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
     if (!in) throw std::runtime_error("cannot read the replay '" + path + "'");
     std::string text;
     int lineNumber = 0;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (ReadLine(in, text, kMaxLineBytes, tooLong)) {
         ++lineNumber;
-        if (text.empty()) continue;
         const auto fail = [&](const std::string& what) {
             std::string message = "replay '" + path + "', line ";
             message += std::to_string(lineNumber);
@@ -128,11 +150,16 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
             message += what;
             throw std::runtime_error(message);
         };
+        if (tooLong)
+            fail("longer than " + std::to_string(kMaxLineBytes) + " bytes; a recorded line is one event");
+        if (text.empty()) continue;
         nlohmann::json line;
         std::string problem;
         if (!Socketfall::ParseLimitedJson(text, line, problem)) fail(problem);
         if (!line.is_object()) fail("not a JSON object");
         if (line.contains("window")) {
+            // Events are scaled from the recorded window: a second size would rescale the earlier ones.
+            if (width_ > 0) fail("a second \"window\" line; a recording has one, at its start");
             const nlohmann::json& window = line["window"];
             const auto side = [&](const char* key) {
                 const bool ok = window.is_object() && window.contains(key) &&
@@ -168,6 +195,7 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
         if (!line.contains("frame") || !line["frame"].is_number_unsigned() ||
             line["frame"].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<long>::max()))
             fail("needs a whole, non-negative \"frame\"");
+        if (line.contains("type") && !line["type"].is_string()) fail("\"type\" must be a string");
         const std::string type = line.value("type", "");
         Recorded r;
         r.frame = line["frame"].get<long>();
@@ -235,7 +263,7 @@ std::optional<double> InputReplay::BeforeFrame() {
     return frameTime_;
 }
 
-LayoutLog::LayoutLog(const std::string& path) : out_(path, std::ios::trunc) {
+LayoutLog::LayoutLog(const std::string& path) : out_(path, std::ios::trunc), path_(path) {
     if (!out_) throw std::runtime_error("cannot write the layout log '" + path + "'");
 }
 
@@ -268,6 +296,7 @@ void LayoutLog::AfterFrame(Engine::Application& app) {
     line["sockets"] = sockets;
     out_ << line.dump() << "\n";
     out_.flush();
+    if (!out_) ReportOutputFailure("the layout log", path_);
 }
 
 }  // namespace Socketfall

@@ -35,6 +35,7 @@ public:
 
 private:
     std::ofstream out_;
+    std::string path_;
     Engine::Application& app_;
     Engine::Input& input_;
     double lastFrameTime_ = -1.0;
@@ -82,6 +83,7 @@ public:
 
 private:
     std::ofstream out_;
+    std::string path_;
     bool due_ = false;
 };
 

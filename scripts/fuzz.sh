@@ -7,12 +7,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-4}"
-targets=(level config level_list save)
+targets=(level config level_list save save_repair replay command_line wav ogg font glyphs)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# A decoder asking for an impossible amount of memory gets none, as from the system allocator.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 logs="build/fuzz/logs"
@@ -21,6 +22,8 @@ mkdir -p "$logs"
 run_target() {
   local name="$1" max_len=8192
   [ "$name" = save ] && max_len=65536
+  # A whole Ogg file, or a list of damages to a font (four bytes each), takes room.
+  [ "$name" = ogg ] && max_len=32768
   local work="build/fuzz/corpus/$name"
   mkdir -p "$work"
   # The found corpus grows under build/; the committed seeds and crashes are read too.

@@ -4,14 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <vector>
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define SF_MAP_SOUND_FILES 1
-#endif
+#include "engine/platform/files.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -66,55 +62,20 @@ void SetPcm16(AudioClip& clip, std::vector<int16_t> values) {
     SetPcm16(clip, data, count, std::move(owned));
 }
 
-// A file's bytes, mapped read-only or read into memory.
+// A file's bytes, held in memory for as long as a clip plays from them.
 struct FileBytes {
     std::shared_ptr<const void> owner;
     const uint8_t* data = nullptr;
     size_t size = 0;
 };
 
-#ifdef SF_MAP_SOUND_FILES
-struct Mapping {
-    void* base = nullptr;
-    size_t size = 0;
-    Mapping(void* b, size_t s) : base(b), size(s) {}
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    ~Mapping() { munmap(base, size); }
-};
-
-// Pages of a mapping come in as they are first read, so a long piece of music
-// only takes the memory of what has played so far.
-bool MapFile(const std::string& path, FileBytes& file) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    void* base = MAP_FAILED;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        base = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (base == MAP_FAILED) return false;
-    const auto size = static_cast<size_t>(info.st_size);
-    // Read ahead now, so the audio thread finds the pages in memory instead of waiting on the disk.
-    madvise(base, size, MADV_WILLNEED);
-    file.owner = std::make_shared<const Mapping>(base, size);
-    file.data = static_cast<const uint8_t*>(base);
-    file.size = size;
-    return true;
-}
-#endif
-
+// Read whole rather than mapped: a mapped file cut short while it plays faults the sound
+// thread; a copy stays as it was read.
 FileBytes ReadFile(const std::string& path) {
+    std::string error;
+    std::shared_ptr<const std::vector<uint8_t>> bytes = Engine::ReadWholeFile(path, error);
+    if (!bytes) throw AudioError("sound '" + path + "': cannot be read (" + error + ")");
     FileBytes file;
-#ifdef SF_MAP_SOUND_FILES
-    if (MapFile(path, file)) return file;
-#endif
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw AudioError("sound '" + path + "': cannot be opened");
-    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size())))
-        throw AudioError("sound '" + path + "': cannot be read");
     file.data = bytes->data();
     file.size = bytes->size();
     file.owner = std::move(bytes);
@@ -199,7 +160,8 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
             uint32_t u = Le32(p);
             float f;
             std::memcpy(&f, &u, sizeof f);
-            clip.samples[i] = f;
+            // Not a number or infinite, one sample would silence the whole mix from then on.
+            clip.samples[i] = std::isfinite(f) ? f : 0.0f;
         } else {
             clip.samples[i] = PcmSample(p, bits);
         }
@@ -207,7 +169,58 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
     return clip;
 }
 
+namespace {
+
+// stb_vorbis takes the lengths in a stream's comment header on trust and allocates and reads
+// that much: a damaged length of 4 GB hangs or exhausts the game. The header is the stream's
+// second packet; it is put together from the pages here and its lengths checked against it.
+bool CommentHeaderFits(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> packets[2];
+    size_t packet = 0;
+    for (size_t at = 0; packet < 2;) {
+        if (size - at < 27 || std::memcmp(data + at, "OggS", 4) != 0) return false;
+        const size_t segments = data[at + 26];
+        if (size - at - 27 < segments) return false;
+        const uint8_t* lacing = data + at + 27;
+        size_t body = at + 27 + segments;
+        for (size_t i = 0; i < segments && packet < 2; ++i) {
+            if (size - body < lacing[i]) return false;
+            packets[packet].insert(packets[packet].end(), data + body, data + body + lacing[i]);
+            body += lacing[i];
+            // A lacing value under 255 ends the packet.
+            if (lacing[i] < 255) ++packet;
+        }
+        at = at + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) at += lacing[i];
+    }
+    const std::vector<uint8_t>& comments = packets[1];
+    size_t at = 7;
+    if (comments.size() < at || comments[0] != 3 || std::memcmp(comments.data() + 1, "vorbis", 6) != 0)
+        return false;
+    const auto length = [&](uint64_t& out) {
+        if (comments.size() - at < 4) return false;
+        out = Le32(comments.data() + at);
+        at += 4;
+        return true;
+    };
+    uint64_t vendor = 0, count = 0;
+    if (!length(vendor) || vendor > comments.size() - at) return false;
+    at += vendor;
+    if (!length(count) || count > (comments.size() - at) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t text = 0;
+        if (!length(text) || text > comments.size() - at) return false;
+        at += text;
+    }
+    return true;
+}
+
+}  // namespace
+
 AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) Fail(name, "is too large");
+    if (!CommentHeaderFits(data, size))
+        Fail(name, "is not a readable Ogg Vorbis stream (its headers are damaged)");
     int channels = 0, rate = 0;
     short* decoded = nullptr;
     const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &decoded);

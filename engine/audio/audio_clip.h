@@ -1,8 +1,7 @@
 #pragma once
 // Sounds ready to mix: every clip is read once, when the game starts. A 16-bit
-// file is played from its own bytes (mapped, where the system can, so only the
-// part that has played takes memory); other formats are decoded into samples
-// the mixer reads directly.
+// file is played from its own bytes, read whole into memory; other formats are
+// decoded into samples the mixer reads directly.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,8 +61,8 @@ AudioClip DecodeWav(const uint8_t* data, size_t size, const std::string& name,
 /// Decodes an Ogg Vorbis image (mono or stereo) with stb_vorbis. Throws AudioError naming `name`.
 AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name);
 /// Reads and decodes a ".wav" or ".ogg" file (chosen by its contents, not its name).
-/// A 16-bit WAVE file is mapped read-only where the system can, and played from
-/// the mapping. Throws AudioError naming the file.
+/// A 16-bit WAVE file is read whole into memory and played from there, so the file
+/// changing or shrinking afterwards cannot reach the clip. Throws AudioError naming the file.
 std::shared_ptr<const AudioClip> LoadClip(const std::string& path);
 
 /// Writes interleaved samples (-1..1) as a RIFF WAVE file of 16-bit PCM (`bits` 16, rounded and

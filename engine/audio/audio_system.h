@@ -62,6 +62,8 @@ public:
     bool RecordTo(const std::string& path, std::string& error);
     /// Writes what is still buffered and closes the recording.
     void StopRecording();
+    /// True once writing the recording failed (see WavRecorder::Failed).
+    bool RecordingFailed() const { return recorder_.Failed(); }
     /// Frames written to the recording so far.
     size_t RecordedFrames() const { return recorder_.Frames(); }
 

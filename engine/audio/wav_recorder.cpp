@@ -44,15 +44,16 @@ bool WavRecorder::Open(const std::string& path, int channels, int sampleRate, st
     channels_ = channels;
     sampleRate_ = sampleRate;
     frames_ = 0;
+    failed_ = false;
     uint8_t header[kHeaderBytes];
     Header(header, channels, sampleRate, 0);
-    std::fwrite(header, 1, sizeof header, file_);
+    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
     return true;
 }
 
 void WavRecorder::Write(const float* interleaved, size_t frames) {
     if (!file_ || frames == 0) return;
-    std::fwrite(interleaved, sizeof(float) * channels_, frames, file_);
+    if (std::fwrite(interleaved, sizeof(float) * channels_, frames, file_) != frames) failed_ = true;
     frames_ += frames;
 }
 
@@ -60,9 +61,11 @@ void WavRecorder::Close() {
     if (!file_) return;
     uint8_t header[kHeaderBytes];
     Header(header, channels_, sampleRate_, static_cast<uint32_t>(frames_ * channels_ * sizeof(float)));
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, file_);
-    std::fclose(file_);
+    // Buffered bytes meet the disk here: a full one shows in the flush or the close.
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, sizeof header, file_) != sizeof header)
+        failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
 }
 

@@ -23,11 +23,15 @@ public:
     /// Fixes the header and closes the file; safe to call twice.
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
+    /// True once a write or the close failed (a full disk, /dev/full); the recording is then
+    /// incomplete. Cleared by Open.
+    bool Failed() const { return failed_; }
     /// Frames written so far.
     size_t Frames() const { return frames_; }
 
 private:
     std::FILE* file_ = nullptr;
+    bool failed_ = false;
     int channels_ = 2;
     int sampleRate_ = 48000;
     size_t frames_ = 0;

@@ -67,6 +67,8 @@ KeyValueStore& Application::Store() {
 
 void Application::SetStore(std::unique_ptr<KeyValueStore> store) {
     store_ = std::move(store);
+    // A save the disk refuses never stops play: the store tells the player once, in the log.
+    if (store_) store_->SetNotice([this](const std::string& line) { log_.Warning(line); });
 }
 
 void Application::AddSystemEntry(std::type_index type, std::unique_ptr<FrameSystem> system) {

@@ -1,8 +1,11 @@
 #include "engine/render/font.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -21,7 +24,10 @@ constexpr float kDistanceScale = 128.0f / kPadding;
 
 struct Font::FaceInfo {
     stbtt_fontinfo info{};
+    /// The file's bytes, as read.
     std::vector<uint8_t> data;
+    /// The same bytes followed by kReadSlack zero bytes: what stb_truetype reads.
+    std::unique_ptr<uint8_t, decltype(&std::free)> padded{nullptr, &std::free};
     /// Font units to base pixels.
     float scale = 0.0f;
 };
@@ -38,20 +44,202 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     return static_cast<bool>(file.read(reinterpret_cast<char*>(out.data()), size));
 }
 
+// stb_truetype trusts the file: it follows offsets without checking them against its size.
+// The offsets that may point anywhere (the table directory, the character maps, the glyph
+// locations and composite glyphs' parts) are checked here; what is left are 16-bit counts and
+// offsets inside a table, so reads past a table's end stay within kReadSlack zero bytes laid
+// after the file, where they find nothing.
+constexpr size_t kReadSlack = size_t{1} << 20;
+
+struct FontBytes {
+    const uint8_t* data;
+    size_t size;
+    bool Has(size_t at, size_t length) const { return at <= size && length <= size - at; }
+    uint32_t U16(size_t at) const { return Has(at, 2) ? uint32_t(data[at]) << 8 | data[at + 1] : 0; }
+    uint32_t U32(size_t at) const { return Has(at, 4) ? U16(at) << 16 | U16(at + 2) : 0; }
+};
+
+struct FontTable {
+    size_t offset = 0, length = 0;
+    bool found = false;
+};
+
+// Why stb_truetype may not be given `bytes`, or empty.
+std::string CheckTrueType(const FontBytes& font) {
+    if (!font.Has(0, 12)) return "it is shorter than a font's header";
+    const uint32_t version = font.U32(0);
+    if (version != 0x00010000 && version != 0x74727565) return "it holds no TrueType outlines";
+    const uint32_t tableCount = font.U16(4);
+    if (!font.Has(12, size_t{tableCount} * 16)) return "its table directory runs past its end";
+    // Every table inside the file: stb_truetype follows any of them it finds (kerning, GPOS, ...).
+    for (uint32_t i = 0; i < tableCount; ++i) {
+        const size_t record = 12 + size_t{i} * 16;
+        if (!font.Has(font.U32(record + 8), font.U32(record + 12))) return "a table lies outside the file";
+    }
+    const auto find = [&](const char* tag) {
+        FontTable table;
+        for (uint32_t i = 0; i < tableCount; ++i) {
+            const size_t record = 12 + size_t{i} * 16;
+            if (std::memcmp(font.data + record, tag, 4) != 0) continue;
+            table.offset = font.U32(record + 8);
+            table.length = font.U32(record + 12);
+            table.found = font.Has(table.offset, table.length);
+        }
+        return table;
+    };
+    const FontTable cmap = find("cmap"), head = find("head"), hhea = find("hhea"), hmtx = find("hmtx"),
+                    loca = find("loca"), glyf = find("glyf"), maxp = find("maxp");
+    if (!cmap.found || !head.found || !hhea.found || !hmtx.found || !loca.found || !glyf.found || !maxp.found)
+        return "a table it needs is missing or runs past its end";
+    if (head.length < 54 || hhea.length < 36 || maxp.length < 6) return "a table it needs is cut short";
+    const uint32_t unitsPerEm = font.U16(head.offset + 18);
+    if (unitsPerEm < 16 || unitsPerEm > 16384) return "its em size is out of range";
+    const uint32_t longLoca = font.U16(head.offset + 50);
+    if (longLoca > 1) return "its glyph location format is unknown";
+    const uint32_t glyphs = font.U16(maxp.offset + 4);
+    if (glyphs == 0) return "it holds no glyphs";
+    const uint32_t metrics = font.U16(hhea.offset + 34);
+    if (metrics == 0 || metrics > glyphs || hmtx.length < size_t{metrics} * 4 + size_t{glyphs - metrics} * 2)
+        return "its glyph metrics are cut short";
+
+    // Every glyph inside the glyph table.
+    if (loca.length < (size_t{glyphs} + 1) * (longLoca ? 4 : 2)) return "its glyph locations are cut short";
+    std::vector<std::pair<size_t, size_t>> spans(glyphs);
+    for (uint32_t g = 0; g < glyphs; ++g) {
+        const size_t start =
+            longLoca ? font.U32(loca.offset + 4 * g) : size_t{font.U16(loca.offset + 2 * g)} * 2;
+        const size_t end =
+            longLoca ? font.U32(loca.offset + 4 * (g + 1)) : size_t{font.U16(loca.offset + 2 * (g + 1))} * 2;
+        if (start > end || end > glyf.length || (end > start && end - start < 10))
+            return "glyph " + std::to_string(g) + " lies outside the glyph table";
+        spans[g] = {glyf.offset + start, end - start};
+    }
+    // Composite glyphs name their parts by index: each part exists and none contains itself.
+    std::vector<uint8_t> state(glyphs, 0);  // 0 unchecked, 1 on the path, 2 sound
+    std::string problem;
+    const auto check = [&](auto&& self, uint32_t g, int depth) -> bool {
+        if (state[g] == 2) return true;
+        if (state[g] == 1 || depth > 16) return false;
+        state[g] = 1;
+        const auto [at, length] = spans[g];
+        const int contours = length > 0 ? static_cast<int16_t>(font.U16(at)) : 0;
+        if (contours > 0) {
+            // Outline ends that only grow, and a last outline of two points at least: stb_truetype
+            // reads the point after an outline's first one, past its own list after a lone last point.
+            if (10 + size_t(contours) * 2 > length) return false;
+            uint32_t previous = 0;
+            for (int c = 0; c < contours; ++c) {
+                const uint32_t end = font.U16(at + 10 + 2 * size_t(c));
+                if (c > 0 && end <= previous) return false;
+                if (c == contours - 1 && end < (c > 0 ? previous + 2 : 1)) return false;
+                previous = end;
+            }
+        }
+        if (contours < 0) {
+            size_t part = at + 10;
+            for (uint32_t flags = 0x20; flags & 0x20;) {
+                if (part + 4 > at + length) return false;
+                flags = font.U16(part);
+                // Parts placed by matching points rather than by offsets stop stb_truetype on an assert.
+                if (!(flags & 0x02)) return false;
+                const uint32_t index = font.U16(part + 2);
+                if (index >= glyphs || !self(self, index, depth + 1)) return false;
+                part += 4 + ((flags & 0x01) ? 4 : 2) +
+                        ((flags & 0x08)   ? 2
+                         : (flags & 0x40) ? 4
+                         : (flags & 0x80) ? 8
+                                          : 0);
+            }
+        }
+        state[g] = 2;
+        return true;
+    };
+    for (uint32_t g = 0; g < glyphs; ++g)
+        if (!check(check, g, 0)) return "glyph " + std::to_string(g) + " is damaged";
+
+    // Every character map's subtable inside the map.
+    if (cmap.length < 4) return "its character map is cut short";
+    const uint32_t maps = font.U16(cmap.offset + 2);
+    if (cmap.length < 4 + size_t{maps} * 8) return "its character map is cut short";
+    // The map stb_truetype settles on (the last Unicode one) must be of a format it reads.
+    uint32_t chosenFormat = 4;
+    for (uint32_t i = 0; i < maps; ++i) {
+        const size_t record = cmap.offset + 4 + 8 * size_t{i};
+        const uint32_t platform = font.U16(record), encoding = font.U16(record + 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) {
+            const size_t sub = font.U32(record + 4);
+            if (sub + 2 > cmap.length) return "a character map lies outside its table";
+            chosenFormat = font.U16(cmap.offset + sub);
+        }
+    }
+    if (chosenFormat != 0 && chosenFormat != 4 && chosenFormat != 6 && chosenFormat != 12 &&
+        chosenFormat != 13)
+        return "its Unicode character map is of format " + std::to_string(chosenFormat) +
+               ", which is not read";
+    for (uint32_t i = 0; i < maps; ++i) {
+        const size_t sub = font.U32(cmap.offset + 4 + 8 * i + 4);
+        if (sub + 8 > cmap.length) return "a character map lies outside its table";
+        const size_t at = cmap.offset + sub;
+        const uint32_t format = font.U16(at);
+        size_t need = 0;
+        if (format == 0) {
+            need = 262;
+        } else if (format == 4) {
+            need = 16 + size_t{font.U16(at + 6)} * 4;
+        } else if (format == 6) {
+            need = 10 + size_t{font.U16(at + 8)} * 2;
+        } else if (format == 12 || format == 13) {
+            need = 16 + size_t{font.U32(at + 12)} * 12;
+        } else {
+            continue;  // stb_truetype reads no other format
+        }
+        if (need > cmap.length - sub) return "a character map runs past its table";
+    }
+    return {};
+}
+
 std::unique_ptr<Font::FaceInfo> LoadFace(const std::string& path, std::string& error) {
     auto face = std::make_unique<Font::FaceInfo>();
     if (!ReadWholeFile(path, face->data)) {
         error = "cannot open font file '" + path + "'";
         return nullptr;
     }
-    const unsigned char* data = face->data.data();
+    if (const std::string problem = CheckTrueType({face->data.data(), face->data.size()}); !problem.empty()) {
+        error = "'" + path + "' is not a TrueType font the game can read (" + problem + ")";
+        return nullptr;
+    }
+    // calloc leaves the slack's pages untouched, so they take no memory.
+    face->padded.reset(static_cast<uint8_t*>(std::calloc(face->data.size() + kReadSlack, 1)));
+    if (!face->padded) {
+        error = "no memory for font file '" + path + "'";
+        return nullptr;
+    }
+    std::memcpy(face->padded.get(), face->data.data(), face->data.size());
+    const unsigned char* data = face->padded.get();
     const int offset = face->data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
+    if (offset != 0 || !stbtt_InitFont(&face->info, data, offset)) {
         error = "'" + path + "' is not a TrueType font";
         return nullptr;
     }
     face->scale = stbtt_ScaleForPixelHeight(&face->info, kBasePixels);
     return face;
+}
+}  // namespace
+
+namespace {
+// A glyph a damaged font makes huge (thousands of pixels, or of points) would take seconds or
+// gigabytes to rasterise; such a glyph is drawn as nothing.
+bool Drawable(const Font::FaceInfo& face, char32_t codepoint) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!stbtt_GetCodepointBox(&face.info, static_cast<int>(codepoint), &x0, &y0, &x1, &y1)) return true;
+    const float most = 8.0f * kBasePixels;
+    if (static_cast<float>(x1 - x0) * face.scale > most || static_cast<float>(y1 - y0) * face.scale > most ||
+        x1 < x0 || y1 < y0)
+        return false;
+    stbtt_vertex* vertices = nullptr;
+    const int count = stbtt_GetCodepointShape(&face.info, static_cast<int>(codepoint), &vertices);
+    stbtt_FreeShape(&face.info, vertices);
+    return count <= 4096;
 }
 }  // namespace
 
@@ -191,8 +379,9 @@ const Font::Glyph& Font::GlyphFor(char32_t codepoint) {
         pixels = baked->second.pixels.data();
     } else {
         const FaceInfo& face = FaceFor(codepoint);
-        sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding, kOnEdge,
-                                    kDistanceScale, &w, &h, &xoff, &yoff);
+        if (Drawable(face, codepoint))
+            sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
+                                        kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
         pixels = sdf;
     }
     if (pixels && w > 0 && h > 0) {
@@ -304,8 +493,11 @@ bool Font::BakeGlyphs(std::u32string_view codepoints, const std::string& path, s
     for (const char32_t codepoint : codepoints) {
         int w = 0, h = 0, xoff = 0, yoff = 0;
         const FaceInfo& face = FaceFor(codepoint);
-        unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint),
-                                                   kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+        unsigned char* sdf =
+            !Drawable(face, codepoint)
+                ? nullptr
+                : stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
+                                        kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
         if (!sdf) w = h = xoff = yoff = 0;
         for (const int v : {static_cast<int>(codepoint), w, h, xoff, yoff})
             PutU32(out, static_cast<uint32_t>(v));

@@ -1,5 +1,9 @@
 #include "engine/render/image_io.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -18,8 +22,21 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
                 "x" + std::to_string(height) + " RGBA image";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "WritePng: cannot write '" + path + "'";
+    // Encoded in memory and written here, where a failed write (a full disk) is seen; stb's own
+    // file writer ignores it.
+    std::vector<unsigned char> png;
+    const auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(out)->insert(
+            static_cast<std::vector<unsigned char>*>(out)->end(), bytes, bytes + size);
+    };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file &&
+                         stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) &&
+                         std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const bool closed = file && std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "WritePng: cannot write '" + path + "' (" + std::strerror(errno) + ")";
         return false;
     }
     return true;

@@ -206,6 +206,8 @@ std::vector<uint32_t> Triangulate(const std::vector<glm::vec2>& outer,
                                   const std::vector<std::vector<glm::vec2>>& holes,
                                   std::vector<glm::vec2>& points) {
     points = outer;
+    // Fewer than three corners (a shape rounded away to nothing) enclose no area.
+    if (outer.size() < 3) return {};
     std::vector<uint32_t> ring(outer.size());
     for (uint32_t i = 0; i < ring.size(); ++i) ring[i] = i;
 

@@ -53,6 +53,11 @@ public:
     /// One line per damaged entry found at open, naming its key and where its old value was
     /// kept aside; empty for a healthy save and for stores that find none.
     virtual std::vector<std::string> Warnings() const { return {}; }
+    /// Where the store tells the player, once per outage, that progress cannot reach the disk
+    /// (and that it does again). Stores that cannot fail that way never call it.
+    virtual void SetNotice(const std::function<void(const std::string&)>& /*notice*/) {}
+    /// False while some writes are kept only in memory, waiting for the disk to take them.
+    virtual bool AllSaved() const { return true; }
 
     /// True if `key` holds a value of any type.
     bool HasKey(std::string_view key) const { return Find(key) != nullptr; }

@@ -121,11 +121,19 @@ void ApplyAssignment(KeyValueStore& store, std::string_view text) {
     Apply(store, ParseAssignment(text));
 }
 
-void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts) {
+void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts,
+                      const AssignmentCheck& check) {
     std::vector<Assignment> parsed;
     parsed.reserve(texts.size());
     for (const std::string& text : texts) {
         parsed.push_back(ParseAssignment(text));
+        if (!check || !parsed.back().value) continue;
+        if (const std::string problem = check(parsed.back().key, *parsed.back().value); !problem.empty()) {
+            std::string message = "bad assignment '" + text;
+            message += "': ";
+            message += problem;
+            throw std::invalid_argument(message);
+        }
     }
     store.Atomically([&] {
         for (const Assignment& assignment : parsed) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the game's command line offers testers for looking at and editing a save.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,13 @@ std::string EntriesToJson(const KeyValueStore& store);
 /// '=' and ':') or KEY=delete. Throws std::invalid_argument naming the fault and the accepted forms.
 void ApplyAssignment(KeyValueStore& store, std::string_view text);
 
-/// Checks every edit first (throwing as ApplyAssignment does, before any write), then
-/// applies them all in one transaction: a crash leaves either all of them or none.
-void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts);
+/// Why a value may not be stored under a key (empty when it may): the game's own rules for its keys.
+using AssignmentCheck = std::function<std::string(std::string_view key, const StoredValue& value)>;
+
+/// Checks every edit first (throwing as ApplyAssignment does, before any write; also when `check`
+/// names a problem with the value), then applies them all in one transaction: a crash leaves
+/// either all of them or none.
+void ApplyAssignments(KeyValueStore& store, const std::vector<std::string>& texts,
+                      const AssignmentCheck& check = {});
 
 }  // namespace Engine

@@ -176,6 +176,11 @@ LevelData LevelData::Load(const std::string& dataDir, const std::string& relativ
     LevelData level;
     level.file = relativePath;
     level.name = root.String("name");
+    // The name is printed and drawn: an escape code in it would reach the terminal as a command.
+    for (const char c : level.name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            root.Fail("name",
+                      "holds a control character " + ShortQuote(level.name) + "; a name is plain text");
     level.managerPosition = root.Vec3("managerPosition", glm::vec3(0.0f), kMaxCoordinate);
     level.hard = root.Bool("hard", false);
     level.act = root.Int("act", 0, 0, kMaxAct);

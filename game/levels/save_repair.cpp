@@ -1,8 +1,13 @@
 #include "game/levels/save_repair.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "game/core/game_save.h"
 #include "game/levels/level_records.h"
@@ -57,6 +62,30 @@ std::string Describe(const Engine::StoredValue& value) {
     return "the int " + std::to_string(std::get<int32_t>(value));
 }
 
+// The value `value` plainly stands for, as the type `key` holds: the float 5.0 or the string
+// "5" for an int key, the int 12 or the string "12.5" for a time. Nothing for anything else.
+std::optional<Engine::StoredValue> PlainValue(std::string_view key, const Engine::StoredValue& value) {
+    const bool wantsFloat = IsAnyBestTimeKey(key);
+    double number = 0.0;
+    if (const auto* whole = std::get_if<int32_t>(&value)) {
+        number = *whole;
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        number = *real;
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        const char* begin = text.data();
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(begin, end, number);
+        if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    }
+    if (!std::isfinite(number)) return std::nullopt;
+    if (wantsFloat) return Engine::StoredValue{static_cast<float>(number)};
+    if (number != std::floor(number) || number < std::numeric_limits<int32_t>::min() ||
+        number > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return Engine::StoredValue{static_cast<int32_t>(number)};
+}
+
 // Why the stored value of `key` cannot be used, or empty when it is sound.
 std::string Problem(std::string_view key, const Engine::StoredValue& value) {
     if (IsAnyBestTimeKey(key)) {
@@ -75,25 +104,81 @@ std::string Problem(std::string_view key, const Engine::StoredValue& value) {
     return {};
 }
 
+// Edits that turn one string into the other, stopping once past `most`.
+size_t EditDistance(std::string_view a, std::string_view b, size_t most) {
+    if (a.size() > b.size() + most || b.size() > a.size() + most) return most + 1;
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The game key `key` looks like with a character or two damaged ("Curre#cy0" for "Currency0"),
+// or empty.
+std::string LookalikeOf(std::string_view key) {
+    if (key.ends_with(".damaged")) return {};
+    for (std::string_view name : {"Level", "SoundFxState", "MusicState", "VibrationState", "LevelList"}) {
+        if (EditDistance(key, name, 1) == 1 && key.size() >= 4) return std::string(name);
+    }
+    // A numbered key: the name part one edit from a prefix, the number kept.
+    const size_t digits = key.find_last_not_of("0123456789") + 1;
+    if (digits == key.size() || digits == 0) return {};
+    const std::string_view name = key.substr(0, digits);
+    for (std::string_view prefix : {std::string_view("Currency"), kStarsKeyPrefix, kBestTimeKeyPrefix,
+                                    kDailyStarsKeyPrefix, kDailyBestTimeKeyPrefix}) {
+        if (EditDistance(name, prefix, 1) == 1) return std::string(prefix) + std::string(key.substr(digits));
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string StoredValueProblem(std::string_view key, const Engine::StoredValue& value) {
+    if (!IsGameKey(key)) return {};
+    const std::string problem = Problem(key, value);
+    if (problem.empty()) return {};
+    return "\"" + std::string(key) + "\" holds " + (IsAnyBestTimeKey(key) ? "a float" : "an int") + ", but " +
+           problem;
+}
 
 int RepairStoredProgress(Engine::KeyValueStore& store, Engine::Log& log) {
     int repaired = 0;
     for (const Engine::StoredEntry& entry : store.Entries()) {
-        if (!IsGameKey(entry.key)) continue;
+        if (!IsGameKey(entry.key)) {
+            const std::string lookalike = LookalikeOf(entry.key);
+            if (!lookalike.empty() && !store.HasKey(lookalike))
+                log.Warning("stored key \"" + entry.key +
+                            "\" is not one the game knows; it looks like a damaged \"" + lookalike +
+                            "\", which the save lacks: the key is left as it is");
+            continue;
+        }
         const std::string problem = Problem(entry.key, entry.value);
         if (problem.empty()) continue;
         const std::string aside = entry.key + ".damaged";
+        // A value that plainly holds a number of the wrong type keeps that number.
+        std::optional<Engine::StoredValue> plain = PlainValue(entry.key, entry.value);
+        if (plain && !Problem(entry.key, *plain).empty()) plain.reset();
         store.Atomically([&] {
             store.Set(aside, entry.value);
-            store.DeleteKey(entry.key);
+            if (plain)
+                store.Set(entry.key, *plain);
+            else
+                store.DeleteKey(entry.key);
         });
         std::string line = "stored \"" + entry.key;
         line += "\" is damaged (";
         line += problem;
         line += "); its old value is kept aside as \"";
         line += aside;
-        line += "\" and the game starts it afresh";
+        line += plain ? "\" and it is read as " + Describe(*plain) : "\" and the game starts it afresh";
         log.Warning(line);
         ++repaired;
     }

@@ -1,5 +1,6 @@
 #include "game/util/json_limits.h"
 
+#include <set>
 #include <vector>
 
 namespace Socketfall {
@@ -44,6 +45,11 @@ public:
     bool start_object(size_t n) { return Open(false) && dom_.start_object(n); }
     bool key(Json::string_t& k) {
         frames_.back().key = k;
+        // The library would keep the last of two; the author meant one of them.
+        if (!frames_.back().keys.insert(k).second) {
+            error_ = Where() + "appears twice in one object; give each key once";
+            return false;
+        }
         return dom_.key(k);
     }
     bool end_object() { return Close(dom_.end_object()); }
@@ -66,6 +72,7 @@ private:
         bool array;
         size_t index = 0;
         std::string key;
+        std::set<std::string> keys;
     };
 
     std::string Where() const {
@@ -88,7 +95,7 @@ private:
                 Where() + "nests arrays and objects deeper than " + std::to_string(maxDepth_) + " levels";
             return false;
         }
-        frames_.push_back(Frame{array, 0, {}});
+        frames_.push_back(Frame{array, 0, {}, {}});
         return true;
     }
     bool Close(bool ok) {

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/storage/save_tools.h"
+#include "engine/storage/sqlite_store.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +180,14 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
          "\"motion\": {\"type\": \"SimpleRotator\", \"rotationSpeed\": [0, 0, 1e39]}, \"depth\": 0.0",
          "data/levels/01.json: field 'stages[0].motion.rotationSpeed' must hold numbers between -1e+06 and "
          "1e+06"},
+        // A key given twice, and a name that would write to the terminal.
+        {"levels/01.json", "\"name\"", "\"name\": \"Twice\", \"name\"",
+         "data/levels/01.json: field 'name' appears twice in one object"},
+        {"config/game_settings.json", "\"failPanelAppearTime\": 1.0",
+         "\"failPanelAppearTime\": 2.0, \"failPanelAppearTime\": 1.0",
+         "data/config/game_settings.json: field 'failPanelAppearTime' appears twice in one object"},
+        {"levels/02.json", "\"Level 2\"", "\"\\u001b[2JLevel 2\"",
+         "data/levels/02.json: field 'name' holds a control character"},
         // Counts and nesting.
         {"levels/01.json", "\"plugs\": [",
          "\"plugs\": [" + Repeat("{\"shape\": \"Cube\", \"position\": [0, 0, 0]},", 70),
@@ -412,7 +422,38 @@ TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritt
         std::string expected;
     };
     const std::string missing = (dir / "missing" / "save.sqlite").string();
+    const fs::path link = dir / "link-to-save";
+    fs::create_symlink(save, link);
     const std::vector<Case> cases = {
+        // Known keys are checked for their type when set.
+        {"--save-file " + save + " --set-save Level=string:9", 2,
+         "\"Level\" holds an int, but it holds the string \"9\", not an int"},
+        {"--save-file " + save + " --set-save Stars2=int:7", 2, "outside 0 to 3 stars"},
+        {"--headless --frames 5 --memory-store --set-save Level=int:3", 2, "--set-save edits the save file"},
+        {"--sample '' --headless --frames 5", 2, "--sample needs a sample's name"},
+        {"--save-file " + missing + " --set-save Currency0=int:1", 1, "does not exist; create it first"},
+        // No output may land on the save, its log or copies, however it is named.
+        {"--headless --frames 5 --save-file " + save + " --events-log " + save, 2,
+         "would overwrite the save"},
+        {"--headless --frames 5 --save-file " + save + " --record-input " + save + "-wal", 2,
+         "would overwrite the save"},
+        {"--headless --frames 5 --save-file " + save + " --layout-log " + link.string(), 2,
+         "would overwrite the save"},
+        {"--headless --frames 5 --save-file " + save + " --audio-out " + save + ".last-good", 2,
+         "would overwrite the save"},
+        {"--headless --frames 5 --memory-store --audio-out " + std::string(SOCKETFALL_BUILD_DATA) +
+             "/config/levels.json",
+         2, "would overwrite the game's data"},
+        {"--headless --frames 5 --memory-store --events-log " + (dir / "a.log").string() + " --layout-log " +
+             (dir / "a.log").string(),
+         2, "both write"},
+        // Every output says once that it could not be written, and the run exits 1.
+        {"--headless --frames 60 --memory-store --record-input /dev/full", 1,
+         "could not write the input recording '/dev/full'"},
+        {"--headless --frames 60 --memory-store --layout-log /dev/full", 1,
+         "could not write the layout log '/dev/full'"},
+        {"--headless --frames 60 --memory-store --audio-out /dev/full", 1,
+         "could not write the sound recording '/dev/full'"},
         {"--headless --frames 5 --save-file ''", 2, "--save-file needs a path, not an empty value\nusage:"},
         {"--headless --frames 5 --memory-store --data-dir ''", 2, "--data-dir needs a path"},
         {"--print-save --save-file " + missing, 1, "there is no save file at '" + missing + "'"},
@@ -427,6 +468,7 @@ TEST_F(SocketfallProcess, CommandLineFaultsAreRefusedOrReportedAndNothingIsWritt
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
         EXPECT_TRUE(run.Has(c.expected)) << c.args << "\n" << run.output;
         EXPECT_LE(Count(run.output, "could not write the events log"), 1u) << run.output;
+        EXPECT_LE(Count(run.output, "could not write the input recording"), 1u) << run.output;
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
     // The half-valid --set-save list applied nothing.
@@ -446,7 +488,13 @@ TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
          "line 1: field 'x' holds the number 1e400"},
         {"{\"frame\": 18446744073709551615, \"type\": \"down\", \"x\": 1, \"y\": 4}",
          "line 1: needs a whole, non-negative \"frame\""},
-        {"{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", "line 1: field 'x[0][0][0]"},
+        {"{\"x\": " + std::string(1000, '[') + std::string(1000, ']') + "}", "line 1: field 'x[0][0][0]"},
+        {"{\"frame\": 3, \"type\": 7, \"x\": 1, \"y\": 4}", "line 1: \"type\" must be a string"},
+        // Earlier events would be rescaled by a second window size.
+        {"{\"window\":{\"width\":10,\"height\":10}}\n{\"window\":{\"width\":20,\"height\":20}}",
+         "line 2: a second \"window\" line"},
+        // Read no further than the limit, however long the line.
+        {std::string(50'000'000, ' ') + "{}", "line 1: longer than 4096 bytes"},
         {"{\"frame\": 3, \"dt\": -0.5}", "line 1: \"dt\" must be a number of seconds from 0 to 10"},
         {"{\"frame\": 3, \"dt\": \"soon\"}", "line 1: \"dt\" must be a number of seconds"},
         {"{\"frame\": -3, \"dt\": 0.02}", "line 1: needs a whole, non-negative \"frame\""},
@@ -572,10 +620,12 @@ TEST_F(SocketfallProcess, DamagedStoredValuesAreRepairedWithOneLineAndKeptAside)
     };
     for (const Case& c : cases) {
         fs::remove(save);
-        ASSERT_EQ(Socketfall("--save-file " + save + " --set-save Currency1=int:5 --set-save '" +
-                             c.assignment + "'")
-                      .exitCode,
-                  0);
+        // Written past the game's checks, as damage would be: --set-save refuses these values.
+        {
+            Engine::SqliteStore store(save);
+            store.SetInt("Currency1", 5);
+            Engine::ApplyAssignment(store, c.assignment);
+        }
         const ProcessRun run = Socketfall("--headless --frames 30 --seed 1 --save-file " + save);
         EXPECT_EQ(run.exitCode, 0) << c.assignment.substr(0, 80) << "\n" << run.output.substr(0, 2000);
         const std::string line = "stored \"" + c.key + "\" is damaged (";

@@ -29,4 +29,11 @@ inline void WriteFile(const std::filesystem::path& path, const uint8_t* data, si
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+/// Overwrites `bytes` at `offset` of an existing file (growing it when they run past its end).
+inline void WriteAt(const std::filesystem::path& path, size_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace Socketfall::Fuzz

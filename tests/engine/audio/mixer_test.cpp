@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
@@ -281,6 +283,34 @@ TEST(Clips, A16BitClipMixesExactlyAsItsFloatCopy) {
             EXPECT_EQ(outs[0], outs[1]) << channels << " channel(s), loop " << loop;
             EXPECT_GT(Peak(outs[0]), 0.3);
         }
+    }
+}
+
+// A sound file cut short or rewritten while the game plays (an update, a sync tool) leaves the
+// loaded clip as it was read: it plays every sample, as the one loaded from an untouched file.
+TEST(Clips, AFileChangedAfterLoadingLeavesItsClipWhole) {
+    const std::string dir = ::testing::TempDir();
+    auto tone = Sine(440.0, 2.0);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    } changes[] = {
+        {"CutToNothing", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+        {"CutToItsHeader", [](const std::string& path) { std::filesystem::resize_file(path, 44); }},
+        {"Overwritten",
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "not a sound"; }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::string path = dir + "/changed_" + change.name + ".wav";
+        ASSERT_TRUE(WriteWavFile(path, tone->samples.data(), tone->Frames(), 1, 48000, 16));
+        const auto clip = LoadClip(path);
+        const std::vector<float> before = clip->ToFloat();
+        change.change(path);
+        EXPECT_EQ(clip->ToFloat(), before);
+        Mixer mixer(TwoGroups());
+        mixer.Play(mixer.CreateSource(), *clip, 1.0f, false);
+        EXPECT_GT(Peak(Render(mixer, 0.5)), 0.3);
     }
 }
 

@@ -70,6 +70,26 @@ TEST(Polygon, TriangulatesAConcaveOutline) {
     EXPECT_NEAR(TriangleArea(points, indices, nullptr), Polygon::SignedArea(plus), 1e-4f);
 }
 
+// A shape too small to hold a triangle (a level's shelf a millionth of a unit wide) gives no
+// triangles rather than an unsigned count gone round.
+TEST(Polygon, AnOutlineTooSmallToFillGivesNoTriangles) {
+    for (const glm::vec2 size :
+         {glm::vec2(1e-7f), glm::vec2(1e-6f, 2.0f), glm::vec2(0.0f), glm::vec2(5.0f, 1e-8f)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        const std::vector<glm::vec2> outline = Engine::MeshFactory::RoundedRectOutline(size, 0.45f, 8);
+        std::vector<glm::vec2> points;
+        std::vector<uint32_t> indices;
+        ASSERT_NO_THROW(indices = Polygon::Triangulate(outline, {}, points));
+        EXPECT_EQ(indices.size() % 3, 0u);
+        EXPECT_NO_THROW(Engine::MeshFactory::Extrude(outline, {}, 0.2f, 0.1f, 3));
+    }
+    std::vector<glm::vec2> points;
+    for (const std::vector<glm::vec2>& outline :
+         {std::vector<glm::vec2>{}, std::vector<glm::vec2>{{0.0f, 0.0f}},
+          std::vector<glm::vec2>{{0.0f, 0.0f}, {1.0f, 0.0f}}})
+        EXPECT_TRUE(Polygon::Triangulate(outline, {}, points).empty()) << outline.size() << " points";
+}
+
 TEST(Polygon, DetectsSelfIntersection) {
     EXPECT_FALSE(Polygon::IsSimple({{0, 0}, {1, 1}, {1, 0}, {0, 1}}));  // bow tie
     EXPECT_FALSE(Polygon::IsSimple({{0, 0}, {1, 0}, {1, 0}, {0, 1}}));  // repeated point

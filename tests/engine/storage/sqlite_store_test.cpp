@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "engine/storage/sqlite_store.h"
+#include "full_disk_vfs.h"
 #include "storage_test_support.h"
 
 namespace Engine::Testing {
@@ -254,19 +256,181 @@ TEST_F(SqliteStoreTest, AtomicallyLandsEveryWriteOrNone) {
     EXPECT_EQ(RawQuery(savePath, "SELECT value FROM kv WHERE key = 'Currency0'"), "9");
 }
 
-TEST_F(SqliteStoreTest, FailedWriteThrowsNamingTheFileAndKeepsTheOldValue) {
-    SqliteStore store(savePath);
-    store.SetInt("Level", 1);
-    RawQuery(savePath, "DROP TABLE kv");
-    try {
-        store.SetInt("Level", 2);
-        FAIL() << "write to a save without its table succeeded";
-    } catch (const StorageError& error) {
-        EXPECT_NE(std::string(error.what()).find(savePath.string()), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("'Level'"), std::string::npos) << error.what();
+// What the game does to the save in one step of play, run while the disk is full.
+struct FullDiskCase {
+    const char* name;
+    std::function<void(SqliteStore&)> write;
+    // The entries once the disk takes writes again (on disk and in memory alike).
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {
+protected:
+    TempSaveDir dir;
+    fs::path savePath = dir.File("save.sqlite");
+    FullDisk disk;
+};
+
+const FullDiskCase kFullDiskCases[] = {
+    {"Set",
+     [](SqliteStore& store) { store.SetInt("Level", 6); },
+     {"'Currency0' = int 40", "'Level' = int 6"}},
+    {"SetTwiceAndNewKey",
+     [](SqliteStore& store) {
+         store.SetInt("Level", 6);
+         store.SetInt("Level", 7);
+         store.SetFloat("BestTime5", 1.5f);
+     },
+     {"'BestTime5' = float 0x1.8p+0", "'Currency0' = int 40", "'Level' = int 7"}},
+    {"DeleteKey", [](SqliteStore& store) { store.DeleteKey("Currency0"); }, {"'Level' = int 5"}},
+    {"Atomically",
+     [](SqliteStore& store) {
+         store.Atomically([&] {
+             store.SetInt("Level", 6);
+             store.SetInt("Currency0", 60);
+         });
+     },
+     {"'Currency0' = int 60", "'Level' = int 6"}},
+    {"DeleteAllThenSet",
+     [](SqliteStore& store) {
+         store.DeleteAll();
+         store.SetInt("Level", 1);
+     },
+     {"'Level' = int 1"}},
+};
+
+// A full disk never stops the game: the write is kept in memory, the player is told once, and
+// it lands when space is back, at the next write or checkpoint.
+TEST_P(FullDiskTest, WritesWaitInMemoryAndLandWhenSpaceIsBack) {
+    {
+        SqliteStore store(savePath);
+        store.SetInt("Level", 5);
+        store.SetInt("Currency0", 40);
     }
-    EXPECT_EQ(store.GetInt("Level"), 1);
-    EXPECT_THROW(store.DeleteAll(), StorageError);
+    std::vector<std::string> notices;
+    {
+        SqliteStore store(savePath);
+        store.SetNotice([&](const std::string& line) { notices.push_back(line); });
+        disk.Fill();
+        ASSERT_NO_THROW(GetParam().write(store));
+        ASSERT_NO_THROW(store.Checkpoint());
+        EXPECT_FALSE(store.AllSaved());
+        EXPECT_EQ(Describe(store.Entries()), GetParam().expected) << "the game reads what it wrote";
+        EXPECT_EQ(notices, std::vector<std::string>{"Progress can't be saved: the disk is full"});
+        disk.Free();
+        store.Checkpoint();
+        EXPECT_TRUE(store.AllSaved());
+        EXPECT_EQ(notices.size(), 2u);
+        EXPECT_EQ(Describe(SqliteStore(savePath, SqliteStore::Access::ReadOnly).Entries()),
+                  GetParam().expected);
+        // Full again at the close: the destructor tries once more and never throws.
+        store.SetInt("Late", 1);
+        EXPECT_TRUE(store.AllSaved());
+        disk.Fill();
+        store.SetInt("Late", 2);
+    }
+    disk.Free();
+    SqliteStore reopened(savePath);
+    EXPECT_TRUE(reopened.Warnings().empty());
+    EXPECT_EQ(reopened.GetInt("Late"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FullDiskTest, ::testing::ValuesIn(kFullDiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A backup or sync tool moves another save over the one the game plays on.
+TEST_F(SqliteStoreTest, ASaveReplacedWhileTheGameRunsIsNeverMixedWithTheSessionsLog) {
+    const fs::path other = dir.File("backup.sqlite");
+    {
+        SqliteStore backup(other);
+        backup.SetInt("Level", 2);
+    }
+    std::vector<std::string> notices;
+    {
+        SqliteStore session(savePath);
+        session.SetNotice([&](const std::string& line) { notices.push_back(line); });
+        session.SetInt("Level", 40);
+        // cp other tmp && mv tmp save
+        fs::copy_file(other, dir.File("tmp"));
+        fs::rename(dir.File("tmp"), savePath);
+        EXPECT_THROW(SqliteStore second(savePath), SaveInUseError) << "a second copy plays on the new file";
+        session.SetInt("Level", 41);
+        session.SetInt("Level", 42);
+        EXPECT_EQ(session.GetInt("Level"), 42) << "the session plays on in memory";
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("replaced the save file"), std::string::npos) << notices[0];
+    }
+    SqliteStore reopened(savePath);
+    EXPECT_TRUE(reopened.Warnings().empty());
+    EXPECT_EQ(reopened.GetInt("Level"), 2) << "the restored file, untouched by the old session";
+    EXPECT_EQ(RawQuery(savePath, "PRAGMA integrity_check"), "ok");
+}
+
+// A row whose key is stored as bytes never matches the text key the game looks up.
+TEST_F(SqliteStoreTest, KeysStoredAsBytesAreRepairedWithOneLine) {
+    {
+        SqliteStore store(savePath);
+        store.SetInt("Level", 5);
+    }
+    RawQuery(savePath, "INSERT INTO kv VALUES (CAST('Level' AS BLOB), 0, 9), (CAST('Coins' AS BLOB), 0, 7)");
+    {
+        SqliteStore store(savePath);
+        store.SetInt("Level", 6);
+        EXPECT_EQ(store.GetInt("Coins"), 7) << "a lone key of the wrong type keeps its value";
+        EXPECT_EQ(store.Warnings().size(), 2u);
+        for (const std::string& warning : store.Warnings())
+            EXPECT_NE(warning.find("stored as bytes"), std::string::npos) << warning;
+    }
+    SqliteStore reopened(savePath);
+    EXPECT_TRUE(reopened.Warnings().empty());
+    EXPECT_EQ(reopened.GetInt("Level"), 6) << "the text key is the one the game writes";
+    EXPECT_EQ(reopened.GetInt("Coins"), 7);
+    EXPECT_EQ(RawQuery(savePath, "SELECT count(*) FROM kv WHERE typeof(key) <> 'text'"), "0");
+}
+
+// The tester's look at a save reads it and nothing else: no lock, no -wal or -shm left behind,
+// and a pipe or a folder in its place is named at once instead of waited on.
+TEST_F(SqliteStoreTest, ReadingASaveLeavesNoFilesAndRefusesWhatIsNotAFile) {
+    {
+        SqliteStore store(savePath);
+        store.SetInt("Level", 3);
+    }
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.File("")))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    EXPECT_EQ(SqliteStore(savePath, SqliteStore::Access::ReadOnly).GetInt("Level"), 3);
+    EXPECT_EQ(listing(), before);
+
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    fs::create_directories(dir.File("folder"));
+    for (const char* name : {"pipe", "folder"}) {
+        for (const auto access : {SqliteStore::Access::ReadOnly, SqliteStore::Access::ReadWrite}) {
+            try {
+                SqliteStore store(dir.File(name), access);
+                ADD_FAILURE() << name << " opened as a save";
+            } catch (const StorageError& error) {
+                EXPECT_EQ(std::string(error.what()).find("disk may be full"), std::string::npos)
+                    << error.what();
+                EXPECT_NE(std::string(error.what()).find(dir.File(name).string()), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST_F(SqliteStoreTest, AGivenSavePathInAMissingFolderIsRefusedNotCreated) {
+    const fs::path nested = dir.File("no") / "such" / "save.sqlite";
+    EXPECT_THROW(SqliteStore(nested, SqliteStore::Access::ReadWrite, SqliteStore::Folders::MustExist),
+                 StorageError);
+    EXPECT_FALSE(fs::exists(dir.File("no")));
 }
 
 struct BadSaveCase {
@@ -289,35 +453,6 @@ fs::path MakeHealthySave(const fs::path& path) {
 }
 
 const BadSaveCase kBadSaves[] = {
-    {"TextFile",
-     [](const fs::path& path) {
-         std::ofstream(path) << "Level=3\nCurrency0=40\n";
-         return path;
-     },
-     "is not a Socketfall save (file is not a database); move it away to start a fresh save"},
-    {"HeaderOverwritten",
-     [](const fs::path& path) {
-         MakeHealthySave(path);
-         WriteBytes(path, 0, std::string(16, 'Z'));
-         return path;
-     },
-     "is not a Socketfall save"},
-    {"TablePageOverwritten",
-     [](const fs::path& path) {
-         MakeHealthySave(path);
-         // Page 2 of 4096 bytes is the root of the kv table.
-         WriteBytes(path, 4096 + 8, std::string(4000, '\xa5'));
-         return path;
-     },
-     "is damaged"},
-    {"WriteVersionByteDamaged",
-     [](const fs::path& path) {
-         MakeHealthySave(path);
-         // Byte 18 says which writers may change the file; above 2 SQLite opens it read-only.
-         WriteBytes(path, 18, "\x07");
-         return path;
-     },
-     "cannot be written"},
     {"ForeignKvTable",
      [](const fs::path& path) {
          RawQuery(path, "CREATE TABLE kv(name TEXT, data BLOB)");
@@ -341,7 +476,7 @@ const BadSaveCase kBadSaves[] = {
          fs::create_directories(path);
          return path;
      },
-     "could not open save file"},
+     "is a folder, not a file"},
     {"ParentIsAFile",
      [](const fs::path& path) {
          std::ofstream(path) << "x";
@@ -369,6 +504,95 @@ TEST_P(BadSaveTest, OpenThrowsNamingTheFileAndTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSaveTest, ::testing::ValuesIn(kBadSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save played for a while: the last-good copy made at a level end holds Level 12, the file
+// itself the Level 13 written since.
+void MakePlayedSave(const fs::path& path) {
+    SqliteStore store(path);
+    store.SetInt("Level", 12);
+    store.SetInt("Currency0", 1234);
+    store.SetInt("Stars3", 3);
+    store.SetString("LevelList", std::string(3000, 'l'));
+    store.Checkpoint();
+    store.SetInt("Level", 13);
+}
+
+struct DamagedSaveCase {
+    const char* name;
+    std::function<void(const fs::path& path)> damage;
+    // True when the file as a whole is unreadable and is set aside; else only rows are damaged.
+    bool setAside;
+};
+
+void PrintTo(const DamagedSaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const DamagedSaveCase kDamagedSaves[] = {
+    {"TextFile",
+     [](const fs::path& path) { std::ofstream(path, std::ios::trunc) << "Level=3\nCurrency0=40\n"; }, true},
+    {"HeaderOverwritten", [](const fs::path& path) { WriteBytes(path, 0, std::string(16, 'Z')); }, true},
+    // Page 2 of 4096 bytes is the root of the kv table.
+    {"TablePageOverwritten",
+     [](const fs::path& path) { WriteBytes(path, 4096 + 8, std::string(4000, '\xa5')); }, true},
+    // Byte 18 says which writers may change the file; above 2 SQLite opens it read-only.
+    {"WriteVersionByteDamaged", [](const fs::path& path) { WriteBytes(path, 18, "\x07"); }, true},
+    {"Truncated", [](const fs::path& path) { fs::resize_file(path, 1000); }, true},
+    // Damage SQLite cannot see: a changed value, a changed key name, a changed type.
+    {"ValueChanged",
+     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET value = 1298 WHERE key = 'Currency0'"); },
+     false},
+    {"KeyNameChanged",
+     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET key = 'Curre#cy0' WHERE key = 'Currency0'"); },
+     false},
+    {"TypeChanged",
+     [](const fs::path& path) { RawQuery(path, "UPDATE kv SET type = 0 WHERE key = 'Currency0'"); }, false},
+};
+
+class DamagedSaveTest : public ::testing::TestWithParam<DamagedSaveCase> {
+protected:
+    TempSaveDir dir;
+    fs::path savePath = dir.File("save.sqlite");
+};
+
+// Damage never locks the player out: what can be read is kept, the rest comes from the last-good
+// copy, a damaged file is kept under a dated name, and one line says so.
+TEST_P(DamagedSaveTest, OpensWithTheLastGoodProgressAtLeastAndSaysSo) {
+    MakePlayedSave(savePath);
+    GetParam().damage(savePath);
+    std::vector<std::string> warnings;
+    {
+        std::optional<SqliteStore> store;
+        ASSERT_NO_THROW(store.emplace(savePath));
+        warnings = store->Warnings();
+        EXPECT_EQ(store->GetInt("Currency0"), 1234);
+        EXPECT_EQ(store->GetInt("Stars3"), 3);
+        EXPECT_GE(store->GetInt("Level"), 12);
+        EXPECT_EQ(store->GetString("LevelList"), std::string(3000, 'l'));
+        store->SetInt("Level", 14);
+    }
+    ASSERT_FALSE(warnings.empty());
+    for (const std::string& warning : warnings) {
+        EXPECT_NE(warning.find(savePath.string()), std::string::npos) << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+    }
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.File("")))
+        if (entry.path().filename().string().starts_with("save.sqlite.damaged-"))
+            aside.push_back(entry.path());
+    EXPECT_EQ(aside.size(), GetParam().setAside ? 1u : 0u);
+    if (GetParam().setAside) {
+        EXPECT_NE(warnings[0].find("kept as '" + aside.at(0).string() + "'"), std::string::npos)
+            << warnings[0];
+    }
+    SqliteStore reopened(savePath);
+    EXPECT_TRUE(reopened.Warnings().empty()) << reopened.Warnings()[0];
+    EXPECT_EQ(reopened.GetInt("Level"), 14);
+    EXPECT_EQ(reopened.GetInt("Currency0"), 1234);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedSaveTest, ::testing::ValuesIn(kDamagedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::string NoteFor(int32_t counter) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,37 +137,49 @@ TEST(LevelRecords, ASaveWithoutRecordsReadsAsNoneAndUnusableValuesAsNoneToo) {
     EXPECT_FLOAT_EQ(store.GetFloat("BestTime3"), 40.0f);
 }
 
-TEST(SaveRepair, DamagedRecordsAreKeptAsideWithOneLineEachAndSoundOnesStay) {
+// A damaged value is kept aside with one line; one that plainly holds a number of the wrong type
+// (the float 5.0, the string "5") is read as that number, anything else starts afresh.
+TEST(SaveRepair, DamagedValuesAreKeptAsideWithOneLineEachAndSoundOnesStay) {
+    using Engine::StoredValue;
     struct Case {
         std::string key;
-        Engine::StoredValue value;
-        std::string problem;  // empty: sound, left alone
+        StoredValue value;
+        std::string problem;                               // empty: sound, left alone
+        std::optional<StoredValue> readAs = std::nullopt;  // what a plainly whole value is repaired to
     };
     const std::vector<Case> cases = {
-        {"Stars7", Engine::StoredValue{std::string("3")}, "it holds the string \"3\", not an int"},
-        {"Stars8", Engine::StoredValue{4}, "it holds the int 4, outside 0 to 3 stars"},
-        {"Stars9", Engine::StoredValue{-1}, "outside 0 to 3 stars"},
-        {"Stars10", Engine::StoredValue{2.0f}, "it holds the float 2.000000, not an int"},
-        {"BestTime7", Engine::StoredValue{30}, "it holds the int 30, not a float"},
-        {"BestTime8", Engine::StoredValue{-0.5f}, "below 0"},
-        {"Stars0", Engine::StoredValue{0}, ""},
-        {"Stars1", Engine::StoredValue{3}, ""},
-        {"BestTime1", Engine::StoredValue{0.0f}, ""},
-        {"BestTime2", Engine::StoredValue{131.5f}, ""},
-        {"StarsOfTheShow", Engine::StoredValue{std::string("not ours")}, ""},
+        {"Level", StoredValue{5.0f}, "it holds the float 5.000000, not an int", StoredValue{5}},
+        {"Currency0", StoredValue{std::string("1234")}, "it holds the string \"1234\", not an int",
+         StoredValue{1234}},
+        {"Currency1", StoredValue{std::string("12.5")}, "not an int"},
+        {"Currency2", StoredValue{std::string("5 coins")}, "not an int"},
+        {"Currency3", StoredValue{3.0e10f}, "not an int"},
+        {"Stars7", StoredValue{std::string("3")}, "it holds the string \"3\", not an int", StoredValue{3}},
+        {"Stars8", StoredValue{4}, "it holds the int 4, outside 0 to 3 stars"},
+        {"Stars9", StoredValue{-1}, "outside 0 to 3 stars"},
+        {"Stars10", StoredValue{2.0f}, "it holds the float 2.000000, not an int", StoredValue{2}},
+        {"Stars11", StoredValue{std::string("7")}, "not an int"},
+        {"BestTime7", StoredValue{30}, "it holds the int 30, not a float", StoredValue{30.0f}},
+        {"BestTime8", StoredValue{-0.5f}, "below 0"},
+        {"BestTime9", StoredValue{std::string("12.5")}, "not a float", StoredValue{12.5f}},
+        {"Stars0", StoredValue{0}, ""},
+        {"Stars1", StoredValue{3}, ""},
+        {"BestTime1", StoredValue{0.0f}, ""},
+        {"BestTime2", StoredValue{131.5f}, ""},
+        {"StarsOfTheShow", StoredValue{std::string("not ours")}, ""},
         // A daily level's records, under its date, by the same rules.
-        {"DailyStars20270103", Engine::StoredValue{5}, "it holds the int 5, outside 0 to 3 stars"},
-        {"DailyStars20270104", Engine::StoredValue{std::string("2")}, "not an int"},
-        {"DailyBestTime20270103", Engine::StoredValue{30}, "it holds the int 30, not a float"},
-        {"DailyBestTime20270105", Engine::StoredValue{-1.0f}, "below 0"},
-        {"DailyStars20280229", Engine::StoredValue{3}, ""},
-        {"DailyBestTime20280229", Engine::StoredValue{41.5f}, ""},
-        {"DailyStars2027", Engine::StoredValue{std::string("not a date")}, ""},
-        {"DailyBestTimeToday", Engine::StoredValue{7}, ""},
+        {"DailyStars20270103", StoredValue{5}, "it holds the int 5, outside 0 to 3 stars"},
+        {"DailyStars20270104", StoredValue{std::string("2")}, "not an int", StoredValue{2}},
+        {"DailyBestTime20270103", StoredValue{30}, "it holds the int 30, not a float", StoredValue{30.0f}},
+        {"DailyBestTime20270105", StoredValue{-1.0f}, "below 0"},
+        {"DailyStars20280229", StoredValue{3}, ""},
+        {"DailyBestTime20280229", StoredValue{41.5f}, ""},
+        {"DailyStars2027", StoredValue{std::string("not a date")}, ""},
+        {"DailyBestTimeToday", StoredValue{7}, ""},
         // A balance is never below zero in play.
-        {"Currency0", Engine::StoredValue{-50}, "it holds the int -50, below 0"},
-        {"Currency1", Engine::StoredValue{0}, ""},
-        {"Currency2", Engine::StoredValue{1000000}, ""},
+        {"Currency4", StoredValue{-50}, "it holds the int -50, below 0"},
+        {"Currency5", StoredValue{0}, ""},
+        {"Currency6", StoredValue{1000000}, ""},
     };
     Engine::MemoryStore store;
     for (const Case& c : cases) store.Set(c.key, c.value);
@@ -185,15 +198,61 @@ TEST(SaveRepair, DamagedRecordsAreKeptAsideWithOneLineEachAndSoundOnesStay) {
             EXPECT_FALSE(store.HasKey(c.key + ".damaged"));
             continue;
         }
-        EXPECT_FALSE(store.HasKey(c.key));
-        EXPECT_TRUE(store.HasKey(c.key + ".damaged"));
+        if (c.readAs) {
+            ASSERT_TRUE(store.HasKey(c.key));
+            EXPECT_EQ(*store.Find(c.key), *c.readAs);
+        } else {
+            EXPECT_FALSE(store.HasKey(c.key));
+        }
+        ASSERT_TRUE(store.HasKey(c.key + ".damaged"));
+        EXPECT_EQ(*store.Find(c.key + ".damaged"), c.value) << "the old value is kept as it was";
         size_t mentions = 0;
         for (const std::string& line : lines)
             mentions += line.find("stored \"" + c.key + "\" is damaged (") != std::string::npos &&
-                        line.find(c.problem) != std::string::npos;
+                        line.find(c.problem) != std::string::npos &&
+                        (line.find("it is read as") != std::string::npos) == c.readAs.has_value();
         EXPECT_EQ(mentions, 1u);
     }
     EXPECT_EQ(Socketfall::RepairStoredProgress(store, log), 0) << "a repaired save starts without a word";
+}
+
+// A key that is not the game's but looks like one of its own with a character damaged is named,
+// when the save lacks the real one; it is left as it is.
+TEST(SaveRepair, KeysThatLookLikeADamagedGameKeyAreReported) {
+    struct Case {
+        std::string key;
+        std::string lookalike;  // empty: not reported
+    };
+    const std::vector<Case> cases = {
+        {"Curre#cy0", "Currency0"},  {"Levl", "Level"},
+        {"Stors3", "Stars3"},        {"BestTyme12", "BestTime12"},
+        {"MusicStat", "MusicState"}, {"Currency0.damaged", ""},
+        {"PlayerName", ""},          {"Lev", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Engine::MemoryStore store;
+        store.SetInt(c.key, 1234);
+        Engine::Log log;
+        log.SetConsole(false);
+        log.SetCapture(true);
+        EXPECT_EQ(Socketfall::RepairStoredProgress(store, log), 0);
+        EXPECT_EQ(store.GetInt(c.key), 1234);
+        if (c.lookalike.empty()) {
+            EXPECT_TRUE(log.Captured().empty());
+            continue;
+        }
+        ASSERT_EQ(log.Captured().size(), 1u);
+        EXPECT_NE(log.Captured()[0].find("\"" + c.key + "\""), std::string::npos) << log.Captured()[0];
+        EXPECT_NE(log.Captured()[0].find("damaged \"" + c.lookalike + "\""), std::string::npos)
+            << log.Captured()[0];
+        // With the real key present, the stray one is just another key.
+        store.SetInt(c.lookalike, 1);
+        log.ClearCaptured();
+        Socketfall::RepairStoredProgress(store, log);
+        for (const std::string& line : log.Captured())
+            EXPECT_EQ(line.find("\"" + c.key + "\""), std::string::npos) << line;
+    }
 }
 
 }  // namespace

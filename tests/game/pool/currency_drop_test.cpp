@@ -12,6 +12,7 @@
 #include "engine/storage/storage_error.h"
 #include "game/core/event_runner.h"
 #include "game/pool/currency_drop_manager.h"
+#include "tests/engine/storage/full_disk_vfs.h"
 
 namespace GameplayTest {
 namespace {
@@ -102,6 +103,48 @@ INSTANTIATE_TEST_SUITE_P(Moments, QuitTest,
                                            QuitCase{"CoinsFlying", QuitAt::CoinsFlying},
                                            QuitCase{"CoinsLanded", QuitAt::CoinsLanded}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The disk fills up just before a win: the win still shows and advances, the player is told
+// once, and everything lands once space is back.
+TEST_P(QuitTest, AWinOnAFullDiskPlaysOnAndItsProgressLandsOnceSpaceIsBack) {
+    Engine::Testing::FullDisk disk;
+    save = std::make_unique<Engine::SqliteStore>(path_);
+    StartTwoPinLevel();
+    app->GetLog().SetCapture(true);
+    const int level = app->Store().GetInt("Level");
+    disk.Fill();
+    TakeBoth();
+    StepUntil(EventTypes::LevelSuccess, 1);
+    StepSeconds(2.0);
+    EXPECT_GT(Engine::Testing::FullDisk::Refused(), 0) << "the disk never refused a write";
+    EXPECT_EQ(app->Store().GetInt("Level"), level + 1) << "the win advances in memory";
+    EXPECT_EQ(Coins(), kStartCoins + 20);
+    size_t notices = 0, failures = 0;
+    for (const std::string& line : app->GetLog().Captured()) {
+        notices += line == "Progress can't be saved: the disk is full";
+        failures += line.find("handler failed") != std::string::npos;
+    }
+    EXPECT_EQ(notices, 1u);
+    EXPECT_EQ(failures, 0u) << "a failed save cut a handler short";
+    disk.Free();
+    switch (GetParam().at) {
+        case QuitAt::LastPinSeating:
+            // The next checkpoint (a pause, a level end) retries.
+            app->Store().Checkpoint();
+            break;
+        case QuitAt::CoinsFlying:
+            // The next write retries everything kept.
+            app->Store().SetInt("SoundFxState", 1);
+            break;
+        case QuitAt::CoinsLanded:
+            // Closing the game tries once more.
+            break;
+    }
+    app.reset();
+    Engine::SqliteStore reopened(path_, Engine::SqliteStore::Access::ReadOnly);
+    EXPECT_EQ(reopened.GetInt("Level"), level + 1);
+    EXPECT_EQ(reopened.GetInt("Currency0"), kStartCoins + 20);
+}
 
 // A save that refuses every write once told to, as a full disk would.
 class RefusingStore final : public Engine::KeyValueStore {
