@@ -140,7 +140,7 @@ void DesktopWindow::Frame(double seconds) {
     const double now = Engine::RealTimeSeconds();
     // A frame that misses its budget draws the next scene with fewer pixels; the UI stays sharp.
     if (!hidden_) {
-        const int fps = session_->App().GetTime().targetFrameRate;
+        const int fps = session_->App().Time().targetFrameRate;
         dynamicResolution_.FrameTook(now - start, 1.0 / (fps > 0 ? fps : 60));
         renderer_->SetSceneScale(dynamicResolution_.Scale());
     }
@@ -159,7 +159,7 @@ void DesktopWindow::Run(long frames) {
         Frame(now - last);
         last = now;
         if (app.IsQuitting()) break;
-        const int fps = app.GetTime().targetFrameRate;
+        const int fps = app.Time().targetFrameRate;
         // Sleep, don't spin: a phone's battery and a laptop's fan both notice.
         // A frame that was not drawn is not waited for.
         if (fps > 0 && drewLastFrame_) Engine::SleepSeconds(1.0 / fps - (Engine::RealTimeSeconds() - now));
@@ -236,7 +236,7 @@ int RunDesktop(GameSession& session, const CommandLine& cl) {
     // Fixed frames, so the picture (and the bot's play) is the same on every run.
     const long limit = cl.frames.value_or(AutoplayPlayer::FrameBudget(
         (bot ? *cl.autoplay * (AutoplayPlayer::kLevelTimeout + 10.0) : 0.0) + 300.0, cl.frameTime,
-        session.App().GetTime().maximumDeltaTime));
+        session.App().Time().maximumDeltaTime));
     ShotClock clock(session, cl);
     bool due = false;
     for (long frame = 0; frame < limit && !session.App().IsQuitting(); ++frame) {

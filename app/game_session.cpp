@@ -94,8 +94,8 @@ GameSession::GameSession(const CommandLine& cl, std::unique_ptr<Engine::KeyValue
     // Rows the save could not decode were moved aside at open; say so where the player looks.
     const std::vector<std::string> storeWarnings = store->Warnings();
     app_->SetStore(std::move(store));
-    for (const std::string& warning : storeWarnings) app_->GetLog().Warning(warning);
-    RepairStoredProgress(app_->Store(), app_->GetLog());
+    for (const std::string& warning : storeWarnings) app_->Log().Warning(warning);
+    RepairStoredProgress(app_->Store(), app_->Log());
 
     if (!cl.eventsLog.empty()) {
         eventsLog_.open(cl.eventsLog, std::ios::trunc);
@@ -121,7 +121,7 @@ void GameSession::ObserveRaises() {
     observingRaises_ = true;
     Events::EventManager::SetDefaultRaiseObserver([this](Events::EventTypes type, Events::EventArgs*) {
         if (eventsLog_.is_open() && !eventsLogFailed_) {
-            eventsLog_ << "{\"frame\":" << app_->GetTime().frameCount << ",\"event\":\""
+            eventsLog_ << "{\"frame\":" << app_->Time().frameCount << ",\"event\":\""
                        << Events::EventTypeName(type) << "\"}\n";
             eventsLog_.flush();
             if (!eventsLog_) {

@@ -92,8 +92,8 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
         if (Socketfall::InputRecorder* recorder = session.Recorder()) {
             recorder->Note(ChaosRunNote(cl));
             monkey->OnAction([recorder, &app](const char* action) {
-                recorder->Note("{\"frame\":" + std::to_string(app.GetTime().frameCount + 1) +
-                               ",\"chaos\":\"" + action + "\"}");
+                recorder->Note("{\"frame\":" + std::to_string(app.Time().frameCount + 1) + ",\"chaos\":\"" +
+                               action + "\"}");
             });
         }
     }
@@ -101,7 +101,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
                                       : Socketfall::AutoplayPlayer::kLevelTimeout) +
                             10.0;
     const long limit = Socketfall::AutoplayPlayer::FrameBudget(*cl.autoplay * perLevel + 10.0, cl.frameTime,
-                                                               app.GetTime().maximumDeltaTime);
+                                                               app.Time().maximumDeltaTime);
     std::optional<std::string> broken;
     for (long frame = 0; !bot.Done() && frame < limit && (!cl.frames || frame < *cl.frames); ++frame) {
         bot.BeforeFrame();
@@ -121,7 +121,7 @@ int RunAutoplay(Socketfall::GameSession& session, const CommandLine& cl) {
     const bool failed = broken || bot.Played() < *cl.autoplay;
     if (failed)
         std::printf("chaos: replay %s (with --seed %u --memory-store --debug-keys --frames %ld)\n",
-                    cl.recordInput.c_str(), cl.seed.value_or(0), app.GetTime().frameCount + 1);
+                    cl.recordInput.c_str(), cl.seed.value_or(0), app.Time().frameCount + 1);
     return failed ? 1 : 0;
 }
 

@@ -63,7 +63,7 @@ InputRecorder::InputRecorder(const std::string& path, Engine::Application& app, 
     if (!out_) ReportOutputFailure("the input recording", path_);
     input_.SetInputObserver([this](const Engine::Event& event) {
         char line[160];
-        const long frame = app_.GetTime().frameCount;
+        const long frame = app_.Time().frameCount;
         const char* type = TypeName(event.type);
         if (event.type == Engine::EventType::KeyDown || event.type == Engine::EventType::KeyUp)
             std::snprintf(line, sizeof line, "{\"frame\":%ld,\"type\":\"%s\",\"key\":%d}\n", frame, type,
@@ -92,8 +92,7 @@ void InputRecorder::FrameTime(double seconds) {
     lastFrameTime_ = seconds;
     char line[96];
     // All the digits: the replay must step exactly the same time.
-    std::snprintf(line, sizeof line, "{\"frame\":%ld,\"dt\":%.17g}\n", app_.GetTime().frameCount + 1,
-                  seconds);
+    std::snprintf(line, sizeof line, "{\"frame\":%ld,\"dt\":%.17g}\n", app_.Time().frameCount + 1, seconds);
     out_ << line;
     out_.flush();
 }
@@ -239,7 +238,7 @@ InputReplay::InputReplay(const std::string& path, Engine::Application& app, Engi
 
 std::optional<double> InputReplay::BeforeFrame() {
     // Step numbers the frame before applying its input, so the coming frame is one more.
-    const long coming = app_.GetTime().frameCount + 1;
+    const long coming = app_.Time().frameCount + 1;
     while (!frameTimes_.empty() && frameTimes_.front().first <= coming) {
         frameTime_ = frameTimes_.front().second;
         frameTimes_.pop_front();
@@ -273,7 +272,7 @@ void LayoutLog::AfterFrame(Engine::Application& app) {
     if (!manager) return;
     due_ = false;
     nlohmann::json line;
-    line["frame"] = app.GetTime().frameCount;
+    line["frame"] = app.Time().frameCount;
     line["window"] = {{"width", Engine::Screen::Width()}, {"height", Engine::Screen::Height()}};
     nlohmann::json plugs = nlohmann::json::array();
     for (PlugMover* plug : app.Scenes().FindObjectsOfType<PlugMover>()) {

@@ -310,7 +310,7 @@ void BM_LevelChangeFrames(benchmark::State& state) {
             Socketfall::AutoplayPlayer bot(app, input, kLevels, [](const std::string&) {});
             const long limit = Socketfall::AutoplayPlayer::FrameBudget(
                 kLevels * (Socketfall::AutoplayPlayer::kLevelTimeout + 10.0), kFrame,
-                app.GetTime().maximumDeltaTime);
+                app.Time().maximumDeltaTime);
             for (long frame = 0; frame < limit && !bot.Done(); ++frame) {
                 spent = 0.0;
                 const double start = ThreadCpuSeconds();

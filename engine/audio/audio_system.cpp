@@ -84,7 +84,7 @@ void AudioSystem::Render() {
     if (!frameClock_) return;
     Application* app = Application::CurrentOrNull();
     if (!app) return;
-    owedFrames_ += static_cast<double>(app->GetTime().unscaledDeltaTime) * kMixerSampleRate;
+    owedFrames_ += static_cast<double>(app->Time().unscaledDeltaTime) * kMixerSampleRate;
     const int frames = static_cast<int>(std::floor(owedFrames_));
     if (frames <= 0) return;
     owedFrames_ -= frames;

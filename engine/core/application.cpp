@@ -24,7 +24,7 @@ void CollectLive(GameObject& object, std::vector<Handle<Component>>& out) {
 
 void ReportHandlerFailure(const HandlerFailure& failure) {
     if (gCurrent)
-        gCurrent->GetLog().Error(failure.what());
+        gCurrent->Log().Error(failure.what());
     else
         std::fprintf(stderr, "%s\n", failure.what());
 }

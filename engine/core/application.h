@@ -71,10 +71,10 @@ public:
     /// Runs exactly one frame that took `realSeconds` of real time.
     void Step(double realSeconds);
 
-    Time& GetTime() { return time_; }
+    Engine::Time& Time() { return time_; }
     SceneManager& Scenes() { return scenes_; }
     Random& Rng() { return random_; }
-    Engine::Log& GetLog() { return log_; }
+    Engine::Log& Log() { return log_; }
     RoutineScheduler& Routines() { return routines_; }
     ObjectRegistry& Registry() { return registry_; }
 
@@ -146,7 +146,7 @@ private:
     ObjectRegistry registry_;
     ObjectRegistry* previousRegistry_ = nullptr;
     Application* previous_ = nullptr;
-    Time time_;
+    Engine::Time time_;
     Random random_;
     Engine::Log log_;
     RoutineScheduler routines_;

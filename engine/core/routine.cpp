@@ -21,10 +21,10 @@ Routine::~Routine() {
 
 namespace detail {
 double CurrentGameTime() {
-    return Application::Current().GetTime().time;
+    return Application::Current().Time().time;
 }
 double CurrentRealTime() {
-    return Application::Current().GetTime().unscaledTime;
+    return Application::Current().Time().unscaledTime;
 }
 }  // namespace detail
 

@@ -108,7 +108,7 @@ void Input::BeginFrame() {
     }
     // The pad's cursor presses and moves as a mouse would, after the frame's other input.
     const glm::vec2 screen = screenSize_ ? screenSize_() : glm::vec2(0.0f);
-    for (const Event& event : gamepad_.Advance(static_cast<float>(app_.GetTime().unscaledDeltaTime), screen))
+    for (const Event& event : gamepad_.Advance(static_cast<float>(app_.Time().unscaledDeltaTime), screen))
         Apply(event);
 }
 

@@ -44,8 +44,8 @@ void Collider::OnEnable() {
     if (PhysicsSystem* system = FindSystem<PhysicsSystem>()) {
         system->RequestBody(*this);
     } else if (Application* app = Application::CurrentOrNull()) {
-        app->GetLog().Warning("Collider on '" + GetGameObject().Name() +
-                              "' has no body: add a PhysicsSystem before enabling colliders");
+        app->Log().Warning("Collider on '" + GetGameObject().Name() +
+                           "' has no body: add a PhysicsSystem before enabling colliders");
     }
 }
 
@@ -121,8 +121,7 @@ void Collider::CreateBody() {
         body_ = system->World().CreateBody(def);
     } catch (const std::invalid_argument& error) {
         // A zero-scaled prop must not take the level down with it.
-        system->app_.GetLog().Error("Collider on '" + GetGameObject().Name() +
-                                    "' has no body: " + error.what());
+        system->app_.Log().Error("Collider on '" + GetGameObject().Name() + "' has no body: " + error.what());
         rigidbody_ = nullptr;
         failed_ = true;
         return;

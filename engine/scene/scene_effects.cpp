@@ -15,7 +15,7 @@ void ParticleEmitter::Play() {
 }
 
 void ParticleEmitter::Update() {
-    system.Update(Application::Current().GetTime().deltaTime);
+    system.Update(Application::Current().Time().deltaTime);
 }
 
 }  // namespace Engine

@@ -36,7 +36,7 @@ public:
     void Play(Pulse kind) {
         if (!enabled_) return;
         if (records_.size() == kHistory) records_.pop_front();
-        records_.push_back({kind, Application::Current().GetTime().frameCount});
+        records_.push_back({kind, Application::Current().Time().frameCount});
         ++counts_[static_cast<size_t>(kind)];
         if (!device_) return;
         // A failure is felt as a double knock, a success as one firm tap, a touch as a tick.

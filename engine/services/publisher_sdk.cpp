@@ -37,8 +37,7 @@ void PublisherSdk::BecomeReady() {
 void PublisherSdk::Record(ReportKind kind, int64_t level, const std::function<void()>& callback,
                           std::string customText) {
     if (reports_.size() == kReportHistory) reports_.pop_front();
-    reports_.push_back(
-        Report{kind, level, std::move(customText), Application::Current().GetTime().frameCount});
+    reports_.push_back(Report{kind, level, std::move(customText), Application::Current().Time().frameCount});
     ++reportCount_;
     if (callback) callback();
 }

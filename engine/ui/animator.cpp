@@ -75,8 +75,8 @@ void Animator::SetTrigger(const std::string& trigger) {
 void Animator::Play(const std::string& name) {
     auto it = std::find_if(states_.begin(), states_.end(), [&](const State& s) { return s.name == name; });
     if (it == states_.end()) {
-        Application::Current().GetLog().Info("Animator on '" + GetGameObject().Name() + "': no state '" +
-                                             name + "'");
+        Application::Current().Log().Info("Animator on '" + GetGameObject().Name() + "': no state '" + name +
+                                          "'");
         return;
     }
     running_.Kill();

@@ -67,7 +67,7 @@ void UIParticleEffect::Respawn(Spark& spark) {
 
 void UIParticleEffect::Update() {
     if (!playing_) return;
-    const float dt = Application::Current().GetTime().deltaTime;
+    const float dt = Application::Current().Time().deltaTime;
     for (Spark& spark : sparks_) {
         spark.age += dt;
         if (spark.age >= lifetime) Respawn(spark);

@@ -22,7 +22,7 @@ constexpr float kOpenHertz = 5000.0f;
 constexpr float kFilterFadeSeconds = 1.0f;
 
 float GameTime() {
-    return static_cast<float>(Engine::Application::Current().GetTime().time);
+    return static_cast<float>(Engine::Application::Current().Time().time);
 }
 }  // namespace
 

@@ -115,8 +115,8 @@ void AutoplayPlayer::OnLevelStart(Events::EventArgs* args) {
     shownLevel_ = static_cast<int64_t>(level ? level->value : 0) + 1;
     const MainManager* hub = MainManager::Find();
     shownDaily_ = hub ? hub->dailyDate : std::string();
-    startFrame_ = app_.GetTime().frameCount;
-    startTime_ = app_.GetTime().time;
+    startFrame_ = app_.Time().frameCount;
+    startTime_ = app_.Time().time;
     heldSeconds_ = 0.0;
     pins_ = 0;
     paidSeats_ = 0;
@@ -181,12 +181,12 @@ void AutoplayPlayer::Finish(bool won) {
         shownDaily_.empty() ? "level " + std::to_string(shownLevel_) : "daily " + shownDaily_;
     std::snprintf(line, sizeof line, "%s %s time_left=%.1f pins=%d frames=%ld", shown.c_str(),
                   won ? "won" : "lost", static_cast<double>(TimeLeft()), pins_,
-                  app_.GetTime().frameCount - startFrame_);
+                  app_.Time().frameCount - startFrame_);
     // The seat that wins the level sends its coin off only after the win is
     // announced: the coins are counted once the frame is over.
     if (boosters_) {
         pendingLine_ = line;
-        pendingUntil_ = app_.GetTime().time + kSeatPaySeconds;
+        pendingUntil_ = app_.Time().time + kSeatPaySeconds;
     } else
         print_(line);
     ++played_;
@@ -198,7 +198,7 @@ void AutoplayPlayer::Finish(bool won) {
     const auto* settings = hub ? hub->editorGameSettings : nullptr;
     const float wait =
         settings ? (won ? settings->successPanelAppearTime : settings->failPanelAppearTime) : 1.0f;
-    nextFlowAt_ = app_.GetTime().time + wait;
+    nextFlowAt_ = app_.Time().time + wait;
 }
 
 void AutoplayPlayer::FlushLine() {
@@ -210,7 +210,7 @@ void AutoplayPlayer::FlushLine() {
 void AutoplayPlayer::BeforeFrame() {
     // Every seat pays as its pin settles, which may be after the win; a seat
     // that never settles (its level gone first) pays nothing, and the line waits no longer.
-    if (pendingLine_ && (paidSeats_ >= pins_ || app_.GetTime().time >= pendingUntil_)) FlushLine();
+    if (pendingLine_ && (paidSeats_ >= pins_ || app_.Time().time >= pendingUntil_)) FlushLine();
     if (!Hook()) return;
     if (chaos_ && !Done()) {
         if (chaos_->Acting()) {
@@ -240,7 +240,7 @@ void AutoplayPlayer::BeforeFrame() {
             // restarted through the iris.
             if (endedByGame_) {
                 if (TapResultButton()) phase_ = Phase::WaitingForLevel;
-            } else if (app_.GetTime().time >= nextFlowAt_) {
+            } else if (app_.Time().time >= nextFlowAt_) {
                 phase_ = Phase::WaitingForLevel;
                 Events::EventRunner::LoadSceneStart(false);
             }
@@ -250,8 +250,8 @@ void AutoplayPlayer::BeforeFrame() {
             // it, are not the level's: a long level won with a freeze may take longer than 120 s.
             if (const TimeController* countdown = Countdown();
                 countdown && (!countdown->clicked || countdown->freezemomment))
-                heldSeconds_ += app_.GetTime().deltaTime;
-            if (app_.GetTime().time - startTime_ - heldSeconds_ >
+                heldSeconds_ += app_.Time().deltaTime;
+            if (app_.Time().time - startTime_ - heldSeconds_ >
                 (chaos_ ? kChaosLevelTimeout : kLevelTimeout)) {
                 // A countdown that never ran out must not keep the bot here for ever.
                 Finish(false);
@@ -304,7 +304,7 @@ void AutoplayPlayer::Play() {
     for (const PlugCover* cover : app_.Scenes().FindObjectsOfType<PlugCover>())
         uncovered += cover->Covered() ? 0 : 1;
     if (uncovered > uncovered_ && HumanPace())
-        thinkUntil_ = std::max(thinkUntil_, app_.GetTime().time + human_->UncoverSeconds());
+        thinkUntil_ = std::max(thinkUntil_, app_.Time().time + human_->UncoverSeconds());
     uncovered_ = uncovered;
     if (drag_)
         ContinueDrag();
@@ -385,7 +385,7 @@ std::optional<glm::vec2> AutoplayPlayer::ScreenPoint(const Engine::GameObject& o
 
 void AutoplayPlayer::StartDrag() {
     // A person takes a moment to spot the next plug.
-    if (HumanPace() && app_.GetTime().time < thinkUntil_) return;
+    if (HumanPace() && app_.Time().time < thinkUntil_) return;
     // Wait for a plug in flight to land: pressing where it passes would grab it instead.
     for (const PlugMover* plug : app_.Scenes().FindObjectsOfType<PlugMover>())
         if (plug->Returning()) return;
@@ -405,7 +405,7 @@ void AutoplayPlayer::StartDrag() {
             stackSeen_ = steps;
             stepsSeen_ = steps->Steps();
             if (stepped && HumanPace()) {
-                thinkUntil_ = std::max(thinkUntil_, app_.GetTime().time + human_->RefixateSeconds());
+                thinkUntil_ = std::max(thinkUntil_, app_.Time().time + human_->RefixateSeconds());
                 return;
             }
         }
@@ -474,7 +474,7 @@ void AutoplayPlayer::StartDrag() {
             if (wrong) ++wrongPicks_;
             if (glm::length(drag.aimOff) > width * 0.5f) ++misses_;
             drag.from = bestPoint;
-            drag.startedAt = app_.GetTime().time;
+            drag.startedAt = app_.Time().time;
             drag.duration = human_->DragSeconds(bestDistance, width);
         }
         drag_ = drag;
@@ -515,7 +515,7 @@ void AutoplayPlayer::StartPlannedDrag(const PlannedMove& move) {
             if (drag.expectMiss) ++misses_;
         }
         drag.from = *from;
-        drag.startedAt = app_.GetTime().time;
+        drag.startedAt = app_.Time().time;
         drag.duration = human_->DragSeconds(glm::distance(*from, glm::vec2(a)), width);
     }
     drag_ = drag;
@@ -540,7 +540,7 @@ void AutoplayPlayer::ContinueParkDrag() {
     for (size_t i = 1; i < path.size(); ++i) length += glm::distance(path[i - 1], path[i]);
     if (HumanPace()) {
         const double t = drag_->duration > 0.0
-                             ? std::min((app_.GetTime().time - drag_->startedAt) / drag_->duration, 1.0)
+                             ? std::min((app_.Time().time - drag_->startedAt) / drag_->duration, 1.0)
                              : 1.0;
         const double s = t * t * t * (10.0 - 15.0 * t + 6.0 * t * t);
         drag_->travelled = length * static_cast<float>(s);
@@ -576,7 +576,7 @@ void AutoplayPlayer::PlanThink() {
                     scene = SceneFor(*socket);
                     break;
                 }
-    thinkUntil_ = app_.GetTime().time + human_->ThinkSeconds(scene);
+    thinkUntil_ = app_.Time().time + human_->ThinkSeconds(scene);
 }
 
 MoveScene AutoplayPlayer::SceneFor(const DetectionPoint& socket) const {
@@ -677,7 +677,7 @@ void AutoplayPlayer::ContinueDrag() {
 // A person's drag speeds up and slows down smoothly (the minimum-jerk profile)
 // and arrives when Fitts's law says; a moving socket is followed all the way.
 void AutoplayPlayer::ContinueHumanDrag(glm::vec2 spot) {
-    const double now = app_.GetTime().time;
+    const double now = app_.Time().time;
     const double t = drag_->duration > 0.0 ? std::min((now - drag_->startedAt) / drag_->duration, 1.0) : 1.0;
     const double s = t * t * t * (10.0 - 15.0 * t + 6.0 * t * t);
     drag_->pointer = drag_->from + (spot - drag_->from) * static_cast<float>(s);

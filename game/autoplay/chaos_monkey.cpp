@@ -79,11 +79,11 @@ ChaosMonkey::ChaosMonkey(Engine::Application& app, Engine::Input& input, uint32_
 
 void ChaosMonkey::Schedule() {
     const float gap = dice_.Range(static_cast<float>(kMinGapFrames), static_cast<float>(kMaxGapFrames));
-    nextAt_ = app_.GetTime().frameCount + static_cast<long>(gap);
+    nextAt_ = app_.Time().frameCount + static_cast<long>(gap);
 }
 
 bool ChaosMonkey::Due() const {
-    return steps_.empty() && app_.GetTime().frameCount >= nextAt_;
+    return steps_.empty() && app_.Time().frameCount >= nextAt_;
 }
 
 void ChaosMonkey::Start() {

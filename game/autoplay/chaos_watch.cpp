@@ -60,7 +60,7 @@ ChaosWatch::ChaosWatch(Engine::Application& app)
     : app_(app), probe_(app), handlerFailure_(std::make_shared<std::string>()) {
     // A failed handler only costs its delivery and a log line: the watch reads the line.
     std::weak_ptr<std::string> seen = handlerFailure_;
-    app_.GetLog().AddSink([seen](Engine::LogLevel, std::string_view line) {
+    app_.Log().AddSink([seen](Engine::LogLevel, std::string_view line) {
         const auto failure = seen.lock();
         if (failure && failure->empty() && line.find(" handler failed: ") != std::string_view::npos)
             *failure = std::string(line);
@@ -100,21 +100,21 @@ void ChaosWatch::OnLevelStart(Events::EventArgs* args) {
                    " without being won, lost or restarted";
     level_ = next;
     stage_ = Stage::Loading;
-    loadSince_ = app_.GetTime().unscaledTime;
+    loadSince_ = app_.Time().unscaledTime;
     changeSince_ = -1.0;
     plugTotal_ = -1;
     plugsMissing_ = 0.0;
 }
 
 void ChaosWatch::OnLoadSceneStart(Events::EventArgs*) {
-    if (changeSince_ < 0.0) changeSince_ = app_.GetTime().unscaledTime;
+    if (changeSince_ < 0.0) changeSince_ = app_.Time().unscaledTime;
 }
 
 void ChaosWatch::OnLoadSceneFinish(Events::EventArgs*) {
     if (stage_ != Stage::Loading) return;
     stage_ = Stage::Playing;
     loadSince_ = -1.0;
-    playingSince_ = app_.GetTime().time;
+    playingSince_ = app_.Time().time;
     freezes_ = 0;
     relaxed_ = false;
     endedThisAttempt_ = false;
@@ -124,7 +124,7 @@ void ChaosWatch::OnEnd(bool) {
     if (endedThisAttempt_) doubleEnd_ = true;
     endedThisAttempt_ = true;
     stage_ = Stage::Ended;
-    changeSince_ = app_.GetTime().unscaledTime;
+    changeSince_ = app_.Time().unscaledTime;
 }
 
 void ChaosWatch::OnLevelSuccess(Events::EventArgs*) {
@@ -144,7 +144,7 @@ void ChaosWatch::OnCurrencySpent(Events::EventArgs* args) {
 }
 void ChaosWatch::OnLevelRestart(Events::EventArgs*) {
     restarting_ = true;
-    if (changeSince_ < 0.0) changeSince_ = app_.GetTime().unscaledTime;
+    if (changeSince_ < 0.0) changeSince_ = app_.Time().unscaledTime;
 }
 void ChaosWatch::OnLevelFinish(Events::EventArgs*) {
     restarting_ = false;
@@ -165,8 +165,8 @@ std::string ChaosWatch::Scene() const {
         countdown ? static_cast<double>(countdown->currentTime) : -1.0,
         countdown && countdown->clicked ? "" : " (not touched)",
         countdown && countdown->started ? " (running)" : " (stopped)",
-        countdown && countdown->freezemomment ? " (frozen)" : "",
-        static_cast<double>(app_.GetTime().timeScale), settings && settings->IsOpen() ? "open" : "closed",
+        countdown && countdown->freezemomment ? " (frozen)" : "", static_cast<double>(app_.Time().timeScale),
+        settings && settings->IsOpen() ? "open" : "closed",
         hub && hub->settingsManager && !hub->settingsManager->TimerOn() ? "off" : "on",
         [this] {
             int away = 0;
@@ -178,7 +178,7 @@ std::string ChaosWatch::Scene() const {
 
 std::optional<std::string> ChaosWatch::Broke(const std::string& invariant, const std::string& what) const {
     return "invariant " + invariant + " broke on level " + std::to_string(level_) + " at frame " +
-           std::to_string(app_.GetTime().frameCount) + ": " + what + " [" + Scene() + "]";
+           std::to_string(app_.Time().frameCount) + ": " + what + " [" + Scene() + "]";
 }
 
 std::optional<std::string> ChaosWatch::AfterFrame() {
@@ -196,7 +196,7 @@ std::optional<std::string> ChaosWatch::CheckLevelEnds() {
     if (stage_ != Stage::Playing) return std::nullopt;
     MainManager* hub = MainManager::Find(app_);
     if (hub && hub->settingsManager && !hub->settingsManager->TimerOn()) relaxed_ = true;
-    const double played = app_.GetTime().time - playingSince_;
+    const double played = app_.Time().time - playingSince_;
     if (relaxed_) {
         if (played > kRelaxedLevelSeconds)
             return Broke("level-ends", "with the timer off the level was not won within " +
@@ -237,7 +237,7 @@ std::optional<std::string> ChaosWatch::CheckCoins() {
         counterLag_ = 0.0;
         return std::nullopt;
     }
-    counterLag_ += app_.GetTime().deltaTime;
+    counterLag_ += app_.Time().deltaTime;
     if (counterLag_ > kCounterLag)
         return Broke("coin-counter", "the HUD shows " + std::to_string(counter->currencyAmount) +
                                          " coins but the balance is " + std::to_string(stored) +
@@ -336,7 +336,7 @@ std::optional<std::string> ChaosWatch::CheckPlugs() {
         plugsMissing_ = 0.0;
         return std::nullopt;
     }
-    plugsMissing_ += app_.GetTime().deltaTime;
+    plugsMissing_ += app_.Time().deltaTime;
     if (plugsMissing_ <= kPlugAwaySeconds) return std::nullopt;
     if (total != plugTotal_)
         return Broke("plugs-kept", std::to_string(free) + " plugs + " + std::to_string(seated) +
@@ -352,7 +352,7 @@ std::optional<std::string> ChaosWatch::CheckPlugs() {
 }
 
 std::optional<std::string> ChaosWatch::CheckStuck() {
-    const Engine::Time& time = app_.GetTime();
+    const Engine::Time& time = app_.Time();
     const double now = time.unscaledTime;
     MainManager* hub = MainManager::Find(app_);
     const auto* menu = hub ? hub->menuManager : nullptr;

@@ -190,7 +190,7 @@ std::string StateProbe::Json() {
     std::string out = "{\"phase\":\"" + std::string(phase_) + "\",\"level\":" + std::to_string(level_) +
                       ",\"storedLevel\":" + std::to_string(Corvanta::Managers::LevelProgress::Stored(store)) +
                       ",\"coins\":" + std::to_string(store.GetInt("Currency0")) +
-                      ",\"frame\":" + std::to_string(app_.GetTime().frameCount) + ",\"screen\":[" +
+                      ",\"frame\":" + std::to_string(app_.Time().frameCount) + ",\"screen\":[" +
                       std::to_string(Engine::Screen::Width()) + "," +
                       std::to_string(Engine::Screen::Height()) +
                       "],\"moves\":" + (std::string(phase_) == "playing" ? Moves() : std::string("[]")) +

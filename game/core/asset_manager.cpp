@@ -9,9 +9,9 @@ template <class T, class Map>
 void Fill(const std::vector<Data::DictionaryData<T>>& list, Map& table, const char* listName) {
     for (const auto& entry : list) {
         if (!table.emplace(entry.key, entry.value).second)
-            Engine::Application::Current().GetLog().Warning(std::string("asset catalogue: ") + listName +
-                                                            " holds the key '" + entry.key +
-                                                            "' twice; the first entry is used");
+            Engine::Application::Current().Log().Warning(std::string("asset catalogue: ") + listName +
+                                                         " holds the key '" + entry.key +
+                                                         "' twice; the first entry is used");
     }
 }
 

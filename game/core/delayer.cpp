@@ -31,7 +31,7 @@ void Delayer::DelayAsync(float duration, Action action, int32_t delayId) {
 }
 
 Engine::Routine Delayer::StartDelay(float duration, Action action, int32_t delayId) {
-    auto& time = Engine::Application::Current().GetTime();
+    auto& time = Engine::Application::Current().Time();
     const double end = time.time + duration;
     while (time.time < end) co_await Engine::NextFrame();
     auto& cancelled = Cancelled();

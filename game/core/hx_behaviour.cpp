@@ -45,9 +45,9 @@ void HXBehaviour::Initialize() {
         HXBehaviour* component = handle.Get();
         if (!component) continue;
         if (state.loggingOn)
-            app.GetLog().Info("Initializing :... " + component->GetGameObject().Name() + " (" +
-                              ClassName(*component) + ")" +
-                              "-Priority:" + std::to_string(component->priorityLevel));
+            app.Log().Info("Initializing :... " + component->GetGameObject().Name() + " (" +
+                           ClassName(*component) + ")" +
+                           "-Priority:" + std::to_string(component->priorityLevel));
         component->OnSceneLoadComplete();
     }
 }

@@ -26,7 +26,7 @@ void MainManager::Awake() {
         if (MainManager* hub = self.Get()) hub->OnVantrelReady();
     });
     sdk.Initialize();
-    auto& time = Engine::Application::Current().GetTime();
+    auto& time = Engine::Application::Current().Time();
     time.targetFrameRate = 60;
     time.vSyncCount = 0;
 }

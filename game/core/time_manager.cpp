@@ -17,13 +17,13 @@ TimeState& State() {
 
 void TimeManager::SetTime(float timeScale) {
     State().timeTween.Kill(false);
-    Engine::Application::Current().GetTime().timeScale = timeScale;
+    Engine::Application::Current().Time().timeScale = timeScale;
 }
 
 void TimeManager::SetTime(float timeScale, float duration, Engine::Ease ease) {
     TimeState& state = State();
     state.timeTween.Kill(false);
-    auto& time = Engine::Application::Current().GetTime();
+    auto& time = Engine::Application::Current().Time();
     state.timeTween = Engine::System<Engine::TweenSystem>()
                           .To<float>([&time] { return time.timeScale; },
                                      [&time](float s) { time.timeScale = s; }, timeScale, duration)

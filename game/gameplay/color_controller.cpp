@@ -82,7 +82,7 @@ glm::vec4 ColorController::BlockColor() {
 
 void ColorController::Update() {
     const float f =
-        std::clamp(Engine::Application::Current().GetTime().deltaTime * bgTransitionSpeed, 0.0f, 1.0f);
+        std::clamp(Engine::Application::Current().Time().deltaTime * bgTransitionSpeed, 0.0f, 1.0f);
     bgTopColor = glm::mix(bgTopColor, topBGTo, f);
     bgBottomColor = glm::mix(bgBottomColor, bottomBGTo, f);
     const glm::vec4 diff = bgBottomColor - bottomBGTo;

@@ -14,7 +14,7 @@ void RotateAnimation::OnEnable() {
     updater = Engine::System<Engine::TimerSystem>().EveryFrame([self](float) {
         RotateAnimation* me = self.Get();
         if (!me) return;
-        const double now = Engine::Application::Current().GetTime().time;
+        const double now = Engine::Application::Current().Time().time;
         const double cycles = (now + me->offset) * me->speed;
         const float p = static_cast<float>(cycles - std::floor(cycles));
         const float d = std::clamp(me->ease.Evaluate(p), 0.0f, 1.0f);
@@ -27,7 +27,7 @@ void SineMoveAnimation::Start() {
     updater = Engine::System<Engine::TimerSystem>().EveryFrame([self](float) {
         SineMoveAnimation* me = self.Get();
         if (!me) return;
-        const double t = Engine::Application::Current().GetTime().time * me->speed;
+        const double t = Engine::Application::Current().Time().time * me->speed;
         // Ping-pong between 0 and 1 with period 2 / speed.
         const double folded = t - 2.0 * std::floor(t / 2.0);
         const float q = static_cast<float>(folded <= 1.0 ? folded : 2.0 - folded);
@@ -37,7 +37,7 @@ void SineMoveAnimation::Start() {
 }
 
 void SimpleRotator::Update() {
-    const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const float dt = Engine::Application::Current().Time().deltaTime;
     Engine::Transform& t = GetTransform();
     t.SetLocalRotation(t.LocalRotation() * glm::quat(glm::radians(rotationSpeed * dt)));
 }

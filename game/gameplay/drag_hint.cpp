@@ -67,8 +67,7 @@ void DragHint::Update() {
     Show(wanted);
     Engine::GameObject* h = hand.Get();
     if (!showing_ || !h) return;
-    clock_ =
-        std::fmod(clock_ + static_cast<float>(app.GetTime().unscaledDeltaTime), moveSeconds + restSeconds);
+    clock_ = std::fmod(clock_ + static_cast<float>(app.Time().unscaledDeltaTime), moveSeconds + restSeconds);
     const float t = std::min(clock_ / moveSeconds, 1.0f);
     const glm::vec2 at = from_ + (to_ - from_) * Engine::EvaluateEase(Engine::Ease::InOutQuad, t);
     // The hand lives in canvas pixels, the camera speaks screen pixels.

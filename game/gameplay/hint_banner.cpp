@@ -41,7 +41,7 @@ void HintBanner::Update() {
     const bool inPlay = hub && hub->menuManager && hub->menuManager->gamestate;
     const IGM* manager = IGM::Instance();
     const bool wanted = hint && !moved_ && inPlay && !(manager && manager->LevelEnded());
-    const float dt = static_cast<float>(Engine::Application::Current().GetTime().unscaledDeltaTime);
+    const float dt = static_cast<float>(Engine::Application::Current().Time().unscaledDeltaTime);
     const float step = fadeSeconds > 0.0f ? dt / fadeSeconds : 1.0f;
     alpha_ = std::clamp(alpha_ + (wanted ? step : -step), 0.0f, 1.0f);
     if (Engine::UI::CanvasGroup* g = group.Get()) {

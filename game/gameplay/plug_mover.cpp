@@ -232,7 +232,7 @@ void PlugMover::FixedUpdate() {
     const glm::vec3 toTarget = target - GetTransform().Position();
     const float length = glm::length(toTarget);
     const glm::vec3 direction = length > 0.00001f ? toTarget / length : glm::vec3(0.0f);
-    const float dt = Engine::Application::Current().GetTime().fixedDeltaTime;
+    const float dt = Engine::Application::Current().Time().fixedDeltaTime;
     // Never faster than reaches the target in one step: at full speed a plug
     // resting under a still finger would hop across the target and back
     // every step, a visible jitter.

@@ -19,7 +19,7 @@ glm::vec3 WorldOffset(const Engine::Transform& level, glm::vec3 local) {
 void StackSteps::Update() {
     // Every stage starts in its own place.
     for (size_t i = glides_.size(); i < stages.size(); ++i) glides_.push_back(Glide{i});
-    const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const float dt = Engine::Application::Current().Time().deltaTime;
     // Standing stages fill the places from the front, in their authored order.
     size_t standing = 0;
     bool started = false;

@@ -57,7 +57,7 @@ void TimeController::ShowTimer(bool shown) {
 }
 
 void TimeController::Update() {
-    const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const float dt = Engine::Application::Current().Time().deltaTime;
     const bool timerOn = TimerOn();
     if (timerOn != shown_) ShowTimer(timerOn);
     const Engine::Input* input = Engine::FindSystem<Engine::Input>();

@@ -84,6 +84,6 @@ void FreezeEffectController::TimeFreeze(Events::EventArgs*) {
 }
 
 void FreezeEffectController::TimeUnFreeze(Events::EventArgs*) {
-    Engine::Application::Current().GetLog().Info("UNFREEZE");
+    Engine::Application::Current().Log().Info("UNFREEZE");
     if (Engine::UI::Animator* anim = freezeanim.Get()) anim->SetBool("OpenFreeze", false);
 }

@@ -19,7 +19,7 @@ void CharacterController::Move(glm::vec3 motion) {
         transform.SetPosition(transform.Position() + motion / static_cast<float>(steps));
         PushOutOfWalls();
     }
-    const float dt = Engine::Application::Current().GetTime().deltaTime;
+    const float dt = Engine::Application::Current().Time().deltaTime;
     velocity_ = dt > 0.0f ? (transform.Position() - start) / dt : glm::vec3(0.0f);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
-#include "engine/scene/animator.h"
+#include "engine/scene/animation_parameters.h"
 #include "game/core/main_manager.h"
 #include "game/input/character_controller.h"
 #include "game/input/joystick.h"
@@ -39,8 +39,8 @@ void CharacterMovement::Update() {
     if (!canPlay || !joystick || !_playerScriptable) return;
     const float h = joystick->Horizontal();
     const float v = joystick->Vertical();
-    Engine::Animator* animator = anim.Get();
-    const float dt = Engine::Application::Current().GetTime().deltaTime;
+    Engine::AnimationParameters* animator = anim.Get();
+    const float dt = Engine::Application::Current().Time().deltaTime;
     auto resetPose = [animator](bool running) {
         if (!animator) return;
         animator->SetBool("Run", running);

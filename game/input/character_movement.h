@@ -6,7 +6,7 @@
 #include "game/core/hx_behaviour.h"
 
 namespace Engine {
-class Animator;
+class AnimationParameters;
 }
 
 namespace Corvanta::InputSystem {
@@ -40,7 +40,7 @@ public:
     /// Tuning. Authored.
     const PlayerScriptable* _playerScriptable = nullptr;
     /// The animator on a child object: "Run" (bool) and "Speed" (float). Authored.
-    Engine::Handle<Engine::Animator> anim;
+    Engine::Handle<Engine::AnimationParameters> anim;
     bool canPlay = false;
 
     /// World height the character walks at, metres.

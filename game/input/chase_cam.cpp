@@ -39,7 +39,7 @@ glm::vec3 ChaseCam::AnchorInParentSpace() const {
 
 void ChaseCam::LateUpdate() {
     auto& app = Engine::Application::Current();
-    const float dt = app.GetTime().deltaTime;
+    const float dt = app.Time().deltaTime;
     Engine::Transform& transform = GetTransform();
     if (shakeDuration > 0.0f) {
         // Around the anchor as it is now, so a shake never drifts the camera away.

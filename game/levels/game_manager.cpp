@@ -80,7 +80,7 @@ void GameManager::LevelSuccess(Events::EventArgs*) {
     if (!Scene::LevelList::FromJson(store.GetString("LevelList"), stored, error)) {
         // The loader repairs a damaged list at every load; one damaged since
         // then is read as the natural order rather than stopping the game.
-        app.GetLog().Warning("stored \"LevelList\" is unreadable (" + error + "); using the natural order");
+        app.Log().Warning("stored \"LevelList\" is unreadable (" + error + "); using the natural order");
         stored = CreateLevelList();
     }
     const int32_t n = static_cast<int32_t>(stored.levels.size());

@@ -79,16 +79,16 @@ void LevelManager::ReadProgression() {
             // One rule for every kind of damage: keep the old value aside, rebuild, say so once.
             const Engine::StoredValue old = *store.Find("LevelList");
             store.Set("LevelList.damaged", old);
-            App().GetLog().Warning("stored \"LevelList\" is damaged (" + error +
-                                   "); its old value is kept aside as \"LevelList.damaged\" and the natural "
-                                   "order is rebuilt as at a first start");
+            App().Log().Warning("stored \"LevelList\" is damaged (" + error +
+                                "); its old value is kept aside as \"LevelList.damaged\" and the natural "
+                                "order is rebuilt as at a first start");
             CreateLevelList();
         } else {
             levelList = std::move(parsed);
             if (playable && otherLength && levelId < c) CreateLevelList();
         }
     } else {
-        App().GetLog().Info("Create level List");
+        App().Log().Info("Create level List");
         CreateLevelList();
     }
 }
@@ -195,7 +195,7 @@ void LevelManager::TemplateCompletion() {
         tmpl = std::move(daily.level);
         hub->dailyName = std::move(daily.name);
         if (!tmpl) {
-            App().GetLog().Warning("no daily level for \"" + hub->dailyDate + "\"; the stored level plays");
+            App().Log().Warning("no daily level for \"" + hub->dailyDate + "\"; the stored level plays");
             hub->dailyDate.clear();
             ReadProgression();
         }
@@ -249,7 +249,7 @@ Engine::Routine LevelLoader::UnloadLevelRoutine() {
 }
 
 void LevelPrefab::OnSceneLoadComplete() {
-    App().GetLog().Info("Initalized Level: " + GetGameObject().Name());
+    App().Log().Info("Initalized Level: " + GetGameObject().Name());
 }
 
 void SceneUnloader::OnEnable() {

@@ -176,8 +176,8 @@ void CurrencyDropManager::OnDestroy() {
         } catch (const std::exception& e) {
             if (Engine::Application* app = Engine::Application::CurrentOrNull()) {
                 try {
-                    app->GetLog().Warning("a reward of " + std::to_string(flight.amount) +
-                                          " still on its way at the close was not saved: " + e.what());
+                    app->Log().Warning("a reward of " + std::to_string(flight.amount) +
+                                       " still on its way at the close was not saved: " + e.what());
                 } catch (...) {
                 }
             }

@@ -36,7 +36,7 @@ void PooledEffect::OnEnable() {
 }
 
 void PooledEffect::Update() {
-    age_ += Engine::Application::Current().GetTime().deltaTime;
+    age_ += Engine::Application::Current().Time().deltaTime;
     if (age_ >= lifetime) GetGameObject().SetActive(false);
 }
 

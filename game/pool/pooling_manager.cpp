@@ -183,8 +183,8 @@ void PoolingManager::PoolElementParentChanged(Pool::PoolElement& parentChangedOb
 }
 
 void PoolingManager::OnPoolElementDestroyed(Pool::PoolElement& destroyedPoolElement) {
-    Engine::Application::Current().GetLog().Info("element Destroyed : " +
-                                                 destroyedPoolElement.GetGameObject().Name());
+    Engine::Application::Current().Log().Info("element Destroyed : " +
+                                              destroyedPoolElement.GetGameObject().Name());
     const Engine::Handle<Pool::PoolElement> handle(&destroyedPoolElement);
     if (auto it = std::find(parentsChangedPoolObjects.begin(), parentsChangedPoolObjects.end(), handle);
         it != parentsChangedPoolObjects.end())

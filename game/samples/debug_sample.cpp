@@ -42,7 +42,7 @@ public:
     void Update() override {
         HXDebuggerCanvas* overlay = canvas.Get();
         if (!overlay) return;
-        const auto& time = Engine::Application::Current().GetTime();
+        const auto& time = Engine::Application::Current().Time();
         const Engine::Input* input = Engine::FindSystem<Engine::Input>();
         bool flip = input && input->GetKeyDown(Engine::Key::T);
         if (input && input->GetMouseButtonDown(0))

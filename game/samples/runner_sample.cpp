@@ -2,7 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/input/input.h"
-#include "engine/scene/animator.h"
+#include "engine/scene/animation_parameters.h"
 #include "game/input/character_controller.h"
 #include "game/input/character_movement.h"
 #include "game/input/chase_cam.h"
@@ -42,10 +42,10 @@ public:
 class BobWhileRunning : public Engine::Component {
 public:
     void Update() override {
-        const auto* animator = GetComponent<Engine::Animator>();
+        const auto* animator = GetComponent<Engine::AnimationParameters>();
         if (!animator) return;
         phase_ +=
-            Engine::Application::Current().GetTime().deltaTime * (6.0f + 20.0f * animator->GetFloat("Speed"));
+            Engine::Application::Current().Time().deltaTime * (6.0f + 20.0f * animator->GetFloat("Speed"));
         const float lift = animator->GetBool("Run") ? 0.08f * std::abs(std::sin(phase_)) : 0.0f;
         GetTransform().SetLocalPosition(glm::vec3(0.0f, lift, 0.0f));
     }
@@ -90,7 +90,7 @@ void BuildRunner(Engine::Scene& scene, const SampleContext& context) {
     controller.height = look.Float("height");
     Engine::GameObject& body = character.AddChild("Body");
     AddMesh(body, CapsuleMesh(controller.radius, controller.height), look.Color("color"));
-    auto& animator = body.AddComponent<Engine::Animator>();
+    auto& animator = body.AddComponent<Engine::AnimationParameters>();
     body.AddComponent<BobWhileRunning>();
     // A visor, so the heading shows.
     Engine::GameObject& visor = body.AddChild("Visor");

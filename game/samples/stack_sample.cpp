@@ -20,7 +20,7 @@ public:
     float angle = 0.0f;
 
     void Update() override {
-        angle += Engine::Application::Current().GetTime().deltaTime * speed / radius;
+        angle += Engine::Application::Current().Time().deltaTime * speed / radius;
         const glm::vec3 p = GetTransform().Position();
         GetTransform().SetPosition({radius * std::sin(angle), p.y, radius * std::cos(angle)});
         GetTransform().SetRotation(

@@ -99,7 +99,7 @@ void CurrencyUI::SetCurrencyIncremental(int32_t nextAmount) {
 
 // Each step closes the fraction t of the remaining gap, from the value shown.
 Engine::Routine CurrencyUI::MoneyChangeRoutine(int32_t nextAmount) {
-    auto& time = Engine::Application::Current().GetTime();
+    auto& time = Engine::Application::Current().Time();
     float t = 0.0f;
     while (t < 1.0f) {
         const float share = std::clamp(t, 0.0f, 1.0f);

@@ -45,7 +45,7 @@ void MenuManager::LevelStart(Events::EventArgs*) {
 
 // A win leaves gamestate alone: plugs stay draggable until the next level.
 void MenuManager::LevelSuccess(Events::EventArgs*) {
-    Engine::Application::Current().GetLog().Info("Success");
+    Engine::Application::Current().Log().Info("Success");
     if (youWin || gameOver) return;
     youWin = true;
     ShowResult(true);
@@ -53,7 +53,7 @@ void MenuManager::LevelSuccess(Events::EventArgs*) {
 
 void MenuManager::LevelFail(Events::EventArgs* args) {
     gamestate = false;
-    Engine::Application::Current().GetLog().Info("Fail");
+    Engine::Application::Current().Log().Info("Fail");
     if (youWin || gameOver) return;
     gameOver = true;
     const auto* fail = dynamic_cast<Events::LevelFailArgs*>(args);
@@ -136,7 +136,7 @@ void MenuManager::LoadingFinish(Events::EventArgs*) {
 }
 
 void MenuManager::CurrencyGainedInLevel(Events::EventArgs* args) {
-    Engine::Application::Current().GetLog().Info("GAINED");
+    Engine::Application::Current().Log().Info("GAINED");
     if (const auto* currency = dynamic_cast<Events::CurrencyArgs*>(args))
         currencycount += currency->changeAmount;
     Events::EventRunner::CheckBuy();

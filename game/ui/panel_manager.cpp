@@ -65,7 +65,7 @@ void PanelManager::StopAppearDisappearCoroutine() {
 Engine::Routine PanelManager::AppearRoutine() {
     Engine::UI::CanvasGroup* group = canvasGroup.Get();
     if (!group) co_return;
-    auto& time = Engine::Application::Current().GetTime();
+    auto& time = Engine::Application::Current().Time();
     while (canvasGroup && canvasGroup->Alpha() < 1.0f) {
         const float step = appearTime > 0.0f ? time.unscaledDeltaTime / appearTime : 1.0f;
         canvasGroup->SetAlpha(canvasGroup->Alpha() + step);
@@ -79,7 +79,7 @@ Engine::Routine PanelManager::AppearRoutine() {
 
 Engine::Routine PanelManager::DisappearRoutine() {
     if (!canvasGroup) co_return;
-    auto& time = Engine::Application::Current().GetTime();
+    auto& time = Engine::Application::Current().Time();
     while (canvasGroup && canvasGroup->Alpha() > 0.0f) {
         const float step = disappearTime > 0.0f ? time.unscaledDeltaTime / disappearTime : 1.0f;
         canvasGroup->SetAlpha(canvasGroup->Alpha() - step);

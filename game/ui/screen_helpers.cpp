@@ -36,7 +36,7 @@ void FillPanel::SetFill(float fillAmount) {
 }
 
 void FPSText::Update() {
-    deltaTime += (Engine::Application::Current().GetTime().deltaTime - deltaTime) * 0.1f;
+    deltaTime += (Engine::Application::Current().Time().deltaTime - deltaTime) * 0.1f;
     Engine::UI::Text* text = fpsText.Get();
     if (!text) return;
     // A time scale of 0 makes the smoothed time decay to 0 and the rate climb without bound.

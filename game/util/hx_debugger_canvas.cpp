@@ -108,7 +108,7 @@ void HXDebuggerCanvas::DrawText(const std::string& objectName, glm::vec4 rect, A
 
 void HXDebuggerCanvas::RemoveText(const std::string& objectName) {
     if (!RemoveByName(texts, objectName))
-        Engine::Application::Current().GetLog().Info("'" + objectName + "' text not founded!");
+        Engine::Application::Current().Log().Info("'" + objectName + "' text not founded!");
 }
 
 void HXDebuggerCanvas::DrawToggle(const std::string& objectName, glm::vec4 rect, Anchors anchor, bool enabled,
@@ -174,7 +174,7 @@ void HXDebuggerCanvas::DrawProgress(const std::string& objectName, glm::vec4 rec
 
 void HXDebuggerCanvas::RemoveProgress(const std::string& objectName) {
     if (!RemoveByName(progressBars, objectName))
-        Engine::Application::Current().GetLog().Info("'" + objectName + "' progress not founded!");
+        Engine::Application::Current().Log().Info("'" + objectName + "' progress not founded!");
 }
 
 }  // namespace Corvanta::Utility

@@ -152,7 +152,7 @@ protected:
         auto owned = std::make_unique<CountingStore>();
         store = owned.get();
         app->SetStore(std::move(owned));
-        app->GetLog().SetCapture(true);
+        app->Log().SetCapture(true);
         app->AddSystem(std::make_unique<Engine::Audio::AudioSystem>(GameMixer()));
         app->Scenes().Register("ManagerScene", "Scenes/ManagerScene.scene",
                                [this](Engine::Scene& scene) { BuildManagerScene(scene); });

@@ -36,14 +36,13 @@ TEST(FrameClock, GameTimeFollowsTheScaleAndPhysicsStepsAreFixed) {
     app.Scenes().LoadScene("Main");
     auto& rec = app.Scenes().ActiveScene()->CreateObject("R").AddComponent<Recorder>(&journal);
     for (int i = 0; i < 60; ++i) app.Step(1.0 / 60);
-    EXPECT_NEAR(app.GetTime().time, 1.0, 1e-6);
+    EXPECT_NEAR(app.Time().time, 1.0, 1e-6);
     EXPECT_EQ(rec.fixedUpdates, 50) << "one second holds fifty 0.02 s physics steps";
-    app.GetTime().timeScale = 0.0f;
+    app.Time().timeScale = 0.0f;
     for (int i = 0; i < 60; ++i) app.Step(1.0 / 60);
-    EXPECT_NEAR(app.GetTime().time, 1.0, 1e-6);
-    EXPECT_NEAR(app.GetTime().unscaledTime, 2.0, 1e-6);
+    EXPECT_NEAR(app.Time().time, 1.0, 1e-6);
+    EXPECT_NEAR(app.Time().unscaledTime, 2.0, 1e-6);
     EXPECT_EQ(rec.fixedUpdates, 50);
     app.Step(5.0);
-    EXPECT_NEAR(app.GetTime().unscaledDeltaTime, app.GetTime().maximumDeltaTime, 1e-6)
-        << "a stall is clamped";
+    EXPECT_NEAR(app.Time().unscaledDeltaTime, app.Time().maximumDeltaTime, 1e-6) << "a stall is clamped";
 }

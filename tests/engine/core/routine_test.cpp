@@ -53,11 +53,11 @@ TEST_F(Routines, GameTimeWaitsStandStillAtTimeScaleZeroRealTimeOnesDoNot) {
     bool game = false, real = false;
     component->StartRoutine(WaitThenSet(&game, 1.0f, false));
     component->StartRoutine(WaitThenSet(&real, 1.0f, true));
-    app.GetTime().timeScale = 0.0f;
+    app.Time().timeScale = 0.0f;
     for (int i = 0; i < 120; ++i) app.Step(1.0 / 60);
     EXPECT_FALSE(game);
     EXPECT_TRUE(real);
-    app.GetTime().timeScale = 1.0f;
+    app.Time().timeScale = 1.0f;
     for (int i = 0; i < 59; ++i) app.Step(1.0 / 60);
     EXPECT_FALSE(game);
     app.Step(1.0 / 60 + 1e-4);

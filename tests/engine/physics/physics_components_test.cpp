@@ -423,12 +423,12 @@ TEST_F(PhysicsScene, NothingMovesOrEntersAtTimeScaleZero) {
     box.AddComponent<SphereCollider>().radius = 0.1f;
     auto& probe = box.AddComponent<Probe>();
 
-    app.GetTime().timeScale = 0.0f;
+    app.Time().timeScale = 0.0f;
     Frames(20);
     EXPECT_EQ(box.GetTransform().Position(), glm::vec3(0.0f, 0.5f, 0.0f));
     EXPECT_TRUE(probe.triggers.empty());
 
-    app.GetTime().timeScale = 1.0f;
+    app.Time().timeScale = 1.0f;
     Frames(2);
     EXPECT_LT(box.GetTransform().Position().y, 0.5f);
     EXPECT_EQ(probe.triggers, std::vector<std::string>{"Socket/Box"});
@@ -463,13 +463,13 @@ TEST_F(PhysicsScene, RaycastFindsScaledOffsetCollidersAndSkipsTriggersUnlessAske
 }
 
 TEST_F(PhysicsScene, DegenerateColliderLogsAndHasNoBody) {
-    app.GetLog().SetCapture(true);
+    app.Log().SetCapture(true);
     GameObject& flat = scene->CreateObject("Flat");
     flat.GetTransform().SetLocalScale({1.0f, 0.0f, 1.0f});
     auto& box = flat.AddComponent<BoxCollider>();
     EXPECT_TRUE(box.Body().IsNone());
-    ASSERT_EQ(app.GetLog().Captured().size(), 1u);
-    EXPECT_NE(app.GetLog().Captured()[0].find("Flat"), std::string::npos);
+    ASSERT_EQ(app.Log().Captured().size(), 1u);
+    EXPECT_NE(app.Log().Captured()[0].find("Flat"), std::string::npos);
     Frames(2);
 }
 

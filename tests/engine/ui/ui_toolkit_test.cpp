@@ -192,7 +192,7 @@ TEST_F(UiToolkit, APressedButtonLooksPressedAndAClickCanPunchIt) {
     e.type = EventType::PointerUp;
     input->Push(e);
     app->Step(1.0 / 60.0);
-    app->GetTime().timeScale = 0.0f;  // the punch runs on the real clock
+    app->Time().timeScale = 0.0f;  // the punch runs on the real clock
     app->Step(0.05);
     EXPECT_NE(object.GetTransform().LocalScale().x, 1.0f);
     app->Step(0.5);
@@ -214,7 +214,7 @@ TEST_F(UiToolkit, AnimatorParametersStartTheirStatesTweens) {
     anim.AddBoolTransition("OpenFreeze", false, "Closed");
     anim.AddTrigger("Hit", "Hit");
 
-    app->GetTime().timeScale = 0.0f;
+    app->Time().timeScale = 0.0f;
     anim.SetBool("OpenFreeze", true);
     EXPECT_EQ(anim.CurrentState(), "Open");
     for (int i = 0; i < 40; ++i) app->Step(1.0 / 60.0);

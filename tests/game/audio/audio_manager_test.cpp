@@ -127,7 +127,7 @@ TEST_F(Listening, TheLevelStartFadeOfTheCutOffCompletesInOneRealSecondWhileTheGa
     Boot();
     Listen(30);
     const double before = HighBand(Listen(60));
-    app->GetTime().timeScale = 0.0f;
+    app->Time().timeScale = 0.0f;
     EventRunner::LevelStart();
     Listen(30);
     const float halfway = Audio().Parameter("MusicLowpass");

@@ -12,7 +12,7 @@ namespace {
 class AssetCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.GetLog().SetCapture(true);
+        app.Log().SetCapture(true);
         coin = std::make_shared<Sprite>(Sprite{"coin", "ui/coin.png"});
         counter = std::make_shared<Engine::Template>(Engine::Template{
             "CurrencyUI", [] { return std::make_unique<Engine::GameObject>("CurrencyUI"); }});
@@ -52,7 +52,7 @@ TEST_F(AssetCatalogue, UnknownKeysYieldNoneAndLookupsAreCaseSensitive) {
     EXPECT_EQ(catalogue.GetSprite("coin"), nullptr);
     EXPECT_EQ(catalogue.GetPrefab("CurrencyUi"), nullptr);
     EXPECT_EQ(catalogue.GetMaterial(""), nullptr);
-    EXPECT_TRUE(app.GetLog().Captured().empty());
+    EXPECT_TRUE(app.Log().Captured().empty());
 }
 
 TEST_F(AssetCatalogue, DuplicateKeyKeepsTheFirstEntryAndWarns) {
@@ -60,8 +60,8 @@ TEST_F(AssetCatalogue, DuplicateKeyKeepsTheFirstEntryAndWarns) {
     catalogue.spriteData.push_back({"Coin", other});
     catalogue.Initialize();
     EXPECT_EQ(catalogue.GetSprite("Coin"), coin.get());
-    ASSERT_EQ(app.GetLog().Captured().size(), 1u);
-    EXPECT_NE(app.GetLog().Captured()[0].find("Coin"), std::string::npos);
+    ASSERT_EQ(app.Log().Captured().size(), 1u);
+    EXPECT_NE(app.Log().Captured()[0].find("Coin"), std::string::npos);
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ TEST_F(Delays, IdsComeFromTheSharedGeneratorSkippingCancelledOnes) {
 TEST_F(Delays, PausedGameHoldsPendingDelays) {
     Delayer::Delay(1.0f, count);
     Step(30);  // 0.5 s
-    app.GetTime().timeScale = 0.0f;
+    app.Time().timeScale = 0.0f;
     Step(600);  // ten real seconds
     EXPECT_EQ(runs, 0);
-    app.GetTime().timeScale = 1.0f;
+    app.Time().timeScale = 1.0f;
     Step(28);
     EXPECT_EQ(runs, 0);
     Step(4);

@@ -389,7 +389,7 @@ private:
 };
 
 TEST_F(EventBus, AFailingHandlerIsLoggedWithItsEventAndTheGameKeepsRunning) {
-    app.GetLog().SetCapture(true);
+    app.Log().SetCapture(true);
     a.onCall = [](EventArgs*) { throw std::runtime_error("socket is gone"); };
     bus.Register(EventTypes::CheckPins, a.Handler(), false);
     Engine::Scene& scene = *app.Scenes().ActiveScene();
@@ -402,7 +402,7 @@ TEST_F(EventBus, AFailingHandlerIsLoggedWithItsEventAndTheGameKeepsRunning) {
     EXPECT_EQ(bystander.tweens, 3);
     EXPECT_EQ(bystander.routineFrames, 3);
     int logged = 0;
-    for (const std::string& line : app.GetLog().Captured())
+    for (const std::string& line : app.Log().Captured())
         logged += line == "CheckPins handler failed: socket is gone";
     // Each frame: Update, its tween's completion and the timer; the routine once, which it ends.
     EXPECT_EQ(logged, 3 * 3 + 1);

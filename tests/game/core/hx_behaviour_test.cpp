@@ -28,7 +28,7 @@ private:
 class SceneInitialization : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.GetLog().SetCapture(true);
+        app.Log().SetCapture(true);
         app.Scenes().Register("ManagerScene", "", [](Engine::Scene&) {});
         app.Scenes().Register("Level1", "", [](Engine::Scene&) {});
         app.Scenes().LoadScene("ManagerScene");
@@ -83,12 +83,12 @@ TEST_F(SceneInitialization, FailingHookStopsTheComponentsAfterIt) {
 TEST_F(SceneInitialization, LoggingWritesOneLinePerComponentWithItsPriority) {
     Add("Level1", "Countdown", 3);
     HXBehaviour::Initialize();
-    EXPECT_TRUE(app.GetLog().Captured().empty());  // off unless switched on
+    EXPECT_TRUE(app.Log().Captured().empty());  // off unless switched on
 
     HXBehaviour::setLog(true);
     HXBehaviour::Initialize();
-    ASSERT_EQ(app.GetLog().Captured().size(), 1u);
-    const std::string& line = app.GetLog().Captured()[0];
+    ASSERT_EQ(app.Log().Captured().size(), 1u);
+    const std::string& line = app.Log().Captured()[0];
     EXPECT_EQ(line.rfind("Initializing :... Countdown", 0), 0u) << line;
     EXPECT_NE(line.find("LevelPart"), std::string::npos) << line;
     const std::string tail = "-Priority:3";

@@ -39,8 +39,8 @@ TEST_F(ManagerHub, HubGoneBeforeTheSdkIsReadyStartsNothing) {
 
 TEST_F(ManagerHub, CreationAsksForSixtyFramesPerSecondWithoutVerticalSync) {
     LoadManagerScene();
-    EXPECT_EQ(app->GetTime().targetFrameRate, 60);
-    EXPECT_EQ(app->GetTime().vSyncCount, 0);
+    EXPECT_EQ(app->Time().targetFrameRate, 60);
+    EXPECT_EQ(app->Time().vSyncCount, 0);
 }
 
 TEST_F(ManagerHub, SdkReadyInitializesTheManagersAndLoadsTheLoaderSceneOnce) {
@@ -115,10 +115,10 @@ TEST_F(ManagerHub, UnloadSceneWaitsOneSecondOfGameTime) {
     Hub().UnloadScene("LevelLoaderScene");
     Step(50);  // 0.83 s
     EXPECT_EQ(LoadedCount("LevelLoaderScene"), 1);
-    app->GetTime().timeScale = 0.0f;
+    app->Time().timeScale = 0.0f;
     Step(120);
     EXPECT_EQ(LoadedCount("LevelLoaderScene"), 1);
-    app->GetTime().timeScale = 1.0f;
+    app->Time().timeScale = 1.0f;
     Step(12);
     EXPECT_EQ(LoadedCount("LevelLoaderScene"), 0);
 }

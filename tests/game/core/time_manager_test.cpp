@@ -13,7 +13,7 @@ using Corvanta::Utility::TimeManager;
 class TimeScale : public ::testing::Test {
 protected:
     GameTest::SessionApp app{GameTest::QuietConfig()};
-    float Scale() { return app.GetTime().timeScale; }
+    float Scale() { return app.Time().timeScale; }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) app.Step(GameTest::kFrame);
     }

@@ -262,10 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BoosterTest, AnUnfreezeWithoutAFreezeLogsAndLeavesTheVignetteAtZero) {
     Start(Stack(1), 0);
     WaitForIris();
-    app->GetLog().SetCapture(true);
+    app->Log().SetCapture(true);
     Corvanta::Managers::Events::EventRunner::TimeUnFreeze();
     StepSeconds(0.6);
-    EXPECT_TRUE(app->GetLog().Contains("UNFREEZE"));
+    EXPECT_TRUE(app->Log().Contains("UNFREEZE"));
     EXPECT_EQ(app->Scenes().FindObjectOfType<FreezeVolumeController>()->freezeAmount, 0.0f);
 }
 

@@ -235,10 +235,10 @@ TEST_P(TickRhythm, TheLastTenSecondsTickOnceEachInRedAndTheClockBeatsWithThem) {
         if (Ticks() > before) {
             ASSERT_EQ(Ticks(), before + 1) << "one tick in a frame";
             tickedAt.push_back(Text());
-            tickTimes.push_back(app->GetTime().time);
-            lastTickAt = app->GetTime().time;
+            tickTimes.push_back(app->Time().time);
+            lastTickAt = app->Time().time;
         }
-        if (lastTickAt >= 0.0 && app->GetTime().time - lastTickAt <= 0.1)
+        if (lastTickAt >= 0.0 && app->Time().time - lastTickAt <= 0.1)
             peakScaleAfterTicks = std::max(peakScaleAfterTicks, Scale());
     }
     ASSERT_EQ(raised[EventTypes::LevelFail], 1);

@@ -1,7 +1,7 @@
 // The walking character: joystick axes from real pointer drags, speed and turn from its tuning.
 
 #include "engine/physics/shape_colliders.h"
-#include "engine/scene/animator.h"
+#include "engine/scene/animation_parameters.h"
 #include "engine/ui/rect_transform.h"
 #include "game/input/character_controller.h"
 #include "game/input/character_movement.h"
@@ -22,7 +22,7 @@ class CharacterTest : public InputLevelTest {
 protected:
     PlayerScriptable tuning{10.0f, 0.2f};
     Engine::Handle<CharacterMovement> movement_;
-    Engine::Handle<Engine::Animator> anim_;
+    Engine::Handle<Engine::AnimationParameters> anim_;
     Engine::Handle<Joystick> joystick_;
     const glm::vec2 press_{540.0f, 600.0f};
 
@@ -39,7 +39,7 @@ protected:
             controller.height = 1.6f;
             auto& movement = character.AddComponent<CharacterMovement>();
             Engine::GameObject& body = character.AddChild("Body");
-            movement.anim = &body.AddComponent<Engine::Animator>();
+            movement.anim = &body.AddComponent<Engine::AnimationParameters>();
             movement.dynamicJoystick = &joystick;
             movement._playerScriptable = &tuning;
             movement_ = &movement;

@@ -66,7 +66,7 @@ protected:
         app = std::make_unique<SessionApp>(QuietConfig());
         Engine::Screen::SetSize(1080, 1920);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
-        app->GetLog().SetCapture(true);
+        app->Log().SetCapture(true);
         input = &app->System<Engine::Input>();
     }
     void TearDown() override { app.reset(); }

@@ -138,7 +138,7 @@ TEST_F(JoystickTest, WithoutGraphicsItNeverShowsButStillSignals) {
 TEST_F(JoystickTest, AnimatedShowAndHideRunInRealTimeWhileTheGameIsPaused) {
     StartJoystick({.animated = true});
     EXPECT_EQ(base_->GetTransform().LocalScale(), glm::vec3(0.0f));
-    app->GetTime().timeScale = 0.0f;
+    app->Time().timeScale = 0.0f;
     Press({200.0f, 200.0f});
     Step(40);  // past the 0.5 s show
     EXPECT_NEAR(Stick().background->Alpha(), 1.0f, 1e-4f);

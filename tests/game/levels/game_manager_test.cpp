@@ -237,11 +237,11 @@ TEST_F(Progression, AnUnreadableListAtAWinIsTakenAsTheNaturalOrderWithOneWarning
         StartCatalogue(3, 1, false);
         store->SetInt("Level", c.levelBefore);
         store->SetString("LevelList", "{\"levels\":[");
-        app->GetLog().ClearCaptured();
+        app->Log().ClearCaptured();
         EventRunner::LevelSuccess();
         EXPECT_EQ(StoredLevel(), c.levelBefore + 1);
         int warnings = 0;
-        for (const auto& line : app->GetLog().Captured())
+        for (const auto& line : app->Log().Captured())
             warnings += line.find("\"LevelList\" is unreadable") != std::string::npos;
         EXPECT_EQ(warnings, 1) << "Level " << c.levelBefore;
         // Read as [0,1,2]: the third win ends the pass and stores the levels after

@@ -57,7 +57,7 @@ struct FlowProbe {
         if (auto* l = dynamic_cast<Events::LevelLoadedArgs*>(args)) loaded.push_back(*l);
     }
     void OnFinish(Events::EventArgs*) {
-        loadSceneFinishTimes.push_back(Engine::Application::Current().GetTime().time);
+        loadSceneFinishTimes.push_back(Engine::Application::Current().Time().time);
     }
 };
 
@@ -105,7 +105,7 @@ protected:
         c.consoleLog = false;
         app = std::make_unique<GameTest::SessionApp>(c);
         app->SetStore(std::make_unique<Engine::MemoryStore>());
-        app->GetLog().SetCapture(true);
+        app->Log().SetCapture(true);
     }
     void SetUp() override { Restart(); }
 
@@ -115,7 +115,7 @@ protected:
 TEST_F(LevelLoading, FreshInstallInPrefabModeCreatesTheNaturalListAndPlacesLevelZero) {
     Start(Catalogue(LevelTypes::Prefab, 5, 1, true));
     Step(5);
-    EXPECT_TRUE(app->GetLog().Contains("Create level List"));
+    EXPECT_TRUE(app->Log().Contains("Create level List"));
     EXPECT_EQ(Store().GetString("LevelList"), "{\"levels\":[0,1,2,3,4]}");
     EXPECT_FALSE(Store().HasKey("Level"));
     EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
@@ -126,7 +126,7 @@ TEST_F(LevelLoading, FreshInstallInPrefabModeCreatesTheNaturalListAndPlacesLevel
     EXPECT_TRUE(args.shuffle);
     EXPECT_FALSE(args.sceneMode);
     EXPECT_TRUE(args.useManagerSceneLightSettings);
-    EXPECT_TRUE(app->GetLog().Contains("Initalized Level: L0"));
+    EXPECT_TRUE(app->Log().Contains("Initalized Level: L0"));
     EXPECT_EQ(MainManager::Instance()->gameManager->totalLevelCount, 5);
     EXPECT_EQ(MainManager::Instance()->gameManager->tutorialLevelCount, 1);
     EXPECT_TRUE(MainManager::Instance()->gameManager->shuffle);
@@ -182,7 +182,7 @@ TEST_F(LevelLoading, LoadSceneFinishComesOneSecondOfGameTimeAfterTheLoaderAndThe
     probe.loadSceneFinishTimes.clear();
     Events::EventRunner::LevelFinish();  // the loader scene loads again now
     ASSERT_NE(app->Scenes().Find("LevelLoaderScene"), nullptr);
-    const double loadedAt = app->GetTime().time;
+    const double loadedAt = app->Time().time;
     Step(120);
     ASSERT_EQ(probe.loadSceneFinishTimes.size(), 1u);
     EXPECT_NEAR(probe.loadSceneFinishTimes[0] - loadedAt, 1.0, kFrame + 1e-6);
@@ -243,7 +243,7 @@ TEST_F(LevelLoading, ALevelLoadSlowerThanTheLoaderSceneStillCompletes) {
     EXPECT_TRUE(LevelsInPlay().empty());
     Step(160);
     EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
-    EXPECT_TRUE(app->GetLog().Contains("Initalized Level: L0"));
+    EXPECT_TRUE(app->Log().Contains("Initalized Level: L0"));
 }
 
 TEST_F(LevelLoading, AGrownCatalogueRebuildsTheListOnlyForPlayersStillInTheFirstPass) {
@@ -279,7 +279,7 @@ TEST_F(LevelLoading, ADamagedPlayOrderIsRebuiltWithOneWarningAndNothingElseIsLos
         EXPECT_EQ(Store().GetInt("Currency0"), 55) << text;
         EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L1"}) << text;
         size_t warnings = 0;
-        for (const auto& line : app->GetLog().Captured())
+        for (const auto& line : app->Log().Captured())
             warnings += line.find("\"LevelList\"") != std::string::npos;
         EXPECT_EQ(warnings, 1u) << text;
     }
@@ -344,7 +344,7 @@ TEST_F(LevelLoading, EmptySceneStartUnloadsOtherScenesAndStartsTheHubOnce) {
     EXPECT_EQ(app->Scenes().Find("EmptyScene"), nullptr);
     EXPECT_NE(app->Scenes().Find("ManagerScene"), nullptr);
     size_t created = 0;
-    for (const auto& line : app->GetLog().Captured()) created += line == "Create level List";
+    for (const auto& line : app->Log().Captured()) created += line == "Create level List";
     EXPECT_EQ(created, 1u);
     EXPECT_EQ(LevelsInPlay(), std::vector<std::string>{"L0"});
 }

@@ -110,7 +110,7 @@ TEST_P(QuitTest, AWinOnAFullDiskPlaysOnAndItsProgressLandsOnceSpaceIsBack) {
     Engine::Testing::FullDisk disk;
     save = std::make_unique<Engine::SqliteStore>(path_);
     StartTwoPinLevel();
-    app->GetLog().SetCapture(true);
+    app->Log().SetCapture(true);
     const int level = app->Store().GetInt("Level");
     disk.Fill();
     TakeBoth();
@@ -120,7 +120,7 @@ TEST_P(QuitTest, AWinOnAFullDiskPlaysOnAndItsProgressLandsOnceSpaceIsBack) {
     EXPECT_EQ(app->Store().GetInt("Level"), level + 1) << "the win advances in memory";
     EXPECT_EQ(Coins(), kStartCoins + 20);
     size_t notices = 0, failures = 0;
-    for (const std::string& line : app->GetLog().Captured()) {
+    for (const std::string& line : app->Log().Captured()) {
         notices += line == "Progress can't be saved: the disk is full";
         failures += line.find("handler failed") != std::string::npos;
     }

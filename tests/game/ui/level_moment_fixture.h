@@ -54,7 +54,7 @@ protected:
     float IrisWidth() { return Iris().looneyToonsTransition->Width(); }
     bool IrisOpen() { return IrisWidth() >= Iris()._ltTransitionWidth; }
     bool IrisShut() { return IrisWidth() <= 0.05f * Iris()._ltTransitionWidth; }
-    double TimeScale() const { return app->GetTime().timeScale; }
+    double TimeScale() const { return app->Time().timeScale; }
     /// Faded in, taking presses, and its entrance (if any) played out: a player can press its buttons.
     static bool Settled(PanelManager& panel) {
         if (!panel.GetGameObject().ActiveInHierarchy() || panel.canvasGroup->Alpha() < 1.0f ||

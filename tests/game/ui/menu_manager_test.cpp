@@ -39,7 +39,7 @@ protected:
     }
     int Count(const std::string& line) const {
         int n = 0;
-        for (const auto& l : app->GetLog().Captured()) n += l == line;
+        for (const auto& l : app->Log().Captured()) n += l == line;
         return n;
     }
     void Key(Engine::Key key) {
@@ -126,7 +126,7 @@ TEST_F(MenuFlow, ALossShowsTheFailPanelAndRetryRestartsBehindTheClosedIrisEvenWh
               "Level " + std::to_string(store->GetInt("Level") + 1));
     EXPECT_EQ(Count("Fail"), 1);
 
-    app->GetTime().timeScale = 0.0f;  // fades and the iris count real time
+    app->Time().timeScale = 0.0f;  // fades and the iris count real time
     Tap(ButtonOf(*Menu().failPanel));
     Step(40);
     EXPECT_EQ(raised[EventTypes::LevelRestart], 1);

@@ -94,7 +94,7 @@ protected:
     static glm::vec2 Knob(const HXToggle& toggle) {
         return toggle.icon->GetComponent<Engine::UI::RectTransform>()->anchoredPosition;
     }
-    double TimeScale() const { return app->GetTime().timeScale; }
+    double TimeScale() const { return app->Time().timeScale; }
     void Focus(bool gained) {
         Engine::Event e;
         e.type = gained ? Engine::EventType::FocusGained : Engine::EventType::FocusLost;
@@ -118,9 +118,9 @@ TEST_F(Pause, TheCogOpensThePanelWhichStopsGameTimeInAThirdOfASecondAndItsCloseB
     Listen(19);
     EXPECT_EQ(TimeScale(), 0.0) << "0.3 s of real time";
     EXPECT_EQ(Settings().canvasGroup->Alpha(), 1.0f) << "the fade ran in real time";
-    const double gameTime = app->GetTime().time;
+    const double gameTime = app->Time().time;
     Listen(120);
-    EXPECT_EQ(app->GetTime().time, gameTime) << "game time stands still while the panel is open";
+    EXPECT_EQ(app->Time().time, gameTime) << "game time stands still while the panel is open";
 
     Tap(*Hud().settingsButton);
     EXPECT_EQ(raised[EventTypes::OnPause], 1) << "the dimmed screen keeps presses from the cog";
@@ -130,7 +130,7 @@ TEST_F(Pause, TheCogOpensThePanelWhichStopsGameTimeInAThirdOfASecondAndItsCloseB
     Listen(20);
     EXPECT_EQ(TimeScale(), 1.0);
     EXPECT_FALSE(Settings().GetGameObject().ActiveSelf());
-    EXPECT_GT(app->GetTime().time, gameTime);
+    EXPECT_GT(app->Time().time, gameTime);
 }
 
 TEST_F(Pause, SwitchingSoundAndMusicOffStoresZerosAndTheMixerFallsSilentInHalfASecond) {

@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override {
         app = std::make_unique<SessionApp>(QuietConfig());
-        app->GetLog().SetCapture(true);
+        app->Log().SetCapture(true);
         app->Scenes().Register("Overlay", "Scenes/Overlay.scene", [this](Engine::Scene& scene) {
             auto& canvas = scene.CreateObject("HXDebuggerCanvas").AddComponent<HXDebuggerCanvas>();
             canvas.progressPrefab = HXDebuggerProgress::MakeTemplate();
@@ -35,7 +35,7 @@ protected:
     HXDebuggerCanvas& Canvas() { return *canvas_.Get(); }
     size_t Children() { return Canvas().GetGameObject().ChildCount(); }
     void EndFrame() { app->Step(kFrame); }
-    const std::vector<std::string>& Log() { return app->GetLog().Captured(); }
+    const std::vector<std::string>& Log() { return app->Log().Captured(); }
 };
 
 TEST_F(DebugOverlayTest, DrawingALabelTwiceUpdatesItsLooksButKeepsItsPlace) {

@@ -449,7 +449,7 @@ bool BotWins(const GameConfig& base, const std::shared_ptr<const LevelData>& lev
     }
     if (std::getenv("SOCKETFALL_LEVEL_VERBOSE"))
         std::printf("played %d won %d frames %ld\n", bot.Played(), bot.Won(),
-                    static_cast<long>(app.GetTime().frameCount));
+                    static_cast<long>(app.Time().frameCount));
     return bot.Won() == 1;
 }
 

@@ -12,7 +12,7 @@ namespace Engine {
 
 /// Named bool, float and trigger parameters plus the state last played.
 /// Unknown parameters read as false or 0. Main thread only.
-class Animator : public Component {
+class AnimationParameters : public Component {
 public:
     void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
     bool GetBool(std::string_view name) const {
