@@ -444,14 +444,6 @@ void PrintTo(const BadSaveCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-fs::path MakeHealthySave(const fs::path& path) {
-    SqliteStore store(path);
-    for (int i = 0; i < 50; ++i) {
-        store.SetString("Key" + std::to_string(i), std::string(100, 'v'));
-    }
-    return path;
-}
-
 const BadSaveCase kBadSaves[] = {
     {"ForeignKvTable",
      [](const fs::path& path) {
