@@ -67,8 +67,14 @@ KeyValueStore& Application::Store() {
 
 void Application::SetStore(std::unique_ptr<KeyValueStore> store) {
     store_ = std::move(store);
-    // A save the disk refuses never stops play: the store tells the player once, in the log.
-    if (store_) store_->SetNotice([this](const std::string& line) { log_.Warning(line); });
+    // A save the disk refuses never stops play: the store tells the player once, in the log
+    // and (through StoreNotice) on screen.
+    if (store_)
+        store_->SetNotice([this](const std::string& line) {
+            log_.Warning(line);
+            storeNotice_ = line;
+            ++storeNotices_;
+        });
 }
 
 void Application::AddSystemEntry(std::type_index type, std::unique_ptr<FrameSystem> system) {

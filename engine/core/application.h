@@ -1,6 +1,7 @@
 #pragma once
 // The running game: owns every piece of process-wide state and steps frames.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,10 @@ public:
     /// The persistent key-value store; throws std::logic_error when none was set.
     KeyValueStore& Store();
     void SetStore(std::unique_ptr<KeyValueStore> store);
+    /// The store's last word to the player ("Progress can't be saved: the disk is full"),
+    /// and how many it has said, so the game can show each one on screen.
+    const std::string& StoreNotice() const { return storeNotice_; }
+    uint64_t StoreNotices() const { return storeNotices_; }
 
     /// Adds a frame system; the application owns it. Throws std::logic_error
     /// when a system of the same type was added before. Returns a reference to it.
@@ -152,6 +157,8 @@ private:
     RoutineScheduler routines_;
     SceneManager scenes_;
     std::unique_ptr<KeyValueStore> store_;
+    std::string storeNotice_;
+    uint64_t storeNotices_ = 0;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::unordered_map<std::type_index, FrameSystem*> systemsByType_;
     std::function<void(const std::string&)> trace_;

@@ -1,8 +1,10 @@
 #include "game/levels/save_repair.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -73,10 +75,13 @@ std::optional<Engine::StoredValue> PlainValue(std::string_view key, const Engine
         number = *real;
     } else {
         const std::string& text = std::get<std::string>(value);
-        const char* begin = text.data();
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(begin, end, number);
-        if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+        // strtod, not from_chars: the browser build's standard library has no from_chars for doubles.
+        // The game never sets a locale, so the decimal point is always '.'.
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+        char* stop = nullptr;
+        errno = 0;
+        number = std::strtod(text.c_str(), &stop);
+        if (errno != 0 || stop != text.c_str() + text.size()) return std::nullopt;
     }
     if (!std::isfinite(number)) return std::nullopt;
     if (wantsFloat) return Engine::StoredValue{static_cast<float>(number)};

@@ -9,6 +9,7 @@
 #include "game/scenes/ui_widgets.h"
 #include "game/ui/gamepad_pointer.h"
 #include "game/ui/hx_controls.h"
+#include "game/ui/notice_banner.h"
 #include "game/ui/settings_panel.h"
 
 namespace Socketfall::Ui {
@@ -268,6 +269,29 @@ void BuildHintBanner(GameObject& hud) {
     auto& text =
         Label(Element(pill, "Text", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, layout.size.y}}), "",
               layout.text, Colors::kInk);
+    pill.SetActive(false);
+    banner.group = &group;
+    banner.label = &text;
+}
+
+void BuildNoticeBanner(GameObject& canvas) {
+    struct {
+        glm::vec2 size{1000.0f, 120.0f};
+        float y = -40.0f;  // below the top of the screen
+        float text = 44.0f;
+    } layout;
+    GameObject& layer = Stretched(canvas, "NoticeBanner");
+    auto& banner = layer.AddComponent<Corvanta::Managers::Menu::NoticeBanner>();
+    GameObject& pill = Element(layer, "Banner", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, layout.y}, layout.size});
+    Panel(pill, Colors::kInk, layout.size.y * 0.5f, true);
+    // It only tells: presses go through to whatever is under it.
+    auto& group = pill.AddComponent<Engine::UI::CanvasGroup>();
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    group.SetAlpha(0.0f);
+    auto& text =
+        Label(Element(pill, "Text", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, layout.size.y}}), "",
+              layout.text, Colors::kWhite);
     pill.SetActive(false);
     banner.group = &group;
     banner.label = &text;

@@ -28,6 +28,8 @@ void BuildDragHint(Engine::GameObject& hud);
 /// so it is drawn over every panel and the iris; hidden until a pad is used.
 void BuildGamepadPointer(Engine::GameObject& canvas);
 /// The level's one-line hint under the countdown (HintBanner), hidden until a level with a hint starts.
+/// The save's notices to the player, at the top of the screen over every panel.
+void BuildNoticeBanner(Engine::GameObject& canvas);
 void BuildHintBanner(Engine::GameObject& hud);
 
 }  // namespace Socketfall::Ui

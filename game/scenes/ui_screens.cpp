@@ -573,6 +573,7 @@ GameObject& BuildCanvas(Engine::Scene& scene, const std::vector<Boosters::Booste
     menu.tutorialPanel = &BuildTutorialPanel(canvas);
     menu.settingsPanel = &BuildSettingsPanel(canvas);
     menu.loadingPanel = &BuildIris(canvas);
+    BuildNoticeBanner(canvas);
     BuildGamepadPointer(canvas);
     Engine::Handle<MenuManager> menuHandle(&menu);
     menu.gamePanel->settingsButton->GetComponent<Engine::UI::Button>()->onClick = [menuHandle] {

@@ -12,6 +12,7 @@
 #include "engine/storage/storage_error.h"
 #include "game/core/event_runner.h"
 #include "game/pool/currency_drop_manager.h"
+#include "game/ui/notice_banner.h"
 #include "tests/engine/storage/full_disk_vfs.h"
 
 namespace GameplayTest {
@@ -126,6 +127,12 @@ TEST_P(QuitTest, AWinOnAFullDiskPlaysOnAndItsProgressLandsOnceSpaceIsBack) {
     }
     EXPECT_EQ(notices, 1u);
     EXPECT_EQ(failures, 0u) << "a failed save cut a handler short";
+    // The player is told on screen, not only in the terminal.
+    const auto* banner = app->Scenes().FindObjectOfType<Corvanta::Managers::Menu::NoticeBanner>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->Showing());
+    ASSERT_TRUE(banner->label.IsValid());
+    EXPECT_EQ(banner->label->text, "Progress can't be saved: the disk is full");
     disk.Free();
     switch (GetParam().at) {
         case QuitAt::LastPinSeating:
