@@ -1,10 +1,12 @@
 #include "engine/audio/audio_clip.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/platform/files.h"
@@ -221,11 +223,39 @@ AudioClip DecodeOgg(const uint8_t* data, size_t size, const std::string& name) {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) Fail(name, "is too large");
     if (!CommentHeaderFits(data, size))
         Fail(name, "is not a readable Ogg Vorbis stream (its headers are damaged)");
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &decoded);
-    if (frames < 0 || !decoded) Fail(name, "is not a readable Ogg Vorbis stream");
-    std::shared_ptr<short> owned(decoded, &std::free);
+    // The decoder's tables come from a fixed arena, not the heap: a damaged setup header can ask
+    // for gigabytes of codebooks. Real streams need well under a megabyte.
+    constexpr int kArenaBytes = 8 << 20;
+    const std::unique_ptr<char[]> arena(new char[kArenaBytes]);
+    stb_vorbis_alloc alloc{arena.get(), kArenaBytes};
+    int error = 0;
+    stb_vorbis* stream = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
+    if (!stream)
+        Fail(name, error == VORBIS_outofmem
+                       ? "is not a readable Ogg Vorbis stream (its setup asks for too much memory)"
+                       : "is not a readable Ogg Vorbis stream");
+    const stb_vorbis_info info = stb_vorbis_get_info(stream);
+    const int channels = info.channels;
+    const int rate = static_cast<int>(info.sample_rate);
+    // Decoded a frame at a time into a buffer that doubles as it fills.
+    std::vector<short> pcm;
+    size_t filled = 0;
+    const size_t chunk = static_cast<size_t>(std::max(channels, 1)) * 4096;
+    for (;;) {
+        if (pcm.size() - filled < chunk) pcm.resize(std::max(pcm.size() * 2, chunk * 2));
+        const int got = stb_vorbis_get_frame_short_interleaved(
+            stream, std::max(channels, 1), pcm.data() + filled, static_cast<int>(pcm.size() - filled));
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got) * static_cast<size_t>(std::max(channels, 1));
+    }
+    stb_vorbis_close(stream);
+    if (filled == 0) Fail(name, "is not a readable Ogg Vorbis stream");
+    const int frames = static_cast<int>(filled / static_cast<size_t>(std::max(channels, 1)));
+    pcm.resize(filled);
+    pcm.shrink_to_fit();
+    auto samples = std::make_shared<std::vector<short>>(std::move(pcm));
+    short* decoded = samples->data();
+    std::shared_ptr<short> owned(samples, decoded);
     if (channels != 1 && channels != 2)
         Fail(name, "has " + std::to_string(channels) + " channels; only mono and stereo are played");
     AudioClip clip;
