@@ -494,6 +494,7 @@ TEST_F(SocketfallProcess, ADamagedReplayIsRefusedNamingItsLine) {
         {"{\"window\":{\"width\":10,\"height\":10}}\n{\"window\":{\"width\":20,\"height\":20}}",
          "line 2: a second \"window\" line"},
         // Read no further than the limit, however long the line.
+        // NOLINTNEXTLINE(bugprone-string-constructor): a line far past the limit is the case.
         {std::string(50'000'000, ' ') + "{}", "line 1: longer than 4096 bytes"},
         {"{\"frame\": 3, \"dt\": -0.5}", "line 1: \"dt\" must be a number of seconds from 0 to 10"},
         {"{\"frame\": 3, \"dt\": \"soon\"}", "line 1: \"dt\" must be a number of seconds"},

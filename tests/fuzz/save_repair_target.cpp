@@ -40,8 +40,8 @@ void Sql(const fs::path& path, const std::string& sql, const std::vector<std::st
 
 // Reads bytes off the input; zeros once it runs out.
 struct Input {
-    const uint8_t* data;
-    size_t size;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
     size_t at = 0;
     bool More() const { return at < size; }
     uint8_t Byte() { return at < size ? data[at++] : 0; }

@@ -37,7 +37,7 @@ protected:
     glm::vec2 Cursor() const { return input->Gamepad().Position(); }
     /// As a player watching the cursor: the stick pushed towards `target`
     /// (gently when close), until the cursor is on it. Returns the frames taken.
-    int SteerTo(std::function<glm::vec2()> target) {
+    int SteerTo(const std::function<glm::vec2()>& target) {
         int frames = 0;
         for (; frames < 600; ++frames) {
             const glm::vec2 d = target() - Cursor();
