@@ -184,7 +184,9 @@ TEST(AutoplayProcess, ALostLevelExitsOneHeadlessAndWithAScreenshot) {
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(level));
     doc["stages"][0]["sockets"][0]["shape"] = "Star";
     std::ofstream(level) << doc.dump();
-    const std::string shot = (data / "shot.png").string();
+    // Beside the data, not in it: the game refuses to write a picture among its own files.
+    const std::string shot = data.string() + "-shot.png";
+    fs::remove(shot);
     const std::string window = " --window-size 96x170 --screenshot " + shot;
     // Closing a window unloads Mesa's drivers before the exit-time leak check (see render_preview_smoke).
     const std::string quiet = "ASAN_OPTIONS=detect_leaks=0 ";
@@ -213,6 +215,7 @@ TEST(AutoplayProcess, ALostLevelExitsOneHeadlessAndWithAScreenshot) {
         EXPECT_NE(output.find(c.summary), std::string::npos) << c.args << "\n" << output;
     }
     EXPECT_TRUE(fs::exists(shot));
+    fs::remove(shot);
     fs::remove_all(data);
 }
 
@@ -328,8 +331,11 @@ TEST(AutoplayProcess, AWindowRecordingReplaysHeadlessToTheSameEvents) {
         return lines.empty() ? std::string("(no output)") : lines.back();
     };
     ASSERT_EQ(std::system(command.c_str()), 0) << tail(dir + "window.out");
-    int lengths = 0;
-    for (const std::string& line : Lines(window)) lengths += line.find("\"dt\":") != std::string::npos;
+    int lengths = 0, focusLosses = 0;
+    for (const std::string& line : Lines(window)) {
+        lengths += line.find("\"dt\":") != std::string::npos;
+        focusLosses += line.find("focus_lost") != std::string::npos;
+    }
     EXPECT_GT(lengths, 10) << "the window's frames were all as long";
 
     const std::string headless = std::string(SOCKETFALL_EXE) +
@@ -337,7 +343,11 @@ TEST(AutoplayProcess, AWindowRecordingReplaysHeadlessToTheSameEvents) {
                                  headlessLog + frames + " >" + dir + "headless.out 2>&1";
     ASSERT_EQ(std::system(headless.c_str()), 0) << tail(dir + "headless.out");
     const auto played = Lines(windowLog), replayed = Lines(headlessLog);
-    ASSERT_GT(played.size(), 5u);
+    // Another test's window on the same display can take the focus, which pauses the level
+    // under the recorded drags: the replay must still match, but the level need not be won.
+    if (focusLosses == 0) {
+        ASSERT_GT(played.size(), 5u) << "the window did not play the level";
+    }
     EXPECT_EQ(replayed, played);
 }
 

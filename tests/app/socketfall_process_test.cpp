@@ -186,8 +186,8 @@ TEST_F(SocketfallProcess, BadAuthoredDataStopsBeforeTheFirstFrameNamingFileAndFi
         {"config/game_settings.json", "\"failPanelAppearTime\": 1.0",
          "\"failPanelAppearTime\": 2.0, \"failPanelAppearTime\": 1.0",
          "data/config/game_settings.json: field 'failPanelAppearTime' appears twice in one object"},
-        {"levels/02.json", "\"Level 2\"", "\"\\u001b[2JLevel 2\"",
-         "data/levels/02.json: field 'name' holds a control character"},
+        {"levels/01.json", "\"Level 1\"", "\"\\u001b[2JLevel 1\"",
+         "data/levels/01.json: field 'name' holds a control character"},
         // Counts and nesting.
         {"levels/01.json", "\"plugs\": [",
          "\"plugs\": [" + Repeat("{\"shape\": \"Cube\", \"position\": [0, 0, 0]},", 70),
