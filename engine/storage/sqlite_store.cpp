@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -161,6 +163,15 @@ std::string FileUri(const std::filesystem::path& path, const char* query) {
         }
     }
     return uri + query;
+}
+
+// The text encoding a database file's header names (1 is UTF-8); 1 too when the file is too
+// short to hold a header, as SQLite then reads it as empty.
+uint32_t HeaderTextEncoding(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[60] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return 1;
+    return uint32_t{header[56]} << 24 | uint32_t{header[57]} << 16 | uint32_t{header[58]} << 8 | header[59];
 }
 
 // Local time as YYYYMMDD-HHMMSS, for the name a damaged save is kept under.
@@ -586,6 +597,14 @@ void SqliteStore::CheckTableShape() {
     // is damaged is damage, not some other program's data.
     std::error_code error;
     const bool ours = std::filesystem::exists(LastGoodPath(path_), error);
+    // The game writes UTF-8 only (header bytes 56-59 hold 1). Any other value there garbles
+    // the keys or makes every later write fail, since the last-good copy can no longer be made.
+    if (const uint32_t encoding = HeaderTextEncoding(path_); encoding != 1) {
+        const std::string what = "its header names text encoding " + std::to_string(encoding) + ", not UTF-8";
+        if (ours) throw DamagedFile("save file " + Quoted(path_) + " is damaged (" + what + ")", what);
+        throw StorageError("save file " + Quoted(path_) + " is not a Socketfall save (" + what + "); " +
+                           kFreshSaveHint);
+    }
     if (sqlite3_column_int(tables.get(), 1) == 0) {
         const std::string what = "it holds tables (" + tableNames + ") but no kv table";
         if (ours) throw DamagedFile("save file " + Quoted(path_) + " is damaged (" + what + ")", what);

@@ -531,6 +531,10 @@ const DamagedSaveCase kDamagedSaves[] = {
     // Byte 18 says which writers may change the file; above 2 SQLite opens it read-only.
     {"WriteVersionByteDamaged", [](const fs::path& path) { WriteBytes(path, 18, "\x07"); }, true},
     {"Truncated", [](const fs::path& path) { fs::resize_file(path, 1000); }, true},
+    // Bytes 56-59 name the text encoding (1, UTF-8); a value no SQLite knows reads, but every
+    // later write fails as the last-good copy cannot be made.
+    {"TextEncodingDamaged", [](const fs::path& path) { WriteBytes(path, 56, std::string("\0\xffp\0", 4)); },
+     true},
     // Damage SQLite cannot see: a changed value, a changed key name, a changed type.
     {"ValueChanged",
      [](const fs::path& path) { RawQuery(path, "UPDATE kv SET value = 1298 WHERE key = 'Currency0'"); },
